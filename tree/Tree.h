@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "tree/AnsiString.h"
+#include "tree/Node.h"
+
+// The index: a B+ tree of records (a key text and a signed 32-bit integer)
+// built from two-key nodes.
+//
+// The height of a node is its number of steps down to the leaves; Root has
+// height Levels. The child choice at an inner node sends a key k to the
+// first child n in 0, 1 whose Value[n] is empty or at or above k, else to
+// child 2: equality goes left. Between operations the tree keeps these
+// properties, on which both descents rely:
+//
+//   1. Every leaf lies exactly Levels steps below Root, and the nodes at that
+//      depth, and only they, have IsLeaf set.
+//   2. In every node the keys present fill the lowest slots in ascending
+//      order, an empty slot (the empty text) after them; every node of a
+//      non-empty tree holds a key in Value[0].
+//   3. The walk from Root by the child choice meets no null child before it
+//      reaches a leaf, for every key.
+//   4. Every stored record lies in the leaf that this walk reaches for its
+//      key: child n of an inner node receives the keys k with
+//      Value[n-1] < k <= Value[n]. A separator is thus the largest key of the
+//      subtree on its left.
+//   5. Records live in the leaves only (key in Value[i], integer in Data[i]);
+//      inner keys are separators carrying 0 and are never returned.
+//
+// Splits are uneven: a full node keeps two of the three keys and a new right
+// node takes one, so a split node stays full. After a split an inner node may
+// keep a child pointer that no walk selects; the descents never read it.
+// Equal keys are not merged: a repeated key is stored in front of the older
+// record, and Search returns the newer integer.
+//
+// The Tree owns its nodes and releases each exactly once when it ends. Two
+// inner nodes may point at the same child, so nodes are kept in storage of
+// the Tree's own rather than freed by walking child pointers.
+class Tree {
+ public:
+  // An empty tree whose root-growth texts go to standard output.
+  Tree();
+  // An empty tree whose root-growth texts go to `levelText`, which must
+  // outlive the tree.
+  explicit Tree(std::ostream& levelText);
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+  ~Tree();
+
+  // The node of height `depth` on the path of `key`: the leaf for depth 0,
+  // Root itself for depth Levels, null above Levels or in an empty tree.
+  [[nodiscard]] Node* FindNode(int32_t depth, AnsiString key) const;
+  // The integer of the newest record stored under `key`, or 0 if none.
+  [[nodiscard]] int32_t Search(AnsiString key) const;
+  // Places `key` with `data` and the children `left` and `right` beside it
+  // into `node`, keeping the keys ascending; an equal key goes in front.
+  // A node with no empty slot is left unchanged.
+  void InsertIntoNode(Node* node, AnsiString key, int32_t data, Node* right, Node* left);
+  // Splits the full `node` around the incoming `key`: the node keeps two of
+  // the three keys, the returned new node takes one, and `separator` gets the
+  // larger key the node keeps. `separator` may be the caller's `key` variable.
+  Node* SplitNode(Node* node, AnsiString key, int32_t data, AnsiString& separator, Node* left,
+                  Node* right);
+  // Stores a record; a key already present is stored again, in front. The
+  // empty key marks an empty slot and cannot be a record key: inserting it
+  // leaves the tree untouched.
+  void Insert(AnsiString key, int32_t data);
+  // Files `separator` with the split's new node `right` and the split node
+  // `left` into the node of height `depth` on the separator's path, splitting
+  // upwards as needed and growing a new root when the split reaches the top.
+  void InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left);
+
+  int32_t Levels = 0;    // levels above the leaves; the height of Root
+  Node* Root = nullptr;  // null while the tree is empty
+
+ private:
+  // A node made in the tree's own storage.
+  Node* NewNode(Node* parent);
+
+  std::ostream* levelText_;
+  std::vector<std::unique_ptr<Node>> nodes_;
+};
