@@ -39,10 +39,10 @@ class Node {
   // Stores `node` as the parent link.
   void SetParent(Node* node);
 
-  std::array<Node*, kPtrSlots> Ptr{};      // children in key order; null = empty slot
+  std::array<Node*, kPtrSlots> Ptr{};         // children in key order; null = empty slot
   std::array<AnsiString, kValueSlots> Value;  // keys, ascending; empty text = empty slot
   std::array<int32_t, kValueSlots> Data{};    // integer of the key in the same slot
-  Node* Parent;                            // one level up; null for a node made as root
+  Node* Parent;                               // one level up; null for a node made as root
   bool IsLeaf = false;
   int32_t FreeSlots = kValueSlots;  // number of empty key slots; 0 means full
 };

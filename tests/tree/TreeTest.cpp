@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/tree/TreeChecker.h"
+#include "tree/Tree.h"
+
+namespace {
+
+// A tree whose root-growth texts are captured, with a log of what each
+// insertion wrote.
+class TreeFixture : public ::testing::Test {
+ protected:
+  // Inserts `key` and returns what the insertion wrote.
+  std::string Insert(const AnsiString& key, int32_t data) {
+    const std::size_t before = text_.str().size();
+    tree_.Insert(key, data);
+    EXPECT_EQ(CheckTree(tree_).fault, "") << "after inserting " << key;
+    return text_.str().substr(before);
+  }
+  // Inserts each key with its 1-based position as integer; returns, for each
+  // insertion that wrote something, "position:text".
+  std::vector<std::string> InsertAll(const std::vector<AnsiString>& keys) {
+    std::vector<std::string> written;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const std::string text = Insert(keys[i], static_cast<int32_t>(i + 1));
+      if (!text.empty()) written.push_back(std::to_string(i + 1) + ":" + text);
+    }
+    return written;
+  }
+
+  std::ostringstream text_;
+  Tree tree_{text_};
+};
+
+using TreeEmpty = TreeFixture;
+
+TEST_F(TreeEmpty, FindsNothing) {
+  EXPECT_EQ(tree_.Levels, 0);
+  EXPECT_EQ(tree_.Root, nullptr);
+  EXPECT_EQ(tree_.Search("A"), 0);
+  EXPECT_EQ(tree_.Search(""), 0);
+  EXPECT_EQ(tree_.FindNode(0, "A"), nullptr);
+  EXPECT_EQ(tree_.FindNode(1, "A"), nullptr);
+  EXPECT_EQ(CheckTree(tree_).records, 0);
+}
+
+TEST_F(TreeEmpty, IgnoresTheEmptyKey) {
+  tree_.Insert("", 5);
+  EXPECT_EQ(tree_.Root, nullptr);
+  Insert("A", 1);
+  tree_.Insert("", 5);
+  EXPECT_EQ(DumpTree(tree_), "[A=1]");
+  EXPECT_EQ(tree_.Root->FreeSlots, 1);
+  EXPECT_EQ(text_.str(), "");
+}
+
+using TreeInsert = TreeFixture;
+
+TEST_F(TreeInsert, FirstRecordMakesALeafRoot) {
+  EXPECT_EQ(Insert("A", 7), "");
+  const Node* root = tree_.Root;
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(root->IsLeaf);
+  EXPECT_EQ(root->GetParent(), nullptr);
+  EXPECT_EQ(root->Value[0], "A");
+  EXPECT_EQ(root->Data[0], 7);
+  EXPECT_EQ(root->FreeSlots, 1);
+  EXPECT_EQ(tree_.Levels, 0);
+  for (const char* key : {"", "A", "B", "\xff"}) EXPECT_EQ(tree_.FindNode(0, key), root);
+  EXPECT_EQ(tree_.FindNode(1, "A"), nullptr);
+  EXPECT_EQ(tree_.Search("A"), 7);
+  EXPECT_EQ(tree_.Search("B"), 0);
+}
+
+// The exact reachable tree after a sequence of insertions (integers are the
+// 1-based positions), the levels, and the root-growth texts written.
+struct ShapeCase {
+  const char* name;
+  std::vector<AnsiString> keys;
+  std::string tree;
+  int32_t levels;
+  std::vector<std::string> written;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class TreeShape : public TreeFixture, public ::testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(TreeShape, MatchesTheExpectedTree) {
+  const ShapeCase& c = GetParam();
+  EXPECT_EQ(InsertAll(c.keys), c.written);
+  EXPECT_EQ(DumpTree(tree_), c.tree);
+  EXPECT_EQ(tree_.Levels, c.levels);
+  for (std::size_t i = 0; i < c.keys.size(); ++i) {
+    // Later positions win for repeated keys.
+    int32_t newest = 0;
+    for (std::size_t j = 0; j < c.keys.size(); ++j) {
+      if (c.keys[j] == c.keys[i]) newest = static_cast<int32_t>(j + 1);
+    }
+    EXPECT_EQ(tree_.Search(c.keys[i]), newest) << c.keys[i];
+  }
+}
+
+const char* const kLevel = "Level is increased to ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, TreeShape,
+    ::testing::Values(
+        ShapeCase{"TwoKeysOneLeaf", {"B", "A"}, "[A=2 B=1]", 0, {}},
+        ShapeCase{
+            "ABC", {"A", "B", "C"}, "{B | [A=1 B=2] [C=3]}", 1, {std::string("3:") + kLevel + "1"}},
+        ShapeCase{
+            "CBA", {"C", "B", "A"}, "{B | [A=3 B=2] [C=1]}", 1, {std::string("3:") + kLevel + "1"}},
+        ShapeCase{
+            "BCA", {"B", "C", "A"}, "{B | [A=3 B=1] [C=2]}", 1, {std::string("3:") + kLevel + "1"}},
+        ShapeCase{"AtoE",
+                  {"A", "B", "C", "D", "E"},
+                  "{B D | [A=1 B=2] [C=3 D=4] [E=5]}",
+                  1,
+                  {std::string("3:") + kLevel + "1"}},
+        ShapeCase{"AtoG",
+                  {"A", "B", "C", "D", "E", "F", "G"},
+                  "{D | {B D | [A=1 B=2] [C=3 D=4]} {F | [E=5 F=6] [G=7]}}",
+                  2,
+                  {std::string("3:") + kLevel + "1", std::string("7:") + kLevel + "2"}},
+        ShapeCase{"EtoA",
+                  {"E", "D", "C", "B", "A"},
+                  "{C | {B C | [A=5 B=4] [C=3]} {D | [D=2] [E=1]}}",
+                  2,
+                  {std::string("3:") + kLevel + "1", std::string("5:") + kLevel + "2"}},
+        // The old B sits in a leaf that the equal separators shadow.
+        ShapeCase{"ABCThenBAgain",
+                  {"A", "B", "C", "B"},
+                  "{B B | [A=1 B=4] [C=3]}",
+                  1,
+                  {std::string("3:") + kLevel + "1"}},
+        ShapeCase{"SampleRecords",
+                  {"Hevrik", "Hulpa", "Millenium", "Avrel", "Metallica", "Microsoft", "Dunmarsh",
+                   "TBMM", "IBM", "Istanbul"},
+                  "{Hulpa | {Hevrik Hulpa | {Dunmarsh Hevrik | [Avrel=4 Dunmarsh=7] [Hevrik=1]} "
+                  "{Hulpa | [Hulpa=2]}} {Metallica | {Istanbul Metallica | [IBM=9 Istanbul=10] "
+                  "[Metallica=5]} {Microsoft | [Microsoft=6] [Millenium=3 TBMM=8]}}}",
+                  3,
+                  {std::string("3:") + kLevel + "1", std::string("6:") + kLevel + "2",
+                   std::string("10:") + kLevel + "3"}}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(TreeInsert, RootGrowthLinksOnlyTheOldRoot) {
+  InsertAll({"A", "B", "C"});
+  const Node* root = tree_.Root;
+  const Node* left = root->Ptr[0];
+  const Node* right = root->Ptr[1];
+  EXPECT_FALSE(root->IsLeaf);
+  EXPECT_EQ(root->GetParent(), nullptr);
+  EXPECT_EQ(root->Data[0], 0);
+  EXPECT_EQ(left->GetParent(), root);
+  EXPECT_EQ(right->GetParent(), nullptr);  // inherited from the old root
+  EXPECT_TRUE(right->IsLeaf);
+}
+
+TEST_F(TreeInsert, RepeatedKeyKeepsTheOldRecordBehindTheNewOne) {
+  InsertAll({"A", "B", "C"});
+  Insert("B", 40);
+  const Node* root = tree_.Root;
+  EXPECT_EQ(root->Value[0], "B");
+  EXPECT_EQ(root->Value[1], "B");
+  EXPECT_EQ(DumpTree(tree_), "{B B | [A=1 B=40] [C=3]}");
+  ASSERT_NE(root->Ptr[1], nullptr);
+  EXPECT_EQ(root->Ptr[1]->Value[0], "B");
+  EXPECT_EQ(root->Ptr[1]->Data[0], 2);
+  EXPECT_EQ(tree_.Search("B"), 40);
+}
+
+TEST_F(TreeInsert, RecordWithZeroReadsLikeAMissingOne) {
+  InsertAll({"A", "C"});
+  Insert("B", 0);
+  EXPECT_EQ(tree_.Search("B"), 0);
+  EXPECT_EQ(CheckTree(tree_).records, 3);
+}
+
+// Insertions after which each root-growth text appears, for long runs.
+std::vector<int> GrowthPoints(const std::vector<std::string>& written) {
+  std::vector<int> points;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    const std::string position = written[i].substr(0, written[i].find(':'));
+    EXPECT_EQ(written[i].substr(position.size() + 1), kLevel + std::to_string(i + 1));
+    points.push_back(std::stoi(position));
+  }
+  return points;
+}
+
+TEST_F(TreeInsert, AscendingKeysGrowAtPowersOfTwoMinusOne) {
+  std::vector<AnsiString> keys;
+  for (int i = 0; i < 255; ++i) {
+    std::string key = std::to_string(1000 + i);
+    keys.push_back(key);
+  }
+  EXPECT_EQ(GrowthPoints(InsertAll(keys)), (std::vector<int>{3, 7, 15, 31, 63, 127, 255}));
+  EXPECT_EQ(tree_.Levels, 7);
+  EXPECT_EQ(CheckTree(tree_).records, 255);
+}
+
+TEST_F(TreeInsert, OneKeyAgainAndAgainGrowsEverySecondInsertion) {
+  EXPECT_EQ(GrowthPoints(InsertAll(std::vector<AnsiString>(7, "K"))), (std::vector<int>{3, 5, 7}));
+  EXPECT_EQ(tree_.Levels, 3);
+  EXPECT_EQ(tree_.Search("K"), 7);
+}
+
+using TreeSearch = TreeFixture;
+
+TEST_F(TreeSearch, MatchesWholeKeysOnly) {
+  InsertAll({"AB", "M"});
+  EXPECT_EQ(tree_.Search("AB"), 1);
+  for (const char* miss : {"A", "ABC", "ab", "", "AB\x80"})
+    EXPECT_EQ(tree_.Search(miss), 0) << miss;
+}
+
+TEST_F(TreeSearch, EmptyKeyFindsNothingBesideAnEmptySlot) {
+  Insert("A", 3);
+  ASSERT_TRUE(tree_.Root->Value[1].empty());
+  EXPECT_EQ(tree_.Search(""), 0);
+}
+
+TEST_F(TreeSearch, FindNodeStopsAtTheAskedHeight) {
+  InsertAll({"A", "B", "C", "D", "E"});
+  for (const char* key : {"", "A", "C", "E", "Z"}) {
+    EXPECT_EQ(tree_.FindNode(1, key), tree_.Root) << key;
+    EXPECT_EQ(tree_.FindNode(2, key), nullptr) << key;
+  }
+  EXPECT_EQ(tree_.FindNode(0, "C"), tree_.FindNode(0, "D"));
+  EXPECT_EQ(tree_.FindNode(0, "E"), tree_.Root->Ptr[2]);
+  EXPECT_EQ(tree_.FindNode(0, "B"), tree_.Root->Ptr[0]);  // equality goes left
+}
+
+TEST_F(TreeSearch, ANullChildEndsTheDescent) {
+  InsertAll({"A", "B", "C"});
+  Node* right = tree_.Root->Ptr[1];
+  tree_.Root->Ptr[1] = nullptr;
+  EXPECT_EQ(tree_.FindNode(0, "C"), nullptr);
+  EXPECT_EQ(tree_.Search("C"), 0);
+  EXPECT_EQ(tree_.Search("A"), 1);
+  tree_.Root->Ptr[1] = right;
+}
+
+}  // namespace
