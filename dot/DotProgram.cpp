@@ -1,0 +1,29 @@
+#include "dot/DotProgram.h"
+
+#include <ostream>
+#include <sstream>
+#include <utility>
+
+#include "console/SampleRecords.h"
+#include "dot/DotWriter.h"
+#include "dot/RecordReader.h"
+#include "tree/Tree.h"
+
+int RunDot(std::string_view input, std::ostream& out, std::ostream& err) {
+  std::ostringstream discarded;  // level texts and the samples' announcement
+  Tree tree(discarded);
+  if (input.empty()) {
+    SeedSampleRecords(tree, discarded);
+  } else {
+    RecordList list = ReadRecords(input);
+    if (list.errorLine != 0) {
+      err << "vornal-dot: line " << list.errorLine << ": " << list.error << '\n';
+      return kMalformedInput;
+    }
+    for (Record& record : list.records) {
+      tree.Insert(std::move(record.key), record.data);
+    }
+  }
+  WriteDot(tree, out);
+  return kDrawn;
+}

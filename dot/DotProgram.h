@@ -1,0 +1,23 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+// The vornal-dot program apart from its standard streams.
+//
+// Empty input draws the tree of the ten sample records. Any other input is
+// read whole as records (see RecordReader.h) before the tree is built, so a
+// malformed line yields one message and no DOT text at all. The records are
+// inserted in input order into a tree whose level texts, like the samples'
+// announcement, are discarded, and the tree is drawn as DotWriter.h
+// describes.
+
+// Exit code of a run that drew its tree.
+inline constexpr int kDrawn = 0;
+// Exit code of a run stopped by a malformed input line.
+inline constexpr int kMalformedInput = 2;
+
+// Draws the tree that `input` gives to `out` and returns kDrawn; for a
+// malformed line writes "vornal-dot: line N: <problem>" and a line feed to
+// `err`, nothing to `out`, and returns kMalformedInput.
+int RunDot(std::string_view input, std::ostream& out, std::ostream& err);

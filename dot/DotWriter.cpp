@@ -1,0 +1,80 @@
+#include "dot/DotWriter.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dot/LabelEscape.h"
+#include "dot/ReachableNodes.h"
+
+namespace {
+
+// The label of a leaf: one column per stored key, the key above its integer.
+std::string LeafLabel(const Node& node) {
+  std::string label;
+  for (int32_t i = 0; i < Node::kValueSlots; ++i) {
+    if (node.Value[i].empty()) {
+      continue;
+    }
+    if (!label.empty()) {
+      label += '|';
+    }
+    label += '{' + EscapeLabel(std::string_view(node.Value[i])) + '|' +
+             std::to_string(node.Data[i]) + '}';
+  }
+  return label;
+}
+
+// The label of an inner node: the child-slot ports with the separators between them.
+std::string InnerLabel(const Node& node) {
+  std::string label = "<p0>";
+  for (int32_t i = 0; i < Node::kValueSlots && !node.Value[i].empty(); ++i) {
+    label +=
+        '|' + EscapeLabel(std::string_view(node.Value[i])) + "|<p" + std::to_string(i + 1) + '>';
+  }
+  return label;
+}
+
+// Writes the statement of graph node `index` with its label.
+void WriteNode(const ReachableNode& drawn, std::size_t index, std::ostream& out) {
+  const std::string label = drawn.isLeaf ? LeafLabel(*drawn.node) : InnerLabel(*drawn.node);
+  out << "  n" << index << " [label=\"" << label << "\"];\n";
+}
+
+// Writes the edges from the reachable child slots of graph node `index`.
+void WriteEdges(const ReachableNode& drawn, std::size_t index, std::ostream& out) {
+  for (const ReachableEdge& edge : drawn.edges) {
+    out << "  n" << index << ":p" << edge.slot << " -> n" << edge.child << ";\n";
+  }
+}
+
+// Writes the leaves' common rank. Their order from left to right follows
+// from the graph's ordering=out: each node's children keep the order of its
+// edges, and those come in slot order.
+void WriteLeafRank(const std::vector<ReachableNode>& nodes, std::ostream& out) {
+  out << "  { rank=same;";
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (nodes[i].isLeaf) {
+      out << " n" << i << ';';
+    }
+  }
+  out << " }\n";
+}
+
+}  // namespace
+
+void WriteDot(const Tree& tree, std::ostream& out) {
+  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
+  out << "digraph vornal {\n  graph [ordering=out];\n  node [shape=record];\n";
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    WriteNode(nodes[i], i, out);
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    WriteEdges(nodes[i], i, out);
+  }
+  if (!nodes.empty()) {
+    WriteLeafRank(nodes, out);
+  }
+  out << "}\n";
+}

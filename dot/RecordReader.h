@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tree/AnsiString.h"
+
+// Reading records from text, one `key integer` pair per line.
+//
+// Lines end at a line feed; a line feed at the very end of the text ends the
+// last line and starts no new one. Within a line, words are separated by
+// whitespace (blank, tab, carriage return, vertical tab, form feed), and
+// whitespace before the first word and after the last is ignored, so lines
+// ending in CR LF read like lines ending in LF. Every line must hold exactly
+// two words:
+//   - the key: the first word, taken byte for byte (any byte but whitespace
+//     and the line feed); keys are words, as in the console's look-ups;
+//   - the integer: the second word as a whole, an optional minus sign and
+//     decimal digits (no plus sign, no other base), between -2147483648 and
+//     2147483647.
+// A line is malformed when it holds no word (a blank line has an empty key
+// and is not skipped), one word (no integer), a second word that is not a
+// decimal integer or lies outside that range, or a third word. Reading stops
+// at the first malformed line.
+
+// One record to insert: a key with its integer.
+struct Record {
+  AnsiString key;
+  int32_t data = 0;
+};
+
+// The records of a text, or the first malformed line of it.
+struct RecordList {
+  std::vector<Record> records;  // in text order; empty when a line is malformed
+  std::size_t errorLine = 0;    // the malformed line, counted from 1; 0 when there is none
+  std::string error;            // what is wrong with that line; empty when there is none
+};
+
+// The records of `text` in the format above, or its first malformed line.
+RecordList ReadRecords(std::string_view text);

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "dot/DotProgram.h"
+#include "dot/DotWriter.h"
+#include "tests/dot/ReadFile.h"
+#include "tests/dot/TreeFixture.h"
+
+namespace {
+
+// What one run printed and returned.
+struct Outcome {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// RunDot on `input`, in this process.
+Outcome RunInProcess(const std::string& input) {
+  std::ostringstream out;
+  std::ostringstream err;
+  const int code = RunDot(input, out, err);
+  return {code, out.str(), err.str()};
+}
+
+TEST(DotProgram, EmptyInputDrawsTheSampleTree) {
+  const Outcome run = RunInProcess("");
+  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.out, ReadFile(VORNAL_DOT_GOLDEN));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(DotProgram, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
+  // Seven ascending keys grow the root twice.
+  const Outcome run = RunInProcess("A 1\nB 2\nC 3\nD 4\nE 5\nF 6\nG 7\n");
+  QuietTree quiet;
+  for (int32_t i = 0; i < 7; ++i) {
+    quiet.tree.Insert(AnsiString(std::string(1, static_cast<char>('A' + i))), i + 1);
+  }
+  ASSERT_NE(quiet.levelText.str(), "");
+  std::ostringstream expected;
+  WriteDot(quiet.tree, expected);
+  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.out, expected.str());
+  EXPECT_EQ(run.err, "");
+}
+
+struct MalformedCase {
+  std::string input;
+  std::string message;
+};
+
+TEST(DotProgram, MalformedLineGivesOneMessageAndNoDrawing) {
+  const MalformedCase cases[] = {
+      {"A 1\nB 2\nC\n", "vornal-dot: line 3: no integer after the key\n"},
+      {"A 1\n\n", "vornal-dot: line 2: empty key: the line holds no record\n"},
+      {"A 1\nB 2\nC 3\nD 4\nE 5\nF 6\nG 7\nH 4294967296\n",
+       "vornal-dot: line 8: the integer lies outside the 32-bit range -2147483648..2147483647\n"},
+  };
+  for (const MalformedCase& c : cases) {
+    const Outcome run = RunInProcess(c.input);
+    EXPECT_EQ(run.code, kMalformedInput) << c.input;
+    EXPECT_EQ(run.out, "") << c.input;
+    EXPECT_EQ(run.err, c.message);
+  }
+}
+
+}  // namespace

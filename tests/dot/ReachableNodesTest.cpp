@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/SampleRecords.h"
+#include "dot/ReachableNodes.h"
+#include "tests/dot/TreeFixture.h"
+
+namespace {
+
+// The keys of `node`, separated by blanks.
+std::string KeysOf(const Node& node) {
+  std::string keys;
+  for (const AnsiString& key : node.Value) {
+    if (!key.empty()) {
+      keys += (keys.empty() ? "" : " ") + std::string(std::string_view(key));
+    }
+  }
+  return keys;
+}
+
+// Appends one line per node of the subtree at `index`: two blanks per level,
+// then the parent's child slot that leads here ("root" for Root) and the keys.
+void AppendOutline(const std::vector<ReachableNode>& nodes, std::size_t index,
+                   const std::string& via, std::size_t depth, std::vector<std::string>& lines) {
+  lines.push_back(std::string(2 * depth, ' ') + via + " " + KeysOf(*nodes[index].node));
+  for (const ReachableEdge& edge : nodes[index].edges) {
+    AppendOutline(nodes, edge.child, std::to_string(edge.slot), depth + 1, lines);
+  }
+}
+
+// The outline of the reachable part of `tree`.
+std::vector<std::string> Outline(const Tree& tree) {
+  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
+  std::vector<std::string> lines;
+  if (!nodes.empty()) {
+    AppendOutline(nodes, 0, "root", 0, lines);
+  }
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ReachableNodes, EmptyTreeHasNone) {
+  QuietTree quiet;
+  EXPECT_TRUE(ReachableNodes(quiet.tree).empty());
+}
+
+TEST(ReachableNodes, SampleTreeHasItsDocumentedShape) {
+  QuietTree quiet;
+  SeedSampleRecords(quiet.tree, quiet.levelText);
+  EXPECT_EQ(Outline(quiet.tree), (Lines{
+                                     "root Hulpa",
+                                     "  0 Hevrik Hulpa",
+                                     "    0 Dunmarsh Hevrik",
+                                     "      0 Avrel Dunmarsh",
+                                     "      1 Hevrik",
+                                     "    1 Hulpa",
+                                     "      0 Hulpa",
+                                     "  1 Metallica",
+                                     "    0 Istanbul Metallica",
+                                     "      0 IBM Istanbul",
+                                     "      1 Metallica",
+                                     "    1 Microsoft",
+                                     "      0 Microsoft",
+                                     "      1 Millenium TBMM",
+                                 }));
+}
+
+struct ShapeCase {
+  std::string name;
+  std::vector<std::string> keys;
+  Lines outline;
+};
+
+// Each case leaves a set pointer that no descent takes; the outline must not show it.
+TEST(ReachableNodes, LeavesOutPointersThatNoDescentTakes) {
+  const ShapeCase cases[] = {
+      {"the slot between two equal separators",
+       {"A", "B", "C", "B"},
+       {"root B B", "  0 A B", "  2 C"}},
+      {"the split node's Ptr[2] after the largest key split it",
+       {"A", "B", "C", "D", "E", "F", "G"},
+       {"root D", "  0 B D", "    0 A B", "    1 C D", "  1 F", "    0 E F", "    1 G"}},
+      {"the new node's Ptr[1] when that stale pointer moved there",
+       {"A", "B", "C", "D", "E", "F", "G", "Ca"},
+       {"root Ca D", "  0 B Ca", "    0 A B", "    1 C Ca", "  1 D", "    0 D", "  2 F",
+        "    0 E F", "    1 G"}},
+  };
+  for (const ShapeCase& c : cases) {
+    QuietTree quiet;
+    InsertKeys(quiet.tree, c.keys);
+    EXPECT_EQ(Outline(quiet.tree), c.outline) << c.name;
+  }
+}
+
+// Whether the tree's own descent for `key` runs through the nodes of `path`,
+// Root first, to the leaf at its end.
+bool DescentFollows(const Tree& tree, const std::string& key,
+                    const std::vector<const Node*>& path) {
+  for (int32_t height = 0; height <= tree.Levels; ++height) {
+    if (tree.FindNode(height, AnsiString(key)) != path[tree.Levels - height]) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Checks the subtree at `index`, whose path from Root is `path`: each leaf
+// lies Levels steps below Root, and some descent reaches it along this path.
+// A leaf's own keys serve as probes, each with the next larger key (a NUL
+// byte appended) for a leaf that holds only an older record of a repeated
+// key, which stays where it is while the look-ups go to the newer one on the
+// left. Appends the leaves' keys to `leafKeys`.
+void CheckPaths(const Tree& tree, const std::vector<ReachableNode>& nodes, std::size_t index,
+                std::vector<const Node*>& path, std::vector<std::string>& leafKeys) {
+  const ReachableNode& drawn = nodes[index];
+  path.push_back(drawn.node);
+  if (drawn.isLeaf) {
+    EXPECT_EQ(path.size(), static_cast<std::size_t>(tree.Levels) + 1);
+    bool reached = false;
+    for (const AnsiString& value : drawn.node->Value) {
+      if (!value.empty()) {
+        const std::string key(std::string_view{value});
+        leafKeys.push_back(key);
+        reached =
+            reached || DescentFollows(tree, key, path) || DescentFollows(tree, key + '\0', path);
+      }
+    }
+    EXPECT_TRUE(reached) << "no descent reaches the leaf listed at " << index;
+  }
+  for (const ReachableEdge& edge : drawn.edges) {
+    EXPECT_GT(edge.child, index);
+    CheckPaths(tree, nodes, edge.child, path, leafKeys);
+  }
+  path.pop_back();
+}
+
+struct SequenceCase {
+  std::string name;
+  std::vector<std::string> keys;
+};
+
+// Whatever the order of insertion: what is listed is what a descent reaches,
+// every node once, and every leaf a look-up lands in.
+TEST(ReachableNodes, ListsExactlyTheNodesThatDescentsReach) {
+  const SequenceCase cases[] = {
+      {"ascending", SortedKeys(200, true)},
+      {"descending", SortedKeys(60, false)},
+      {"one key again and again", std::vector<std::string>(25, "same")},
+      {"mixed with repeats", MixedKeys(400, 40)},
+      {"hostile bytes", HostileKeys()},
+  };
+  for (const SequenceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QuietTree quiet;
+    InsertKeys(quiet.tree, c.keys);
+    const std::vector<ReachableNode> nodes = ReachableNodes(quiet.tree);
+    ASSERT_FALSE(nodes.empty());
+
+    std::set<const Node*> distinct;
+    std::set<const Node*> leaves;
+    for (const ReachableNode& drawn : nodes) {
+      distinct.insert(drawn.node);
+      if (drawn.isLeaf) {
+        leaves.insert(drawn.node);
+      }
+    }
+    EXPECT_EQ(distinct.size(), nodes.size()) << "a tree node is listed twice";
+
+    std::vector<const Node*> path;
+    std::vector<std::string> leafKeys;
+    CheckPaths(quiet.tree, nodes, 0, path, leafKeys);
+    EXPECT_TRUE(std::is_sorted(leafKeys.begin(), leafKeys.end())) << "leaves out of key order";
+    for (const std::string& key : c.keys) {
+      EXPECT_EQ(leaves.count(quiet.tree.FindNode(0, AnsiString(key))), 1u) << key;
+    }
+  }
+}
+
+}  // namespace
