@@ -1,5 +1,6 @@
 #include "console/Dialogue.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdint>
@@ -25,33 +26,36 @@ constexpr std::string_view kQuit = "quit";
 constexpr std::array<std::string_view, 8> kFarewellKeys{"Hulpa", "Hevrik", "Avrel",    "Millenium",
                                                         "TBMM",  "IBM",    "Istanbul", "Metallica"};
 
-// Writes `value` in plain decimal (a minus sign when negative, no padding, no
-// grouping). to_chars ignores the stream's locale, so no imbued locale can add
-// digit separators, and it spares the formatting machinery on every answer.
-void WriteInteger(std::ostream& out, int32_t value) {
-  std::array<char, 16> digits{};
-  const auto result = std::to_chars(digits.data(), digits.data() + digits.size(), value);
-  out.write(digits.data(), result.ptr - digits.data());
-}
+// The longest decimal text of a signed 32-bit integer: "-2147483648".
+constexpr std::size_t kMaxDecimal = 11;
+
+// Puts the decimal text of `value` at `at` (a minus sign when negative, no
+// padding, no grouping) and returns its end; `at` has room for kMaxDecimal
+// bytes. to_chars ignores every locale, so no locale imbued on the output
+// stream can add digit separators.
+char* PutDecimal(char* at, int32_t value) { return std::to_chars(at, at + kMaxDecimal, value).ptr; }
 
 int32_t LookUp(const Tree& tree, std::string_view key) { return tree.Search(AnsiString(key)); }
 
-// Prompts for words and answers each until "quit" or the end of `in`.
+// Prompts for words and answers each until "quit" or the end of `in`. This
+// loop runs once per word, so an answer and the prompt after it are put
+// together and go out in one write.
 void AnswerWords(std::istream& in, std::ostream& out, const Tree& tree) {
+  std::array<char, kMaxDecimal + kPrompt.size()> answer{};
+  out << kPrompt;
   std::string key;
-  for (;;) {
-    out << kPrompt;
-    if (!ReadWord(in, key) || key == kQuit) {
-      return;
-    }
-    WriteInteger(out, LookUp(tree, key));
+  while (ReadWord(in, key) && key != kQuit) {
+    char* end = PutDecimal(answer.data(), LookUp(tree, key));
+    end = std::copy(kPrompt.begin(), kPrompt.end(), end);
+    out.write(answer.data(), end - answer.data());
   }
 }
 
 void SayFarewell(std::ostream& out, const Tree& tree) {
   out << kFarewell;
+  std::array<char, kMaxDecimal> digits{};
   for (std::string_view key : kFarewellKeys) {
-    WriteInteger(out, LookUp(tree, key));
+    out.write(digits.data(), PutDecimal(digits.data(), LookUp(tree, key)) - digits.data());
   }
 }
 
