@@ -1,0 +1,16 @@
+#pragma once
+
+#include <sstream>
+
+// An output stream buffer that keeps what is written to it and counts how
+// often it is flushed.
+class FlushCounter : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  int sync() override {
+    ++flushes;
+    return std::stringbuf::sync();
+  }
+};
