@@ -44,8 +44,12 @@ class ChildProcess {
   [[nodiscard]] const std::string& Err() const { return err_; }
 
  private:
+  // Writes what the pipe takes of the queued input; drops it if the program
+  // has closed its input.
   void WritePending();
+  // Appends what `fd` has ready to `into`; closes `fd` at its end.
   void Collect(int& fd, std::string& into);
+  // Whether the program has closed both its standard output and standard error.
   [[nodiscard]] bool OutputsClosed() const { return outFd_ < 0 && errFd_ < 0; }
 
   bool started_ = false;

@@ -9,6 +9,7 @@ class FlushCounter : public std::stringbuf {
   int flushes = 0;
 
  protected:
+  // Counts the flush and keeps the text.
   int sync() override {
     ++flushes;
     return std::stringbuf::sync();
