@@ -1,0 +1,25 @@
+#include "console/ConsoleInput.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <ostream>
+
+ConsoleInput::ConsoleInput(int fd, std::ostream& flushBeforeRead)
+    : fd_(fd), flushBeforeRead_(&flushBeforeRead) {}
+
+ConsoleInput::int_type ConsoleInput::underflow() {
+  if (gptr() < egptr()) {
+    return traits_type::to_int_type(*gptr());
+  }
+  flushBeforeRead_->flush();
+  ssize_t count = 0;
+  do {
+    count = ::read(fd_, buffer_.data(), buffer_.size());
+  } while (count < 0 && errno == EINTR);
+  if (count <= 0) {
+    return traits_type::eof();
+  }
+  setg(buffer_.data(), buffer_.data(), buffer_.data() + count);
+  return traits_type::to_int_type(*gptr());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <sstream>
+
+// An output stream buffer that keeps what is written to it and counts how
+// often it is flushed.
+class FlushCounter : public std::stringbuf {
+ public:
+  int flushes = 0;
+
+ protected:
+  // Counts the flush and keeps the text.
+  int sync() override {
+    ++flushes;
+    return std::stringbuf::sync();
+  }
+};

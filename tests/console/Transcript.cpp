@@ -1,0 +1,14 @@
+#include "Transcript.h"
+
+namespace transcript {
+
+std::string Session(const std::vector<std::string>& answers) {
+  std::string session(kHeader);
+  for (const std::string& answer : answers) {
+    session.append(kPrompt).append(answer);
+  }
+  session.append(kPrompt).append(kFarewell);
+  return session;
+}
+
+}  // namespace transcript
