@@ -28,7 +28,7 @@
 namespace {
 
 // Longer inputs only repeat what shorter ones reach, more slowly.
-constexpr size_t kMaxInput = 64 * 1024;
+constexpr size_t kMaxInput = size_t{64} * 1024;
 
 constexpr std::string_view kPrompt = "\nEnter any keyword to query database:(quit quits)\n";
 constexpr std::string_view kOpening =
