@@ -77,7 +77,9 @@ TEST(NodeConstruction, StartsEmptyWithTheGivenParent) {
 
 TEST(NodeAccessors, StoreAndReturnEverySlot) {
   Node node(nullptr);
-  Node a(nullptr), b(nullptr), c(nullptr);
+  Node a(nullptr);
+  Node b(nullptr);
+  Node c(nullptr);
   node.SetPtr(0, &a);
   node.SetPtr(1, &b);
   node.SetPtr(2, &c);
@@ -105,7 +107,10 @@ using NodeBoundary = SharedConsole;
 
 TEST_F(NodeBoundary, BadPtrIndexIsReportedAndChangesNothing) {
   Node node(nullptr);
-  Node a(nullptr), b(nullptr), c(nullptr), intruder(nullptr);
+  Node a(nullptr);
+  Node b(nullptr);
+  Node c(nullptr);
+  Node intruder(nullptr);
   node.SetPtr(0, &a);
   node.SetPtr(1, &b);
   node.SetPtr(2, &c);

@@ -79,7 +79,9 @@ class Checker {
     for (int32_t i = 0; i < KeyCount(node); ++i) {
       const AnsiString& key = node.Value[i];
       if ((range.lo != nullptr && key < *range.lo) || (range.hi != nullptr && *range.hi < key)) {
-        return void(Fail("key " + key + " lies outside its node's range" + at));
+        std::string what = "key " + key;
+        what += " lies outside its node's range" + at;
+        return void(Fail(what));
       }
       if (!node.IsLeaf && node.Data[i] != 0) return void(Fail("separator with an integer" + at));
     }
@@ -105,13 +107,13 @@ void Dump(const Node& node, const Range& range, std::ostream& out) {
   if (node.IsLeaf) {
     out << '[';
     for (int32_t i = 0; i < KeyCount(node); ++i) {
-      out << (i ? " " : "") << node.Value[i] << '=' << node.Data[i];
+      out << (i > 0 ? " " : "") << node.Value[i] << '=' << node.Data[i];
     }
     out << ']';
     return;
   }
   out << '{';
-  for (int32_t i = 0; i < KeyCount(node); ++i) out << (i ? " " : "") << node.Value[i];
+  for (int32_t i = 0; i < KeyCount(node); ++i) out << (i > 0 ? " " : "") << node.Value[i];
   out << " |";
   for (int32_t n : ReachableChildren(node, range)) {
     out << ' ';

@@ -44,8 +44,8 @@ void RunSequence(uint32_t seed, Order order) {
   std::ostringstream text;
   Tree tree(text);
   std::map<AnsiString, int32_t> model;
-  std::vector<AnsiString> probes;
-  for (int i = 0; i < 20; ++i) probes.push_back(RandomKey(rng));
+  std::vector<AnsiString> probes(20);
+  for (AnsiString& probe : probes) probe = RandomKey(rng);
   int64_t inserted = 0;
   for (const AnsiString& key : Keys(rng, order)) {
     const auto data = static_cast<int32_t>(rng());
