@@ -29,7 +29,7 @@ class ConsoleInput : public std::streambuf {
   int_type underflow() override;
 
  private:
-  static constexpr std::size_t kBufferSize = 64 * 1024;
+  static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   int fd_;
   std::ostream* flushBeforeRead_;

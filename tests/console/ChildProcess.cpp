@@ -2,17 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+// POSIX asks the program to declare environ itself; glibc may declare it too.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace {
 
@@ -109,7 +110,7 @@ void ChildProcess::WritePending() {
 }
 
 void ChildProcess::Collect(int& fd, std::string& into) {
-  std::array<char, 64 * 1024> chunk{};
+  std::array<char, std::size_t{64} * 1024> chunk{};
   const ssize_t count = ::read(fd, chunk.data(), chunk.size());
   if (count > 0) {
     into.append(chunk.data(), static_cast<std::size_t>(count));
