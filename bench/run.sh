@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (preset `bench`) and runs the tree benchmark with
+# repetitions, then prints the medians as ratios to std::map measured in the
+# same run.
+#
+#   bash bench/run.sh                  all sizes, 5 repetitions
+#   bash bench/run.sh --repetitions 9  more repetitions
+#   bash bench/run.sh --smoke          the smallest sizes once, as a check that it runs
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+repetitions=5
+smoke=false
+while (($#)); do
+  case "$1" in
+    --smoke) smoke=true ;;
+    --repetitions) repetitions="$2"; shift ;;
+    *) echo "usage: bench/run.sh [--smoke] [--repetitions N]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+cmake --workflow --preset bench >/dev/null
+
+out=build/bench/tree_bench.csv
+args=(--benchmark_out="$out" --benchmark_out_format=csv)
+if $smoke; then
+  args+=(--benchmark_filter='/(100|1000)$' --benchmark_min_time=0.01)
+else
+  args+=(--benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true)
+fi
+build/bench/bench/tree/tree_bench "${args[@]}"
+
+# The CSV file starts with lines about the machine, then a header line
+# name,iterations,real_time,cpu_time,... in which the heap counter has a
+# column of its own. With repetitions only the "_median" rows count.
+awk -F, -v smoke="$smoke" '
+  /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"heap_B_per_rec\"") heap = i; next }
+  !heap { next }
+  {
+    name = $1; gsub(/"/, "", name)
+    if (smoke == "false") { if (name !~ /_median$/) next; sub(/_median$/, "", name) }
+    n = split(name, part, "/")   # operation/order/container/size
+    key = part[1] "/" part[2] "/" part[4]
+    cpu[key, part[3]] = $4; bytes[key, part[3]] = $heap
+    if (!(key in seen)) { seen[key] = 1; order[++rows] = key }
+  }
+  END {
+    printf "\n%-28s %10s %10s %10s %12s\n", "median, ratio to std::map", "Tree", "multimap", "Tree heap", "map B/rec"
+    for (r = 1; r <= rows; ++r) {
+      k = order[r]; m = cpu[k, "map"]
+      heapRatio = bytes[k, "map"] > 0 ? sprintf("%.2f", bytes[k, "Tree"] / bytes[k, "map"]) : "-"
+      mapBytes = bytes[k, "map"] > 0 ? sprintf("%.1f", bytes[k, "map"]) : "-"
+      printf "%-28s %10.2f %10.2f %10s %12s\n", k, cpu[k, "Tree"] / m, cpu[k, "multimap"] / m, heapRatio, mapBytes
+    }
+  }' "$out"
