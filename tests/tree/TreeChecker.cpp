@@ -79,7 +79,7 @@ class Checker {
     for (int32_t i = 0; i < KeyCount(node); ++i) {
       const AnsiString& key = node.Value[i];
       if ((range.lo != nullptr && key < *range.lo) || (range.hi != nullptr && *range.hi < key)) {
-        return void(Fail("key " + key + " lies outside its node's range" + at));
+        return void(Fail("key " + std::string(key) + " lies outside its node's range" + at));
       }
       if (!node.IsLeaf && node.Data[i] != 0) return void(Fail("separator with an integer" + at));
     }
