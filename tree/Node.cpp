@@ -43,10 +43,13 @@ Node* Node::GetPtr(int32_t index) const {
   return Ptr[index];
 }
 
-AnsiString Node::GetValue(int32_t index) const {
+AnsiString Node::GetValue(int32_t index) const { return GetValueRef(index); }
+
+const AnsiString& Node::GetValueRef(int32_t index) const {
   if (!InRange(index, kValueSlots)) {
     ReportBoundary("Node class error 4: index of Value is out of boundary");
-    return AnsiString("0");
+    static const AnsiString zero("0");
+    return zero;
   }
   return Value[index];
 }

@@ -14,7 +14,10 @@
 // first, so the message lands at its place on a shared console) and the
 // node is left untouched. The fields are public; the tree reads and writes
 // IsLeaf and FreeSlots directly and every other slot through the accessors.
-class Node {
+//
+// A node fills exactly one 64-byte cache line, and starts on one, so that a
+// descent reads one line per level for the node itself.
+class alignas(64) Node {
  public:
   static constexpr int32_t kPtrSlots = 3;
   static constexpr int32_t kValueSlots = 2;
@@ -31,6 +34,9 @@ class Node {
   [[nodiscard]] Node* GetPtr(int32_t index) const;
   // A copy of Value[index]; the text "0" for a bad index.
   [[nodiscard]] AnsiString GetValue(int32_t index) const;
+  // Value[index] itself, for reading it without a copy; a text "0" for a
+  // bad index, as GetValue gives.
+  [[nodiscard]] const AnsiString& GetValueRef(int32_t index) const;
   // Copies Value[index] into `key` and Data[index] into `data`; both are
   // left as passed for a bad index.
   void GetValueAndData(int32_t index, AnsiString& key, int32_t& data) const;
@@ -46,3 +52,5 @@ class Node {
   bool IsLeaf = false;
   int32_t FreeSlots = kValueSlots;  // number of empty key slots; 0 means full
 };
+
+static_assert(sizeof(Node) == 64, "a node fills one cache line");
