@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <iosfwd>
@@ -60,11 +61,19 @@ class AnsiString {
 
   // Same length and same bytes.
   friend bool operator==(const AnsiString& a, const AnsiString& b) noexcept {
-    return std::string_view(a) == std::string_view(b);
+    return a.size() == b.size() && (a <=> b) == 0;
   }
-  // The key order: bytes as unsigned values (memcmp), then the shorter first.
+  // The key order: the first differing byte as an unsigned value decides,
+  // else the shorter text sorts first. Keys differ within a few bytes, so a
+  // plain loop beats a call of memcmp.
   friend std::strong_ordering operator<=>(const AnsiString& a, const AnsiString& b) noexcept {
-    return std::string_view(a) <=> std::string_view(b);
+    const auto* x = reinterpret_cast<const unsigned char*>(a.data());
+    const auto* y = reinterpret_cast<const unsigned char*>(b.data());
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (x[i] != y[i]) return x[i] <=> y[i];
+    }
+    return a.size() <=> b.size();
   }
 
  private:

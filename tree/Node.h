@@ -51,6 +51,25 @@ class alignas(64) Node {
   Node* Parent;                               // one level up; null for a node made as root
   bool IsLeaf = false;
   int32_t FreeSlots = kValueSlots;  // number of empty key slots; 0 means full
+
+ private:
+  // Writes the boundary message of GetPtr; gives the null pointer it returns.
+  static Node* BadPtrIndex();
+  // Writes the boundary message of GetValue; gives the text "0" it returns.
+  static const AnsiString& BadValueIndex();
 };
+
+// The two accessors of every descent step are inline, so that a step costs
+// no calls; their rare error paths are not.
+
+inline Node* Node::GetPtr(int32_t index) const {
+  if (index < 0 || index >= kPtrSlots) return BadPtrIndex();
+  return Ptr[index];
+}
+
+inline const AnsiString& Node::GetValueRef(int32_t index) const {
+  if (index < 0 || index >= kValueSlots) return BadValueIndex();
+  return Value[index];
+}
 
 static_assert(sizeof(Node) == 64, "a node fills one cache line");
