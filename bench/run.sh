@@ -32,25 +32,42 @@ fi
 build/bench/bench/tree/tree_bench "${args[@]}"
 
 # The CSV file starts with lines about the machine, then a header line
-# name,iterations,real_time,cpu_time,... in which the heap counter has a
-# column of its own. With repetitions only the "_median" rows count.
+# name,iterations,real_time,cpu_time,... in which each counter (heap bytes
+# per record, the tree's levels) has a column of its own. With repetitions
+# only the "_median" rows count. The table gives, per operation, key order
+# and size: the CPU time of the tree and of std::multimap over that of
+# std::map, the tree's heap bytes per record over those of std::map, the
+# latter in bytes, and the tree's levels.
 awk -F, -v smoke="$smoke" '
-  /^name,/ { for (i = 1; i <= NF; ++i) if ($i == "\"heap_B_per_rec\"") heap = i; next }
+  /^name,/ {
+    for (i = 1; i <= NF; ++i) {
+      if ($i == "error_occurred") error = i
+      if ($i == "\"heap_B_per_rec\"") heap = i
+      if ($i == "\"levels\"") levels = i
+    }
+    next
+  }
   !heap { next }
   {
     name = $1; gsub(/"/, "", name)
+    if ($error == "true") { print "benchmark failed: " $0 > "/dev/stderr"; failed = 1 }
     if (smoke == "false") { if (name !~ /_median$/) next; sub(/_median$/, "", name) }
-    n = split(name, part, "/")   # operation/order/container/size
+    split(name, part, "/")   # operation/order/container/size
     key = part[1] "/" part[2] "/" part[4]
     cpu[key, part[3]] = $4; bytes[key, part[3]] = $heap
+    if (part[3] == "Tree") height[key] = $levels
     if (!(key in seen)) { seen[key] = 1; order[++rows] = key }
   }
+  # a / b to two places, or "-" where a run failed or has no such figure.
+  function ratio(a, b) { return a > 0 && b > 0 ? sprintf("%.2f", a / b) : "-" }
   END {
-    printf "\n%-28s %10s %10s %10s %12s\n", "median, ratio to std::map", "Tree", "multimap", "Tree heap", "map B/rec"
+    printf "\n%-28s %8s %8s %8s %10s %7s\n", "medians, ratio to std::map", "Tree", "multimap", "heap", "map B/rec", "levels"
     for (r = 1; r <= rows; ++r) {
-      k = order[r]; m = cpu[k, "map"]
-      heapRatio = bytes[k, "map"] > 0 ? sprintf("%.2f", bytes[k, "Tree"] / bytes[k, "map"]) : "-"
+      k = order[r]
       mapBytes = bytes[k, "map"] > 0 ? sprintf("%.1f", bytes[k, "map"]) : "-"
-      printf "%-28s %10.2f %10.2f %10s %12s\n", k, cpu[k, "Tree"] / m, cpu[k, "multimap"] / m, heapRatio, mapBytes
+      printf "%-28s %8s %8s %8s %10s %7s\n", k, ratio(cpu[k, "Tree"], cpu[k, "map"]),
+        ratio(cpu[k, "multimap"], cpu[k, "map"]), ratio(bytes[k, "Tree"], bytes[k, "map"]), mapBytes,
+        height[k] == "" ? "-" : height[k]
     }
+    exit failed
   }' "$out"

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -108,7 +109,8 @@ void InsertAll(Index& index, const std::vector<std::string>& keys) {
 }
 
 // Times the insertion of N keys into a fresh container; the teardown is
-// not timed. Reports the heap bytes the filled container holds per record.
+// not timed. Reports the heap bytes the filled container holds per record,
+// and for the tree its height.
 template <class Index>
 void Insert(benchmark::State& state, Order order) {
   const std::vector<std::string> keys = StoredKeys(static_cast<std::size_t>(state.range(0)), order);
@@ -125,6 +127,11 @@ void Insert(benchmark::State& state, Order order) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["heap_B_per_rec"] = bytesPerRecord;
+  if constexpr (std::is_same_v<Index, TreeIndex>) {
+    Index shape;
+    InsertAll(shape, keys);
+    state.counters["levels"] = shape.tree.Levels;
+  }
 }
 
 // Times N look-ups in a container of N keys: of the stored keys in
