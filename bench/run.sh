@@ -20,7 +20,12 @@ while (($#)); do
   shift
 done
 
-cmake --workflow --preset bench >/dev/null
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! cmake --workflow --preset bench >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
 
 out=build/bench/tree_bench.csv
 args=(--benchmark_out="$out" --benchmark_out_format=csv)
