@@ -114,24 +114,23 @@ void InsertAll(Index& index, const std::vector<std::string>& keys) {
 template <class Index>
 void Insert(benchmark::State& state, Order order) {
   const std::vector<std::string> keys = StoredKeys(static_cast<std::size_t>(state.range(0)), order);
+  constexpr bool kIsTree = std::is_same_v<Index, TreeIndex>;
   double bytesPerRecord = 0;
+  int32_t levels = 0;
   for (auto _ : state) {
     const std::size_t before = HeapBytesInUse();
     auto index = std::make_unique<Index>();
     InsertAll(*index, keys);
     benchmark::DoNotOptimize(index.get());
     bytesPerRecord = static_cast<double>(HeapBytesInUse() - before) / keys.size();
+    if constexpr (kIsTree) levels = index->tree.Levels;
     state.PauseTiming();
     index.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.counters["heap_B_per_rec"] = bytesPerRecord;
-  if constexpr (std::is_same_v<Index, TreeIndex>) {
-    Index shape;
-    InsertAll(shape, keys);
-    state.counters["levels"] = shape.tree.Levels;
-  }
+  if constexpr (kIsTree) state.counters["levels"] = levels;
 }
 
 // Times N look-ups in a container of N keys: of the stored keys in
