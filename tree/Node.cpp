@@ -35,20 +35,17 @@ void Node::SetValue(int32_t index, AnsiString key, int32_t data) {
   Data[index] = data;
 }
 
-Node* Node::GetPtr(int32_t index) const {
-  if (!InRange(index, kPtrSlots)) {
-    ReportBoundary("Node class error 3: index of Ptr is out of boundary");
-    return nullptr;
-  }
-  return Ptr[index];
+Node* Node::BadPtrIndex() {
+  ReportBoundary("Node class error 3: index of Ptr is out of boundary");
+  return nullptr;
 }
 
-AnsiString Node::GetValue(int32_t index) const {
-  if (!InRange(index, kValueSlots)) {
-    ReportBoundary("Node class error 4: index of Value is out of boundary");
-    return AnsiString("0");
-  }
-  return Value[index];
+AnsiString Node::GetValue(int32_t index) const { return GetValueRef(index); }
+
+const AnsiString& Node::BadValueIndex() {
+  ReportBoundary("Node class error 4: index of Value is out of boundary");
+  static const AnsiString zero("0");
+  return zero;
 }
 
 void Node::GetValueAndData(int32_t index, AnsiString& key, int32_t& data) const {

@@ -14,7 +14,10 @@
 // first, so the message lands at its place on a shared console) and the
 // node is left untouched. The fields are public; the tree reads and writes
 // IsLeaf and FreeSlots directly and every other slot through the accessors.
-class Node {
+//
+// A node fills exactly one 64-byte cache line, and starts on one, so that a
+// descent reads one line per level for the node itself.
+class alignas(64) Node {
  public:
   static constexpr int32_t kPtrSlots = 3;
   static constexpr int32_t kValueSlots = 2;
@@ -31,6 +34,9 @@ class Node {
   [[nodiscard]] Node* GetPtr(int32_t index) const;
   // A copy of Value[index]; the text "0" for a bad index.
   [[nodiscard]] AnsiString GetValue(int32_t index) const;
+  // Value[index] itself, for reading it without a copy; a text "0" for a
+  // bad index, as GetValue gives.
+  [[nodiscard]] const AnsiString& GetValueRef(int32_t index) const;
   // Copies Value[index] into `key` and Data[index] into `data`; both are
   // left as passed for a bad index.
   void GetValueAndData(int32_t index, AnsiString& key, int32_t& data) const;
@@ -45,4 +51,25 @@ class Node {
   Node* Parent;                               // one level up; null for a node made as root
   bool IsLeaf = false;
   int32_t FreeSlots = kValueSlots;  // number of empty key slots; 0 means full
+
+ private:
+  // Writes the boundary message of GetPtr; gives the null pointer it returns.
+  static Node* BadPtrIndex();
+  // Writes the boundary message of GetValue; gives the text "0" it returns.
+  static const AnsiString& BadValueIndex();
 };
+
+// The two accessors of every descent step are inline, so that a step costs
+// no calls; their rare error paths are not.
+
+inline Node* Node::GetPtr(int32_t index) const {
+  if (index < 0 || index >= kPtrSlots) return BadPtrIndex();
+  return Ptr[index];
+}
+
+inline const AnsiString& Node::GetValueRef(int32_t index) const {
+  if (index < 0 || index >= kValueSlots) return BadValueIndex();
+  return Value[index];
+}
+
+static_assert(sizeof(Node) == 64, "a node fills one cache line");

@@ -8,7 +8,7 @@ namespace {
 // The child slot that the child choice gives `key` at the inner node `node`.
 int32_t ChildFor(const Node& node, const AnsiString& key) {
   for (int32_t i = 0; i < Node::kValueSlots; ++i) {
-    const AnsiString value = node.GetValue(i);
+    const AnsiString& value = node.GetValueRef(i);
     if (key <= value || value.empty()) {
       return i;
     }
@@ -25,8 +25,10 @@ Tree::Tree(std::ostream& levelText) : levelText_(&levelText) {}
 Tree::~Tree() = default;
 
 Node* Tree::NewNode(Node* parent) {
-  nodes_.push_back(std::make_unique<Node>(parent));
-  return nodes_.back().get();
+  if (chunks_.empty() || chunks_.back().size() == kChunkNodes) {
+    chunks_.emplace_back().reserve(kChunkNodes);
+  }
+  return &chunks_.back().emplace_back(parent);  // within the reserve: no node moves
 }
 
 Node* Tree::FindNode(int32_t depth, AnsiString key) const {
@@ -46,7 +48,7 @@ int32_t Tree::Search(AnsiString key) const {
     return 0;
   }
   for (int32_t i = 0; i < Node::kValueSlots; ++i) {
-    const AnsiString value = leaf->GetValue(i);
+    const AnsiString& value = leaf->GetValueRef(i);
     if (!value.empty() && value == key) {
       AnsiString found;
       int32_t data = 0;
@@ -63,7 +65,7 @@ void Tree::InsertIntoNode(Node* node, AnsiString key, int32_t data, Node* right,
   }
   --node->FreeSlots;
   for (int32_t i = 0; i < Node::kValueSlots; ++i) {
-    const AnsiString value = node->GetValue(i);
+    const AnsiString& value = node->GetValueRef(i);
     if (key <= value) {
       // Make room at slot i: its key moves up one place, children one slot right.
       if (i == 0) {
@@ -89,7 +91,7 @@ void Tree::InsertIntoNode(Node* node, AnsiString key, int32_t data, Node* right,
 Node* Tree::SplitNode(Node* node, AnsiString key, int32_t data, AnsiString& separator, Node* left,
                       Node* right) {
   Node* fresh = NewNode(node->GetParent());
-  if (node->GetValue(1) < key) {
+  if (node->GetValueRef(1) < key) {
     // The incoming key is the largest: it alone goes right, the node stays as it is.
     fresh->SetValue(0, std::move(key), data);
     fresh->SetPtr(0, left);

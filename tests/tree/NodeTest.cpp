@@ -157,6 +157,19 @@ TEST_F(NodeBoundary, BadValueIndexIsReportedAndChangesNothing) {
   EXPECT_EQ(data, 42);
 }
 
+TEST_F(NodeBoundary, ValueRefReadsTheSlotItselfOrTheZeroText) {
+  Node node(nullptr);
+  node.SetValue(1, "K", 1);
+  EXPECT_EQ(&node.GetValueRef(1), &node.Value[1]);
+  EXPECT_EQ(&node.GetValueRef(0), &node.Value[0]);
+  EXPECT_EQ(log_, "");
+  for (int32_t bad : {2, -1}) {
+    log_.clear();
+    EXPECT_EQ(node.GetValueRef(bad), "0");
+    EXPECT_EQ(log_, kError4);
+  }
+}
+
 TEST_F(NodeBoundary, MessagesRunTogetherAfterFlushedOutput) {
   Node node(nullptr);
   std::cout << "before ";

@@ -34,7 +34,8 @@ std::string Keys(const Node& node) {
   std::string out;
   for (int32_t i = 0; i < Node::kValueSlots; ++i) {
     if (node.Value[i].empty()) continue;
-    out += (out.empty() ? "" : " ") + node.Value[i] + "=" + std::to_string(node.Data[i]);
+    out +=
+        (out.empty() ? "" : " ") + std::string(node.Value[i]) + "=" + std::to_string(node.Data[i]);
   }
   return out;
 }

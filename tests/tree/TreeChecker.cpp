@@ -79,7 +79,7 @@ class Checker {
     for (int32_t i = 0; i < KeyCount(node); ++i) {
       const AnsiString& key = node.Value[i];
       if ((range.lo != nullptr && key < *range.lo) || (range.hi != nullptr && *range.hi < key)) {
-        std::string what = "key " + key;
+        std::string what = "key " + std::string(key);
         what += " lies outside its node's range" + at;
         return void(Fail(what));
       }

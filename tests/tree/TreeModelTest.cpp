@@ -19,9 +19,9 @@ AnsiString RandomKey(std::mt19937& rng) {
   static constexpr char kAlphabet[] = {'A', 'B', 'a', '\0', '\x80', '\xff'};
   std::uniform_int_distribution<int> length(1, 3);
   std::uniform_int_distribution<int> pick(0, sizeof(kAlphabet) - 1);
-  AnsiString key;
+  std::string key;
   for (int n = length(rng); n > 0; --n) key += kAlphabet[pick(rng)];
-  return key;
+  return AnsiString(key);
 }
 
 enum class Order { kRandom, kAscending, kDescending };

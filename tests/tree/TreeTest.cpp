@@ -195,8 +195,7 @@ std::vector<int> GrowthPoints(const std::vector<std::string>& written) {
 TEST_F(TreeInsert, AscendingKeysGrowAtPowersOfTwoMinusOne) {
   std::vector<AnsiString> keys;
   for (int i = 0; i < 255; ++i) {
-    std::string key = std::to_string(1000 + i);
-    keys.push_back(key);
+    keys.emplace_back(std::to_string(1000 + i));
   }
   EXPECT_EQ(GrowthPoints(InsertAll(keys)), (std::vector<int>{3, 7, 15, 31, 63, 127, 255}));
   EXPECT_EQ(tree_.Levels, 7);
