@@ -72,7 +72,7 @@ class Input {
   size_t next_ = 0;
 };
 
-std::string Printable(const AnsiString& key) {
+std::string Printable(std::string_view key) {
   static constexpr std::string_view kHex = "0123456789ABCDEF";
   std::string text;
   for (const char c : key) {
@@ -91,12 +91,12 @@ std::string Printable(const AnsiString& key) {
 AnsiString NewKey(Input& in, uint8_t operation) {
   const int bits = operation >> 2;
   const int length = 1 + (bits < 32 ? bits % kShortKeyLength : bits % kMaxKeyLength);
-  AnsiString key;
+  std::string bytes;
   for (int i = 0; i < length; ++i) {
     const uint8_t byte = in.Byte();
-    key += byte >= kRawByte ? static_cast<char>(in.Byte()) : kAlphabet[byte % kAlphabet.size()];
+    bytes += byte >= kRawByte ? static_cast<char>(in.Byte()) : kAlphabet[byte % kAlphabet.size()];
   }
-  return key;
+  return AnsiString(bytes);
 }
 
 // One fuzz input's tree, its model and the checks made after each operation.
