@@ -42,9 +42,13 @@ void* operator new[](std::size_t size, std::align_val_t alignment) {
 
 void operator delete(void* block) noexcept { Release(block); }
 void operator delete[](void* block) noexcept { Release(block); }
-void operator delete(void* block, std::size_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t) noexcept { Release(block); }
-void operator delete(void* block, std::align_val_t) noexcept { Release(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { Release(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { Release(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { Release(block); }
+void operator delete(void* block, std::size_t /*size*/) noexcept { Release(block); }
+void operator delete[](void* block, std::size_t /*size*/) noexcept { Release(block); }
+void operator delete(void* block, std::align_val_t /*alignment*/) noexcept { Release(block); }
+void operator delete[](void* block, std::align_val_t /*alignment*/) noexcept { Release(block); }
+void operator delete(void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  Release(block);
+}
+void operator delete[](void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  Release(block);
+}

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <string_view>
 #include <type_traits>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "bench/tree/HeapCounter.h"
@@ -122,7 +124,8 @@ void Insert(benchmark::State& state, Order order) {
     auto index = std::make_unique<Index>();
     InsertAll(*index, keys);
     benchmark::DoNotOptimize(index.get());
-    bytesPerRecord = static_cast<double>(HeapBytesInUse() - before) / keys.size();
+    bytesPerRecord =
+        static_cast<double>(HeapBytesInUse() - before) / static_cast<double>(keys.size());
     if constexpr (kIsTree) levels = index->tree.Levels;
     state.PauseTiming();
     index.reset();
@@ -176,11 +179,11 @@ void RegisterSideBySide(const std::string& name, int64_t n, const auto& body) {
 }
 
 void RegisterAll() {
-  const struct {
-    const char* name;
-    Order order;
-  } orders[] = {{"Random", Order::kRandom}, {"Ascending", Order::kAscending}};
-  for (const auto& [orderName, order] : orders) {
+  const std::array<std::pair<const char*, Order>, 2> orders{
+      {{"Random", Order::kRandom}, {"Ascending", Order::kAscending}}};
+  for (const auto& entry : orders) {
+    const std::string orderName = entry.first;
+    const Order order = entry.second;
     for (int64_t n : {1000, 10000, 100000, 1000000}) {
       RegisterSideBySide(std::string("Insert/") + orderName, n, [order](auto& state, auto type) {
         Insert<typename decltype(type)::Type>(state, order);

@@ -161,7 +161,7 @@ TEST_F(NodeBoundary, ValueRefReadsTheSlotItselfOrTheZeroText) {
   Node node(nullptr);
   node.SetValue(1, "K", 1);
   EXPECT_EQ(&node.GetValueRef(1), &node.Value[1]);
-  EXPECT_EQ(&node.GetValueRef(0), &node.Value[0]);
+  EXPECT_EQ(&node.GetValueRef(0), node.Value.data());
   EXPECT_EQ(log_, "");
   for (int32_t bad : {2, -1}) {
     log_.clear();

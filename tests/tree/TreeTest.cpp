@@ -194,6 +194,7 @@ std::vector<int> GrowthPoints(const std::vector<std::string>& written) {
 
 TEST_F(TreeInsert, AscendingKeysGrowAtPowersOfTwoMinusOne) {
   std::vector<AnsiString> keys;
+  keys.reserve(255);
   for (int i = 0; i < 255; ++i) {
     keys.emplace_back(std::to_string(1000 + i));
   }
