@@ -101,7 +101,7 @@ TEST(AnsiStringSharing, MoveLeavesTheSourceEmpty) {
   const char* bytes = source.data();
   AnsiString target(std::move(source));
   EXPECT_EQ(target.data(), bytes);
-  EXPECT_TRUE(source.empty());  // NOLINT(bugprone-use-after-move): moved-from is specified
+  EXPECT_TRUE(source.empty());  // NOLINT(bugprone-use-after-move): a moved-from text is empty
   source = std::move(target);
   EXPECT_EQ(source, "Avrel");
   EXPECT_TRUE(target.empty());  // NOLINT(bugprone-use-after-move)
