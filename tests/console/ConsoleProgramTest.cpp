@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "Transcript.h"
+#include "tests/ReadFile.h"
 
 namespace {
 
@@ -25,11 +24,6 @@ const std::string kGoldenDir = VORNAL_GOLDEN_DIR;
 // waits for input it already has, or for input that never comes, hits it.
 constexpr milliseconds kRunLimit{30'000};
 constexpr milliseconds kStepLimit{10'000};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void ExpectCleanRun(const RunResult& run) {
   EXPECT_EQ(run.err, "");

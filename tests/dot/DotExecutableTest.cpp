@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/dot/ReadFile.h"
+#include "tests/ReadFile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "dot/DotProgram.h"
 #include "dot/DotWriter.h"
-#include "tests/dot/ReadFile.h"
+#include "tests/ReadFile.h"
 #include "tests/dot/TreeFixture.h"
 
 namespace {

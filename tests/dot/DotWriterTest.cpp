@@ -6,7 +6,7 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
-#include "tests/dot/ReadFile.h"
+#include "tests/ReadFile.h"
 #include "tests/dot/TreeFixture.h"
 
 namespace {
