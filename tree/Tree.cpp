@@ -24,13 +24,6 @@ Tree::Tree(std::ostream& levelText) : levelText_(&levelText) {}
 
 Tree::~Tree() = default;
 
-Node* Tree::NewNode(Node* parent) {
-  if (chunks_.empty() || chunks_.back().size() == kChunkNodes) {
-    chunks_.emplace_back().reserve(kChunkNodes);
-  }
-  return &chunks_.back().emplace_back(parent);  // within the reserve: no node moves
-}
-
 Node* Tree::FindNode(int32_t depth, AnsiString key) const {
   if (Levels < depth) {
     return nullptr;
@@ -90,7 +83,7 @@ void Tree::InsertIntoNode(Node* node, AnsiString key, int32_t data, Node* right,
 
 Node* Tree::SplitNode(Node* node, AnsiString key, int32_t data, AnsiString& separator, Node* left,
                       Node* right) {
-  Node* fresh = NewNode(node->GetParent());
+  Node* fresh = nodes_.Make(node->GetParent());
   if (node->GetValueRef(1) < key) {
     // The incoming key is the largest: it alone goes right, the node stays as it is.
     fresh->SetValue(0, std::move(key), data);
@@ -123,7 +116,7 @@ void Tree::Insert(AnsiString key, int32_t data) {
     return;
   }
   if (Root == nullptr) {
-    Root = NewNode(nullptr);
+    Root = nodes_.Make(nullptr);
     Root->IsLeaf = true;
     InsertIntoNode(Root, std::move(key), data, nullptr, nullptr);
     return;
@@ -146,7 +139,7 @@ void Tree::InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left
   Node* node = FindNode(depth, separator);
   if (node == nullptr) {
     // The split reached the top: grow a new root above the old one.
-    Node* root = NewNode(nullptr);
+    Node* root = nodes_.Make(nullptr);
     Root->SetParent(root);
     Root = root;
     ++Levels;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <vector>
 
 #include "tree/AnsiString.h"
 #include "tree/Node.h"
+#include "tree/NodeArena.h"
 
 // The index: a B+ tree of records (a key text and a signed 32-bit integer)
 // built from two-key nodes.
@@ -38,11 +37,8 @@
 // record, and Search returns the newer integer.
 //
 // The Tree owns its nodes and releases each exactly once when it ends. Two
-// inner nodes may point at the same child, so nodes are kept in storage of
-// the Tree's own rather than freed by walking child pointers: chunks of
-// kChunkNodes nodes side by side, each chunk allocated once and never moved,
-// so that a node keeps its address and the tree makes one heap allocation
-// per kChunkNodes nodes.
+// inner nodes may point at the same child, so nodes are kept in an arena of
+// the Tree's own rather than freed by walking child pointers.
 class Tree {
  public:
   // An empty tree whose root-growth texts go to standard output.
@@ -81,11 +77,6 @@ class Tree {
   Node* Root = nullptr;  // null while the tree is empty
 
  private:
-  static constexpr std::size_t kChunkNodes = 256;  // 16 KiB of nodes
-
-  // A node made in the tree's own storage.
-  Node* NewNode(Node* parent);
-
   std::ostream* levelText_;
-  std::vector<std::vector<Node>> chunks_;  // each reserved for kChunkNodes at its start
+  NodeArena nodes_;
 };

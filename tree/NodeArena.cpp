@@ -1,0 +1,53 @@
+#include "tree/NodeArena.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Asks the kernel to back `bytes` at `memory` with huge pages. Only a hint:
+// where it is refused or unknown the memory stays as it is.
+void AdviseHugePages([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  ::madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+}
+
+}  // namespace
+
+NodeArena::~NodeArena() {
+  for (std::size_t i = 0; i < chunks_.size(); ++i) {
+    const bool last = i + 1 == chunks_.size();
+    Release(chunks_[i], last ? madeInLast_ : chunks_[i].capacity);
+  }
+}
+
+Node* NodeArena::Make(Node* parent) {
+  if (chunks_.empty() || madeInLast_ == chunks_.back().capacity) {
+    const std::size_t capacity =
+        chunks_.empty() ? kFirstChunkNodes : std::min(2 * chunks_.back().capacity, kLastChunkNodes);
+    chunks_.reserve(chunks_.size() + 1);  // so that the push below cannot fail and leak
+    chunks_.push_back(Allocate(capacity));
+    madeInLast_ = 0;
+  }
+  Node* node = new (chunks_.back().nodes + madeInLast_) Node(parent);
+  ++madeInLast_;
+  return node;
+}
+
+NodeArena::Chunk NodeArena::Allocate(std::size_t capacity) {
+  const std::size_t bytes = capacity * sizeof(Node);
+  void* memory = ::operator new (bytes, std::align_val_t{bytes});
+  if (bytes == kHugePageBytes) AdviseHugePages(memory, bytes);
+  return {static_cast<Node*>(memory), capacity};
+}
+
+void NodeArena::Release(const Chunk& chunk, std::size_t made) noexcept {
+  std::destroy_n(chunk.nodes, made);
+  ::operator delete (chunk.nodes, std::align_val_t{chunk.capacity * sizeof(Node)});
+}
