@@ -16,6 +16,17 @@ int32_t ChildFor(const Node& node, const AnsiString& key) {
   return Node::kValueSlots;
 }
 
+// Starts loading what the step at the inner node `node` may read after its
+// first key: the bytes of its second key and each of its children. In a
+// large tree most of these reads miss the cache, and without this they
+// would wait one after another.
+void PrefetchStep(const Node& node) {
+  __builtin_prefetch(node.GetValueRef(1).data());
+  for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
+    __builtin_prefetch(node.GetPtr(i));
+  }
+}
+
 }  // namespace
 
 Tree::Tree() : Tree(std::cout) {}
@@ -30,6 +41,7 @@ Node* Tree::FindNode(int32_t depth, AnsiString key) const {
   }
   Node* node = Root;
   for (int32_t steps = 0; node != nullptr && !node->IsLeaf && steps + depth != Levels; ++steps) {
+    PrefetchStep(*node);
     node = node->GetPtr(ChildFor(*node, key));
   }
   return node;
