@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dot/LabelEscape.h"
-#include "dot/ReachableNodes.h"
+#include "tree/ReachableNodes.h"
 
 namespace {
 
@@ -43,9 +43,13 @@ void WriteNode(const ReachableNode& drawn, std::size_t index, std::ostream& out)
 }
 
 // Writes the edges from the reachable child slots of graph node `index`.
+// A selected slot with a null pointer has no node to point at and gets no edge.
 void WriteEdges(const ReachableNode& drawn, std::size_t index, std::ostream& out) {
-  for (const ReachableEdge& edge : drawn.edges) {
-    out << "  n" << index << ":p" << edge.slot << " -> n" << edge.child << ";\n";
+  for (std::size_t slot = 0; slot < drawn.child.size(); ++slot) {
+    const std::size_t child = drawn.child[slot];
+    if (child != ReachableNode::kNotSelected && child != ReachableNode::kNullChild) {
+      out << "  n" << index << ":p" << slot << " -> n" << child << ";\n";
+    }
   }
 }
 

@@ -1,14 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "dot/ReachableNodes.h"
-#include "tests/dot/TreeFixture.h"
+#include "tests/tree/TreeFixture.h"
+#include "tree/ReachableNodes.h"
 
 namespace {
 
@@ -28,8 +30,13 @@ std::string KeysOf(const Node& node) {
 void AppendOutline(const std::vector<ReachableNode>& nodes, std::size_t index,
                    const std::string& via, std::size_t depth, std::vector<std::string>& lines) {
   lines.push_back(std::string(2 * depth, ' ') + via + " " + KeysOf(*nodes[index].node));
-  for (const ReachableEdge& edge : nodes[index].edges) {
-    AppendOutline(nodes, edge.child, std::to_string(edge.slot), depth + 1, lines);
+  for (std::size_t slot = 0; slot < Node::kPtrSlots; ++slot) {
+    const std::size_t child = nodes[index].child[slot];
+    if (child == ReachableNode::kNullChild) {
+      lines.push_back(std::string(2 * depth + 2, ' ') + std::to_string(slot) + " null");
+    } else if (child != ReachableNode::kNotSelected) {
+      AppendOutline(nodes, child, std::to_string(slot), depth + 1, lines);
+    }
   }
 }
 
@@ -98,6 +105,101 @@ TEST(ReachableNodes, LeavesOutPointersThatNoDescentTakes) {
   }
 }
 
+// A tree of one inner root over leaves, made by hand so that it can hold what
+// insertion makes only in passing (a stale pointer, a child below an empty
+// key slot) or never (a child shared by two selected slots, a null child).
+struct HandBuiltTree {
+  std::ostringstream levelText;
+  Tree tree{levelText};
+  Node root{nullptr};
+  std::array<Node, 3> leaves{Node(&root), Node(&root), Node(&root)};
+
+  // Root holds `first` and `second` (either may be empty) over the leaves
+  // "a", "b", "c" in its three slots.
+  HandBuiltTree(const char* first, const char* second) {
+    const char* names[] = {"a", "b", "c"};
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+      leaves[i].IsLeaf = true;
+      leaves[i].SetValue(0, names[i], static_cast<int32_t>(i));
+      leaves[i].FreeSlots = 1;
+      root.SetPtr(static_cast<int32_t>(i), &leaves[i]);
+    }
+    root.SetValue(0, first, 0);
+    root.SetValue(1, second, 0);
+    tree.Root = &root;
+    tree.Levels = 1;
+  }
+};
+
+// The text of a range bound; "-" for an open one.
+std::string Bound(const AnsiString* bound) {
+  return bound == nullptr ? "-" : std::string(std::string_view(*bound));
+}
+
+TEST(ReachableNodes, HandBuiltTreesListWhatTheChildChoiceSelects) {
+  struct HandCase {
+    std::string name;
+    const char* first;
+    const char* second;
+    void (*change)(HandBuiltTree&);
+    Lines outline;
+  };
+  const HandCase cases[] = {
+      {"three children", "B", "D", nullptr, {"root B D", "  0 a", "  1 b", "  2 c"}},
+      {"a child below an empty key slot", "B", "", nullptr, {"root B", "  0 a", "  1 b"}},
+      {"the stale slot between equal separators",
+       "B",
+       "B",
+       nullptr,
+       {"root B B", "  0 a", "  2 c"}},
+      {"a null child on a selected slot",
+       "B",
+       "D",
+       [](HandBuiltTree& t) { t.root.SetPtr(1, nullptr); },
+       {"root B D", "  0 a", "  1 null", "  2 c"}},
+  };
+  for (const HandCase& c : cases) {
+    HandBuiltTree hand(c.first, c.second);
+    if (c.change != nullptr) {
+      c.change(hand);
+    }
+    EXPECT_EQ(Outline(hand.tree), c.outline) << c.name;
+  }
+}
+
+TEST(ReachableNodes, ChildSharedByTwoSelectedSlotsIsListedOnce) {
+  HandBuiltTree hand("B", "D");
+  hand.root.SetPtr(2, &hand.leaves[0]);
+  const std::vector<ReachableNode> nodes = ReachableNodes(hand.tree);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0].child, (std::array<std::size_t, 3>{1, 2, 1}));
+}
+
+TEST(ReachableNodes, EachNodeCarriesItsHeightAndKeyRange) {
+  HandBuiltTree hand("B", "D");
+  std::vector<std::string> seen;
+  for (const ReachableNode& n : ReachableNodes(hand.tree)) {
+    seen.push_back(std::to_string(n.height) + (n.isLeaf ? " leaf (" : " inner (") +
+                   Bound(n.range.lo) + ", " + Bound(n.range.hi) + "]");
+  }
+  EXPECT_EQ(seen, (Lines{"1 inner (-, -]", "0 leaf (-, B]", "0 leaf (B, D]", "0 leaf (D, -]"}));
+}
+
+TEST(ReachableNodes, DescentEndsAtHeightZeroOrAtALeafFlag) {
+  HandBuiltTree unflagged("B", "D");
+  for (Node& leaf : unflagged.leaves) {
+    leaf.IsLeaf = false;
+    leaf.SetPtr(0, &unflagged.root);  // would loop if followed
+  }
+  EXPECT_EQ(ReachableNodes(unflagged.tree).size(), 4u);
+
+  HandBuiltTree flaggedRoot("B", "D");
+  flaggedRoot.root.IsLeaf = true;
+  const std::vector<ReachableNode> nodes = ReachableNodes(flaggedRoot.tree);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_TRUE(nodes[0].isLeaf);
+}
+
 // Whether the tree's own descent for `key` runs through the nodes of `path`,
 // Root first, to the leaf at its end.
 bool DescentFollows(const Tree& tree, const std::string& key,
@@ -133,9 +235,13 @@ void CheckPaths(const Tree& tree, const std::vector<ReachableNode>& nodes, std::
     }
     EXPECT_TRUE(reached) << "no descent reaches the leaf listed at " << index;
   }
-  for (const ReachableEdge& edge : drawn.edges) {
-    EXPECT_GT(edge.child, index);
-    CheckPaths(tree, nodes, edge.child, path, leafKeys);
+  for (const std::size_t child : drawn.child) {
+    if (child == ReachableNode::kNotSelected) {
+      continue;
+    }
+    ASSERT_NE(child, ReachableNode::kNullChild);
+    EXPECT_GT(child, index);
+    CheckPaths(tree, nodes, child, path, leafKeys);
   }
   path.pop_back();
 }

@@ -1,0 +1,89 @@
+#include "tree/ReachableNodes.h"
+
+#include <unordered_map>
+
+namespace {
+
+// The number of keys that the child choice reads in `node`: it stops at the
+// first empty key slot, whose child then takes every key above.
+int32_t ChoiceKeys(const Node& node) {
+  int32_t keys = 0;
+  while (keys < Node::kValueSlots && !node.Value[keys].empty()) {
+    ++keys;
+  }
+  return keys;
+}
+
+// The range that child `slot` (0..keys) of `node` receives when `node`
+// receives `range`; `keys` is ChoiceKeys(node).
+KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range) {
+  if (slot > 0) {
+    const AnsiString& below = node.Value[slot - 1];
+    if (range.lo == nullptr || *range.lo < below) {
+      range.lo = &below;
+    }
+  }
+  if (slot < keys) {
+    const AnsiString& above = node.Value[slot];
+    if (range.hi == nullptr || above < *range.hi) {
+      range.hi = &above;
+    }
+  }
+  return range;
+}
+
+// A node still to be listed, and the slot of the listed node that leads to it.
+struct Pending {
+  const Node* node;
+  int32_t height;
+  KeyRange range;
+  std::size_t parent;  // kNotSelected for Root
+  int32_t slot;
+};
+
+}  // namespace
+
+std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
+  std::vector<ReachableNode> nodes;
+  if (tree.Root == nullptr) {
+    return nodes;
+  }
+  std::unordered_map<const Node*, std::size_t> listed;
+  std::vector<Pending> stack{{tree.Root, tree.Levels, KeyRange{}, ReachableNode::kNotSelected, 0}};
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    const auto [at, isNew] = listed.try_emplace(next.node, nodes.size());
+    if (next.parent != ReachableNode::kNotSelected) {
+      nodes[next.parent].child[next.slot] = at->second;
+    }
+    if (!isNew) {
+      continue;
+    }
+    const Node& node = *next.node;
+    const bool isLeaf = node.IsLeaf || next.height <= 0;
+    const std::size_t self = nodes.size();
+    ReachableNode& listedNode = nodes.emplace_back();
+    listedNode.node = &node;
+    listedNode.height = next.height;
+    listedNode.range = next.range;
+    listedNode.isLeaf = isLeaf;
+    if (isLeaf) {
+      continue;
+    }
+    // Pushed from the last slot down, so that slot 0 is listed first.
+    const int32_t keys = ChoiceKeys(node);
+    for (int32_t slot = keys; slot >= 0; --slot) {
+      const KeyRange range = ChildRange(node, slot, keys, next.range);
+      if (range.Empty()) {
+        continue;
+      }
+      if (node.Ptr[slot] == nullptr) {
+        nodes[self].child[slot] = ReachableNode::kNullChild;
+        continue;
+      }
+      stack.push_back({node.Ptr[slot], next.height - 1, range, self, slot});
+    }
+  }
+  return nodes;
+}

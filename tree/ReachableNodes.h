@@ -1,0 +1,62 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tree/AnsiString.h"
+#include "tree/Node.h"
+#include "tree/Tree.h"
+
+// The part of an index tree that a descent from Root can reach, found by one
+// walk that the invariant checker, the drawing and the explorer all share.
+//
+// On the way down every node gets the key range (lo, hi] of the keys that the
+// child choice can carry to it: child n of an inner node receives the keys k
+// with Value[n-1] < k <= Value[n] among those its parent receives, child 0
+// having no lower limit of its own and the last child (child 1 when Value[1]
+// is empty, child 2 otherwise) no upper limit. A child slot whose range is
+// empty is selected by no descent, whatever its pointer holds. This leaves
+// out the stale pointer of a split (the split node's Ptr[2], or the new
+// node's Ptr[1] when that pointer moved there), whose range is bounded above
+// by the very separator that bounds it below, and the slot between two equal
+// separators after a key was inserted again. A child slot past the last
+// child is never selected either.
+//
+// The walk stops, as the descents do, at a node with IsLeaf set or at height
+// 0 (Levels steps below Root). A selected child slot holding a null pointer
+// is reported as such and not followed. A node that two selected slots lead
+// to is visited once; the second slot leads to the node already listed. The
+// walk uses an explicit stack, so its depth is bounded by memory, not by the
+// call stack.
+
+// The keys k with *lo < k <= *hi; a null bound is open. The bounds point into
+// the tree's nodes and stay valid while the tree is not changed.
+struct KeyRange {
+  const AnsiString* lo = nullptr;
+  const AnsiString* hi = nullptr;
+
+  // Whether no key lies in the range.
+  [[nodiscard]] bool Empty() const { return lo != nullptr && hi != nullptr && !(*lo < *hi); }
+};
+
+// One node that a descent reaches.
+struct ReachableNode {
+  // What Child holds for a slot that no descent selects.
+  static constexpr std::size_t kNotSelected = SIZE_MAX;
+  // What Child holds for a selected slot whose pointer is null.
+  static constexpr std::size_t kNullChild = SIZE_MAX - 1;
+
+  const Node* node = nullptr;
+  int32_t height = 0;   // Levels minus the steps from Root
+  KeyRange range;       // the keys a descent can carry here
+  bool isLeaf = false;  // a descent ends here: IsLeaf set or height 0
+  // For each child slot, the position in the walk's list of the node it leads
+  // to, or kNotSelected, or kNullChild. All kNotSelected at a leaf.
+  std::array<std::size_t, Node::kPtrSlots> child{kNotSelected, kNotSelected, kNotSelected};
+};
+
+// The reachable nodes of `tree`, depth first from Root with children in slot
+// order, so that the leaves come in key order; empty for an empty tree.
+std::vector<ReachableNode> ReachableNodes(const Tree& tree);
