@@ -13,28 +13,43 @@
 // The height of a node is its number of steps down to the leaves; Root has
 // height Levels. The child choice at an inner node sends a key k to the
 // first child n in 0, 1 whose Value[n] is empty or at or above k, else to
-// child 2: equality goes left. Between operations the tree keeps these
-// properties, on which both descents rely:
+// child 2: equality goes left. A descent from Root thus carries to each node
+// it reaches the keys of a range (lo, hi]: child n of an inner node receives,
+// of its parent's keys, those k with Value[n-1] < k <= Value[n], child 0
+// having no lower limit of its own and the last child (child 1 when Value[1]
+// is empty, child 2 otherwise) no upper one (ReachableNodes.h lists the
+// nodes with their ranges). Between operations the nodes that descents reach
+// keep these properties, on which both descents rely and which CheckTree
+// (TreeChecker.h) checks:
 //
 //   1. Every leaf lies exactly Levels steps below Root, and the nodes at that
-//      depth, and only they, have IsLeaf set.
+//      depth, and only they, have IsLeaf set; a leaf has only null children.
 //   2. In every node the keys present fill the lowest slots in ascending
-//      order, an empty slot (the empty text) after them; every node of a
-//      non-empty tree holds a key in Value[0].
+//      order, an empty slot (the empty text) after them, and FreeSlots
+//      counts the empty slots; every node of a non-empty tree holds a key in
+//      Value[0].
 //   3. The walk from Root by the child choice meets no null child before it
-//      reaches a leaf, for every key.
-//   4. Every stored record lies in the leaf that this walk reaches for its
-//      key: child n of an inner node receives the keys k with
-//      Value[n-1] < k <= Value[n]. A separator is thus the largest key of the
-//      subtree on its left.
+//      reaches a leaf, for every key, and reaches each node along one path
+//      only.
+//   4. Every key of a node lies in its range (lo, hi], so a separator is the
+//      largest key of the subtree on its left, and the newest record of
+//      every key lies in the leaf that the walk reaches for that key. The one
+//      exception comes from repeated keys: a split can leave the older record
+//      of a repeated key, or a separator copied from that key, right of a
+//      separator equal to it, either in a node that descents reach, whose
+//      range then has that key as its lower bound lo, or in a child slot that
+//      no descent selects, such as the slot between two equal separators. No
+//      descent for the key reaches it there, and Search still returns the
+//      newest integer. A key equal to its node's lower bound is therefore
+//      allowed; no other key lies outside (lo, hi].
 //   5. Records live in the leaves only (key in Value[i], integer in Data[i]);
 //      inner keys are separators carrying 0 and are never returned.
 //
 // Splits are uneven: a full node keeps two of the three keys and a new right
 // node takes one, so a split node stays full. After a split an inner node may
-// keep a child pointer that no walk selects; the descents never read it.
-// Equal keys are not merged: a repeated key is stored in front of the older
-// record, and Search returns the newer integer.
+// keep a child pointer that no walk selects; the descents never read it, and
+// the properties say nothing of what lies behind it. Equal keys are not
+// merged: a repeated key is stored in front of the older record.
 //
 // The Tree owns its nodes and releases each exactly once when it ends. Two
 // inner nodes may point at the same child, so nodes are kept in an arena of

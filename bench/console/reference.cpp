@@ -1,5 +1,5 @@
 // A minimal program that writes the same bytes as vornal for the same input:
-// it reads all of standard input at once, answers the words from a flat table
+// it reads all of standard input at once, answers the words from the flat table
 // of the sample records, and writes all of its output at once. run.sh times
 // vornal against it.
 #include <unistd.h>
@@ -10,34 +10,15 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "console/SampleRecords.h"
+#include "tests/console/Transcript.h"
 
 namespace {
 
-// Everything written before the first prompt: the welcome text, the three
-// root-growth texts of the seeding and the announcement.
-constexpr std::string_view kHeader =
-    "\nWelcome to Hevrik's Vornal (Tessaline): \"A new dimension in database systems\""
-    "Level is increased to 1Level is increased to 2Level is increased to 3"
-    "Added records for Hevrik, Hulpa, Millenium, Avrel, Metallica, Microsoft, Dunmarsh, "
-    "TBMM, IBM, and Istanbul.";
-constexpr std::string_view kPrompt = "\nEnter any keyword to query database:(quit quits)\n";
-constexpr std::string_view kFarewell =
-    "Thank you for using Hevriks Vornal: \n\"A new dimension in database systems\"\n"
-    "19721979197520001920191114531980";
-
-constexpr std::array<std::pair<std::string_view, int32_t>, 10> kRecords{{
-    {"Hevrik", 1979},
-    {"Hulpa", 1972},
-    {"Millenium", 2000},
-    {"Avrel", 1975},
-    {"Metallica", 1980},
-    {"Microsoft", 1974},
-    {"Dunmarsh", 1998},
-    {"TBMM", 1920},
-    {"IBM", 1911},
-    {"Istanbul", 1453},
-}};
+using transcript::kFarewell;
+using transcript::kHeader;
+using transcript::kPrompt;
 
 bool IsWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -74,9 +55,9 @@ void WriteAll(std::string_view text) {
 }
 
 int32_t LookUp(std::string_view key) {
-  for (const auto& [recordKey, data] : kRecords) {
-    if (recordKey == key) {
-      return data;
+  for (const SampleRecord& record : kSampleRecords) {
+    if (record.key == key) {
+      return record.data;
     }
   }
   return 0;

@@ -23,22 +23,17 @@
 #include "console/Dialogue.h"
 #include "console/SampleRecords.h"
 #include "fuzz/FuzzFailure.h"
-#include "fuzz/StreamCapture.h"
+#include "tests/StreamCapture.h"
+#include "tests/console/Transcript.h"
 
 namespace {
 
 // Longer inputs only repeat what shorter ones reach, more slowly.
 constexpr size_t kMaxInput = size_t{64} * 1024;
 
-constexpr std::string_view kPrompt = "\nEnter any keyword to query database:(quit quits)\n";
-constexpr std::string_view kOpening =
-    "\nWelcome to Hevrik's Vornal (Tessaline): \"A new dimension in database systems\""
-    "Level is increased to 1Level is increased to 2Level is increased to 3"
-    "Added records for Hevrik, Hulpa, Millenium, Avrel, Metallica, Microsoft, Dunmarsh, TBMM, "
-    "IBM, and Istanbul.";
-constexpr std::string_view kClosing =
-    "Thank you for using Hevriks Vornal: \n\"A new dimension in database systems\"\n"
-    "19721979197520001920191114531980";
+using transcript::kFarewell;
+using transcript::kHeader;
+using transcript::kPrompt;
 
 bool IsWhitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -90,8 +85,8 @@ void CheckOutput(std::string_view output, const Expected& expected) {
     FuzzFailure(std::to_string(pieces.size() - 1) + " prompts for " +
                 std::to_string(expected.answers.size()) + " words");
   }
-  if (pieces.front() != kOpening) FuzzFailure("opening texts: " + std::string(pieces.front()));
-  if (pieces.back() != kClosing) FuzzFailure("closing texts: " + std::string(pieces.back()));
+  if (pieces.front() != kHeader) FuzzFailure("opening texts: " + std::string(pieces.front()));
+  if (pieces.back() != kFarewell) FuzzFailure("closing texts: " + std::string(pieces.back()));
   for (size_t i = 0; i < expected.answers.size(); ++i) {
     if (pieces[i + 1] != expected.answers[i]) {
       FuzzFailure("answer " + std::to_string(i + 1) + " is \"" + std::string(pieces[i + 1]) +

@@ -17,8 +17,8 @@
 // 32-bit value, 0 and negatives included, can be stored. Bytes missing at the
 // end of the input read as 0.
 //
-// After every insertion the tree must keep its structural properties (the
-// tests' checker), hold between as many records as distinct keys and as many
+// After every insertion the tree must keep its structural properties (CheckTree
+// of tree/TreeChecker.h), hold between as many records as distinct keys and as many
 // as insertions, and have written one level text for each level it grew.
 // Every look-up, and at the end a look-up of every stored key, must give the
 // newest integer of that key in a std::map model, and 0 for a key never
@@ -38,10 +38,12 @@
 #include <vector>
 
 #include "fuzz/FuzzFailure.h"
-#include "fuzz/StreamCapture.h"
-#include "tests/tree/TreeChecker.h"
+#include "tests/StreamCapture.h"
+#include "tests/console/Transcript.h"
 #include "tree/AnsiString.h"
 #include "tree/Tree.h"
+#include "tree/TreeChecker.h"
+#include "tree/TreeDump.h"
 
 namespace {
 
@@ -124,7 +126,7 @@ class Session {
     ++insertions_;
     if (model_.insert_or_assign(key, data).second) keys_.push_back(key);
     if (tree_.Levels == levels + 1) {
-      expectedLevelText_ += "Level is increased to " + std::to_string(tree_.Levels);
+      expectedLevelText_ += std::string(transcript::kLevelIncreased) + std::to_string(tree_.Levels);
     } else if (tree_.Levels != levels) {
       Fail("Levels went from " + std::to_string(levels) + " to " + std::to_string(tree_.Levels));
     }

@@ -5,8 +5,13 @@
 #include <vector>
 
 // The texts of a vornal session, written out here independently of the
-// program so that the tests catch a changed byte.
+// program so that the tests catch a changed byte. The tests, the fuzz targets
+// and the console benchmark's reference program all take them from here.
 namespace transcript {
+
+// What the index writes each time it grows a new root, before the new level
+// number.
+inline constexpr std::string_view kLevelIncreased = "Level is increased to ";
 
 // The welcome text, the three root-growth texts of the seeding and the
 // announcement, which together form the first line of every session.

@@ -7,7 +7,7 @@
 #include "dot/DotProgram.h"
 #include "dot/DotWriter.h"
 #include "tests/ReadFile.h"
-#include "tests/tree/TreeFixture.h"
+#include "tests/tree/QuietTree.h"
 
 namespace {
 

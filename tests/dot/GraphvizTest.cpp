@@ -14,9 +14,10 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
-#include "tree/ReachableNodes.h"
 #include "tests/ReadFile.h"
-#include "tests/tree/TreeFixture.h"
+#include "tests/tree/QuietTree.h"
+#include "tests/tree/TestKeys.h"
+#include "tree/ReachableNodes.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/StreamCapture.h"
 #include "tree/Node.h"
 
 namespace {
@@ -37,20 +38,11 @@ class SharedConsole : public ::testing::Test {
     std::string& log_;
   };
 
-  void SetUp() override {
-    oldOut_ = std::cout.rdbuf(&out_);
-    oldErr_ = std::cerr.rdbuf(&err_);
-  }
-  void TearDown() override {
-    std::cout.rdbuf(oldOut_);
-    std::cerr.rdbuf(oldErr_);
-  }
-
   std::string log_;
   HeldOutput out_{log_};
   DirectError err_{log_};
-  std::streambuf* oldOut_ = nullptr;
-  std::streambuf* oldErr_ = nullptr;
+  StreamCapture outCapture_{std::cout, out_};
+  StreamCapture errCapture_{std::cerr, err_};
 };
 
 constexpr const char* kError1 = "Node class error 1: index of Ptr out of boundary";

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/TreeFixture.h"
+#include "tests/tree/QuietTree.h"
+#include "tests/tree/TestKeys.h"
 #include "tree/ReachableNodes.h"
 
 namespace {
@@ -108,9 +108,7 @@ TEST(ReachableNodes, LeavesOutPointersThatNoDescentTakes) {
 // A tree of one inner root over leaves, made by hand so that it can hold what
 // insertion makes only in passing (a stale pointer, a child below an empty
 // key slot) or never (a child shared by two selected slots, a null child).
-struct HandBuiltTree {
-  std::ostringstream levelText;
-  Tree tree{levelText};
+struct HandBuiltTree : QuietTree {
   Node root{nullptr};
   std::array<Node, 3> leaves{Node(&root), Node(&root), Node(&root)};
 

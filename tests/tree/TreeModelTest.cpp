@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/tree/TreeChecker.h"
 #include "tree/Tree.h"
+#include "tree/TreeChecker.h"
 
 namespace {
 

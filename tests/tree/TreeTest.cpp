@@ -4,14 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/tree/TreeChecker.h"
+#include "tests/console/Transcript.h"
+#include "tests/tree/QuietTree.h"
 #include "tree/Tree.h"
+#include "tree/TreeChecker.h"
+#include "tree/TreeDump.h"
 
 namespace {
 
-// A tree whose root-growth texts are captured, with a log of what each
-// insertion wrote.
-class TreeFixture : public ::testing::Test {
+// A tree whose root-growth texts are kept apart, checked after every
+// insertion made through Insert or InsertAll.
+class CheckedTree : public ::testing::Test {
  protected:
   // Inserts `key` and returns what the insertion wrote.
   std::string Insert(const AnsiString& key, int32_t data) {
@@ -31,11 +34,12 @@ class TreeFixture : public ::testing::Test {
     return written;
   }
 
-  std::ostringstream text_;
-  Tree tree_{text_};
+  QuietTree quiet_;
+  std::ostringstream& text_ = quiet_.levelText;
+  Tree& tree_ = quiet_.tree;
 };
 
-using TreeEmpty = TreeFixture;
+using TreeEmpty = CheckedTree;
 
 TEST_F(TreeEmpty, FindsNothing) {
   EXPECT_EQ(tree_.Levels, 0);
@@ -57,7 +61,7 @@ TEST_F(TreeEmpty, IgnoresTheEmptyKey) {
   EXPECT_EQ(text_.str(), "");
 }
 
-using TreeInsert = TreeFixture;
+using TreeInsert = CheckedTree;
 
 TEST_F(TreeInsert, FirstRecordMakesALeafRoot) {
   EXPECT_EQ(Insert("A", 7), "");
@@ -87,7 +91,7 @@ struct ShapeCase {
 
 void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
-class TreeShape : public TreeFixture, public ::testing::WithParamInterface<ShapeCase> {};
+class TreeShape : public CheckedTree, public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(TreeShape, MatchesTheExpectedTree) {
   const ShapeCase& c = GetParam();
@@ -104,39 +108,40 @@ TEST_P(TreeShape, MatchesTheExpectedTree) {
   }
 }
 
-const char* const kLevel = "Level is increased to ";
+const std::string kLevel(transcript::kLevelIncreased);
 
 INSTANTIATE_TEST_SUITE_P(
     Sequences, TreeShape,
     ::testing::Values(
         ShapeCase{"TwoKeysOneLeaf", {"B", "A"}, "[A=2 B=1]", 0, {}},
-        ShapeCase{
-            "ABC", {"A", "B", "C"}, "{B | [A=1 B=2] [C=3]}", 1, {std::string("3:") + kLevel + "1"}},
-        ShapeCase{
-            "CBA", {"C", "B", "A"}, "{B | [A=3 B=2] [C=1]}", 1, {std::string("3:") + kLevel + "1"}},
-        ShapeCase{
-            "BCA", {"B", "C", "A"}, "{B | [A=3 B=1] [C=2]}", 1, {std::string("3:") + kLevel + "1"}},
+        ShapeCase{"ABC", {"A", "B", "C"}, "{B | [A=1 B=2] [C=3]}", 1, {"3:" + kLevel + "1"}},
+        ShapeCase{"CBA", {"C", "B", "A"}, "{B | [A=3 B=2] [C=1]}", 1, {"3:" + kLevel + "1"}},
+        ShapeCase{"BCA", {"B", "C", "A"}, "{B | [A=3 B=1] [C=2]}", 1, {"3:" + kLevel + "1"}},
         ShapeCase{"AtoE",
                   {"A", "B", "C", "D", "E"},
                   "{B D | [A=1 B=2] [C=3 D=4] [E=5]}",
                   1,
-                  {std::string("3:") + kLevel + "1"}},
+                  {"3:" + kLevel + "1"}},
         ShapeCase{"AtoG",
                   {"A", "B", "C", "D", "E", "F", "G"},
                   "{D | {B D | [A=1 B=2] [C=3 D=4]} {F | [E=5 F=6] [G=7]}}",
                   2,
-                  {std::string("3:") + kLevel + "1", std::string("7:") + kLevel + "2"}},
+                  {"3:" + kLevel + "1", "7:" + kLevel + "2"}},
         ShapeCase{"EtoA",
                   {"E", "D", "C", "B", "A"},
                   "{C | {B C | [A=5 B=4] [C=3]} {D | [D=2] [E=1]}}",
                   2,
-                  {std::string("3:") + kLevel + "1", std::string("5:") + kLevel + "2"}},
+                  {"3:" + kLevel + "1", "5:" + kLevel + "2"}},
+        // The old B sits right of a separator equal to it, on the lower
+        // bound of its leaf's range.
+        ShapeCase{
+            "ABThenBAgain", {"A", "B", "B"}, "{B | [A=1 B=3] [B=2]}", 1, {"3:" + kLevel + "1"}},
         // The old B sits in a leaf that the equal separators shadow.
         ShapeCase{"ABCThenBAgain",
                   {"A", "B", "C", "B"},
                   "{B B | [A=1 B=4] [C=3]}",
                   1,
-                  {std::string("3:") + kLevel + "1"}},
+                  {"3:" + kLevel + "1"}},
         ShapeCase{"SampleRecords",
                   {"Hevrik", "Hulpa", "Millenium", "Avrel", "Metallica", "Microsoft", "Dunmarsh",
                    "TBMM", "IBM", "Istanbul"},
@@ -144,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "{Hulpa | [Hulpa=2]}} {Metallica | {Istanbul Metallica | [IBM=9 Istanbul=10] "
                   "[Metallica=5]} {Microsoft | [Microsoft=6] [Millenium=3 TBMM=8]}}}",
                   3,
-                  {std::string("3:") + kLevel + "1", std::string("6:") + kLevel + "2",
-                   std::string("10:") + kLevel + "3"}}),
+                  {"3:" + kLevel + "1", "6:" + kLevel + "2", "10:" + kLevel + "3"}}),
     [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TreeInsert, RootGrowthLinksOnlyTheOldRoot) {
@@ -209,7 +213,7 @@ TEST_F(TreeInsert, OneKeyAgainAndAgainGrowsEverySecondInsertion) {
   EXPECT_EQ(tree_.Search("K"), 7);
 }
 
-using TreeSearch = TreeFixture;
+using TreeSearch = CheckedTree;
 
 TEST_F(TreeSearch, MatchesWholeKeysOnly) {
   InsertAll({"AB", "M"});

@@ -1,18 +1,13 @@
 #pragma once
 
+// Key sequences for tests of the tree and of its drawing.
+
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tree/Tree.h"
-
-// A tree whose level texts go to a stream of its own, away from the test output.
-struct QuietTree {
-  std::ostringstream levelText;
-  Tree tree{levelText};
-};
 
 // Inserts `keys` into `tree` in order, each with its position as the integer.
 inline void InsertKeys(Tree& tree, const std::vector<std::string>& keys) {
