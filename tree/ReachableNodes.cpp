@@ -68,11 +68,12 @@ std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
     listedNode.height = next.height;
     listedNode.range = next.range;
     listedNode.isLeaf = isLeaf;
+    const int32_t keys = ChoiceKeys(node);
+    listedNode.keys = keys;
     if (isLeaf) {
       continue;
     }
     // Pushed from the last slot down, so that slot 0 is listed first.
-    const int32_t keys = ChoiceKeys(node);
     for (int32_t slot = keys; slot >= 0; --slot) {
       const KeyRange range = ChildRange(node, slot, keys, next.range);
       if (range.Empty()) {

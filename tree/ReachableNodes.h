@@ -52,6 +52,9 @@ struct ReachableNode {
   int32_t height = 0;   // Levels minus the steps from Root
   KeyRange range;       // the keys a descent can carry here
   bool isLeaf = false;  // a descent ends here: IsLeaf set or height 0
+  // The keys that the child choice reads: those in the lowest slots, up to
+  // the first empty one.
+  int32_t keys = 0;
   // For each child slot, the position in the walk's list of the node it leads
   // to, or kNotSelected, or kNullChild. All kNotSelected at a leaf.
   std::array<std::size_t, Node::kPtrSlots> child{kNotSelected, kNotSelected, kNotSelected};

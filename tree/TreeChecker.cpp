@@ -7,14 +7,6 @@
 
 namespace {
 
-int32_t KeyCount(const Node& node) {
-  int32_t keys = 0;
-  while (keys < Node::kValueSlots && !node.Value[keys].empty()) {
-    ++keys;
-  }
-  return keys;
-}
-
 // Whether `key` lies in the range or on its lower bound: lo <= key <= hi.
 bool WithinRange(const AnsiString& key, const KeyRange& range) {
   return (range.lo == nullptr || !(key < *range.lo)) && (range.hi == nullptr || !(*range.hi < key));
@@ -34,7 +26,7 @@ std::string KeyFault(const ReachableNode& at) {
   const Node& node = *at.node;
   if (node.IsLeaf != (at.height == 0)) return "IsLeaf is wrong";
   if (node.Value[0].empty()) return "Value[0] is empty";
-  const int32_t keys = KeyCount(node);
+  const int32_t keys = at.keys;
   if (keys == Node::kValueSlots && node.Value[1] < node.Value[0]) return "keys out of order";
   if (node.FreeSlots != Node::kValueSlots - keys) return "FreeSlots does not count the empty slots";
   for (int32_t i = 0; i < keys; ++i) {
@@ -86,7 +78,7 @@ TreeCheck CheckTree(const Tree& tree) {
     std::string fault = KeyFault(at);
     if (fault.empty()) fault = ChildFault(at);
     if (!fault.empty()) return {fault + Place(at), check.records};
-    if (at.isLeaf) check.records += KeyCount(*at.node);
+    if (at.isLeaf) check.records += at.keys;
   }
   const std::size_t shared = SharedNode(nodes);
   if (shared < nodes.size()) {

@@ -7,11 +7,11 @@
 
 namespace {
 
-// Writes the keys of `node`, and with `data` their integers, blank-separated.
-void WriteKeys(const Node& node, bool data, std::ostream& out) {
-  for (int32_t i = 0; i < Node::kValueSlots && !node.Value[i].empty(); ++i) {
-    out << (i > 0 ? " " : "") << node.Value[i];
-    if (data) out << '=' << node.Data[i];
+// Writes the keys of `at`, and with `data` their integers, blank-separated.
+void WriteKeys(const ReachableNode& at, bool data, std::ostream& out) {
+  for (int32_t i = 0; i < at.keys; ++i) {
+    out << (i > 0 ? " " : "") << at.node->Value[i];
+    if (data) out << '=' << at.node->Data[i];
   }
 }
 
@@ -20,12 +20,12 @@ void Dump(const std::vector<ReachableNode>& nodes, std::size_t index, std::ostre
   const ReachableNode& at = nodes[index];
   if (at.isLeaf) {
     out << '[';
-    WriteKeys(*at.node, true, out);
+    WriteKeys(at, true, out);
     out << ']';
     return;
   }
   out << '{';
-  WriteKeys(*at.node, false, out);
+  WriteKeys(at, false, out);
   out << " |";
   for (const std::size_t child : at.child) {
     if (child == ReachableNode::kNullChild) {

@@ -173,14 +173,16 @@ TEST(ReachableNodes, ChildSharedByTwoSelectedSlotsIsListedOnce) {
   EXPECT_EQ(nodes[0].child, (std::array<std::size_t, 3>{1, 2, 1}));
 }
 
-TEST(ReachableNodes, EachNodeCarriesItsHeightAndKeyRange) {
+TEST(ReachableNodes, EachNodeCarriesItsHeightKeyRangeAndKeyCount) {
   HandBuiltTree hand("B", "D");
+  hand.leaves[0].SetValue(1, "a2", 0);
   std::vector<std::string> seen;
   for (const ReachableNode& n : ReachableNodes(hand.tree)) {
     seen.push_back(std::to_string(n.height) + (n.isLeaf ? " leaf (" : " inner (") +
-                   Bound(n.range.lo) + ", " + Bound(n.range.hi) + "]");
+                   Bound(n.range.lo) + ", " + Bound(n.range.hi) + "] " + std::to_string(n.keys));
   }
-  EXPECT_EQ(seen, (Lines{"1 inner (-, -]", "0 leaf (-, B]", "0 leaf (B, D]", "0 leaf (D, -]"}));
+  EXPECT_EQ(seen,
+            (Lines{"1 inner (-, -] 2", "0 leaf (-, B] 2", "0 leaf (B, D] 1", "0 leaf (D, -] 1"}));
 }
 
 TEST(ReachableNodes, DescentEndsAtHeightZeroOrAtALeafFlag) {
