@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -8,6 +9,9 @@
 #include "tree/Node.h"
 
 namespace {
+
+// A node's three child slots, for comparing them at once.
+using Children = std::array<Node*, Node::kPtrSlots>;
 
 // Points standard output and standard error at one shared log, as a console
 // shows them. Output is held until it is flushed; errors go in at once. So
@@ -59,9 +63,7 @@ TEST(NodeConstruction, StartsEmptyWithTheGivenParent) {
     EXPECT_TRUE(node.Value[1].empty());
     EXPECT_EQ(node.Data[0], 0);
     EXPECT_EQ(node.Data[1], 0);
-    EXPECT_EQ(node.Ptr[0], nullptr);
-    EXPECT_EQ(node.Ptr[1], nullptr);
-    EXPECT_EQ(node.Ptr[2], nullptr);
+    EXPECT_EQ(node.Ptr, (Children{nullptr, nullptr, nullptr}));
     EXPECT_FALSE(node.IsLeaf);
     EXPECT_EQ(node.FreeSlots, 2);
   }
@@ -103,19 +105,14 @@ TEST_F(NodeBoundary, BadPtrIndexIsReportedAndChangesNothing) {
   Node b(nullptr);
   Node c(nullptr);
   Node intruder(nullptr);
-  node.SetPtr(0, &a);
-  node.SetPtr(1, &b);
-  node.SetPtr(2, &c);
-  ASSERT_EQ(log_, "");
+  node.Ptr = {&a, &b, &c};
 
   node.SetPtr(3, &intruder);
   EXPECT_EQ(log_, kError1);
   log_.clear();
   node.SetPtr(-1, &intruder);
   EXPECT_EQ(log_, kError1);
-  EXPECT_EQ(node.Ptr[0], &a);
-  EXPECT_EQ(node.Ptr[1], &b);
-  EXPECT_EQ(node.Ptr[2], &c);
+  EXPECT_EQ(node.Ptr, (Children{&a, &b, &c}));
 
   log_.clear();
   EXPECT_EQ(node.GetPtr(3), nullptr);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 
 #include "tree/Tree.h"
 
 namespace {
+
+// A node's three child slots, for comparing them at once.
+using Children = std::array<Node*, Node::kPtrSlots>;
 
 // Nodes to place into, with distinct children to follow where they move.
 class Placement : public ::testing::Test {
@@ -29,9 +33,7 @@ TEST_F(Placement, FreshNodeTakesTheKeyAndBothChildren) {
   EXPECT_EQ(node_.Value[0], "K");
   EXPECT_EQ(node_.Data[0], 5);
   EXPECT_TRUE(node_.Value[1].empty());
-  EXPECT_EQ(node_.Ptr[0], &l_);
-  EXPECT_EQ(node_.Ptr[1], &r_);
-  EXPECT_EQ(node_.Ptr[2], nullptr);
+  EXPECT_EQ(node_.Ptr, (Children{&l_, &r_, nullptr}));
   EXPECT_EQ(node_.FreeSlots, 1);
 }
 
@@ -41,9 +43,7 @@ TEST_F(Placement, SmallerKeyGoesInFrontAndShiftsTheRest) {
   EXPECT_EQ(node_.Data[0], 4);
   EXPECT_EQ(node_.Value[1], "M");
   EXPECT_EQ(node_.Data[1], 10);
-  EXPECT_EQ(node_.Ptr[0], &a_);
-  EXPECT_EQ(node_.Ptr[1], &n_);
-  EXPECT_EQ(node_.Ptr[2], &b_);
+  EXPECT_EQ(node_.Ptr, (Children{&a_, &n_, &b_}));
   EXPECT_EQ(node_.FreeSlots, 0);
 }
 
@@ -52,9 +52,7 @@ TEST_F(Placement, LargerKeyGoesBehind) {
   EXPECT_EQ(node_.Value[0], "M");
   EXPECT_EQ(node_.Value[1], "T");
   EXPECT_EQ(node_.Data[1], 4);
-  EXPECT_EQ(node_.Ptr[0], &a_);
-  EXPECT_EQ(node_.Ptr[1], &b_);
-  EXPECT_EQ(node_.Ptr[2], &n_);
+  EXPECT_EQ(node_.Ptr, (Children{&a_, &b_, &n_}));
   EXPECT_EQ(node_.FreeSlots, 0);
 }
 

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <sstream>
 #include <string>
 
 #include "tree/Tree.h"
 
 namespace {
+
+// A node's three child slots, for comparing them at once.
+using Children = std::array<Node*, Node::kPtrSlots>;
 
 // A full node holding B (integer 2) and D (integer 4) to split.
 class Split : public ::testing::Test {
@@ -87,9 +91,7 @@ TEST_F(Split, InnerNodeWithTheLargestKeyStaysAsItWas) {
   AnsiString separator;
   const Node* fresh = tree_.SplitNode(&node_, "F", 0, separator, &c2_, &r_);
   EXPECT_EQ(Keys(node_), "B=2 D=4");
-  EXPECT_EQ(node_.Ptr[0], &c0_);
-  EXPECT_EQ(node_.Ptr[1], &c1_);
-  EXPECT_EQ(node_.Ptr[2], &c2_);  // left behind; no descent selects it
+  EXPECT_EQ(node_.Ptr, (Children{&c0_, &c1_, &c2_}));  // left behind; no descent selects it
   EXPECT_EQ(Keys(*fresh), "F=0");
   EXPECT_EQ(fresh->Ptr[0], &c2_);
   EXPECT_EQ(fresh->Ptr[1], &r_);
@@ -102,22 +104,16 @@ TEST_F(Split, InnerNodeSharesItsChildrenBySide) {
   AnsiString separator;
   const Node* fresh = tree_.SplitNode(&node_, "A", 0, separator, &c0_, &r_);
   EXPECT_EQ(Keys(node_), "A=0 B=2");
-  EXPECT_EQ(node_.Ptr[0], &c0_);
-  EXPECT_EQ(node_.Ptr[1], &r_);
-  EXPECT_EQ(node_.Ptr[2], nullptr);
+  EXPECT_EQ(node_.Ptr, (Children{&c0_, &r_, nullptr}));
   EXPECT_EQ(Keys(*fresh), "D=4");
-  EXPECT_EQ(fresh->Ptr[0], &c1_);
-  EXPECT_EQ(fresh->Ptr[1], &c2_);
-  EXPECT_EQ(fresh->Ptr[2], nullptr);
+  EXPECT_EQ(fresh->Ptr, (Children{&c1_, &c2_, nullptr}));
   EXPECT_EQ(separator, "B");
 
   SetUp();
   WithChildren();
   fresh = tree_.SplitNode(&node_, "C", 0, separator, &c1_, &r_);
   EXPECT_EQ(Keys(node_), "B=2 C=0");
-  EXPECT_EQ(node_.Ptr[0], &c0_);
-  EXPECT_EQ(node_.Ptr[1], &c1_);
-  EXPECT_EQ(node_.Ptr[2], nullptr);
+  EXPECT_EQ(node_.Ptr, (Children{&c0_, &c1_, nullptr}));
   EXPECT_EQ(Keys(*fresh), "D=4");
   EXPECT_EQ(fresh->Ptr[0], &r_);
   EXPECT_EQ(fresh->Ptr[1], &c2_);
