@@ -30,6 +30,8 @@ void Dump(const std::vector<ReachableNode>& nodes, std::size_t index, std::ostre
   for (const std::size_t child : at.child) {
     if (child == ReachableNode::kNullChild) {
       out << " null";
+    } else if (child != ReachableNode::kNotSelected && nodes[child].height >= at.height) {
+      out << " ^";  // not below its parent: following it could loop
     } else if (child != ReachableNode::kNotSelected) {
       out << ' ';
       Dump(nodes, child, out);

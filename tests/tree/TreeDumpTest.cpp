@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/tree/QuietTree.h"
+#include "tests/tree/TestKeys.h"
+#include "tree/TreeDump.h"
+
+namespace {
+
+TEST(DumpTree, WritesTheReachablePartAndMarksBrokenSlots) {
+  const struct {
+    const char* name;
+    void (*change)(Tree& tree);
+    std::string dump;
+  } cases[] = {
+      {"as inserted", [](Tree&) {}, "{B D | [A=0 B=1] [C=2 D=3] [E=4]}"},
+      {"a slot no descent selects", [](Tree& t) { t.Root->Value[1] = AnsiString("B"); },
+       "{B B | [A=0 B=1] [E=4]}"},
+      {"a null child", [](Tree& t) { t.Root->Ptr[1] = nullptr; }, "{B D | [A=0 B=1] null [E=4]}"},
+      {"a slot back to Root", [](Tree& t) { t.Root->Ptr[2] = t.Root; },
+       "{B D | [A=0 B=1] [C=2 D=3] ^}"},
+  };
+  for (const auto& c : cases) {
+    QuietTree quiet;
+    InsertKeys(quiet.tree, {"A", "B", "C", "D", "E"});
+    c.change(quiet.tree);
+    EXPECT_EQ(DumpTree(quiet.tree), c.dump) << c.name;
+  }
+  EXPECT_EQ(DumpTree(QuietTree().tree), "");
+}
+
+}  // namespace
