@@ -17,9 +17,10 @@
 // 32-bit value, 0 and negatives included, can be stored. Bytes missing at the
 // end of the input read as 0.
 //
-// After every insertion the tree must keep its structural properties (CheckTree
-// of tree/TreeChecker.h), hold between as many records as distinct keys and as many
-// as insertions, and have written one level text for each level it grew.
+// After every insertion the tree must keep its structural properties
+// (CheckTree of tree/TreeChecker.h), hold between as many records as distinct
+// keys and as many as insertions, and have written one level text for each
+// level it grew.
 // Every look-up, and at the end a look-up of every stored key, must give the
 // newest integer of that key in a std::map model, and 0 for a key never
 // stored. Nothing may be written to standard error.

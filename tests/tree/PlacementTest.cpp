@@ -3,6 +3,7 @@
 #include <array>
 #include <sstream>
 
+#include "tests/tree/QuietTree.h"
 #include "tree/Tree.h"
 
 namespace {
@@ -22,8 +23,9 @@ class Placement : public ::testing::Test {
     return node_;
   }
 
-  std::ostringstream text_;
-  Tree tree_{text_};
+  QuietTree quiet_;
+  std::ostringstream& text_ = quiet_.levelText;
+  Tree& tree_ = quiet_.tree;
   Node node_{nullptr};
   Node a_{nullptr}, b_{nullptr}, l_{nullptr}, r_{nullptr}, n_{nullptr};
 };

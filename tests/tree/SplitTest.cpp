@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/tree/QuietTree.h"
 #include "tree/Tree.h"
 
 namespace {
@@ -26,8 +27,9 @@ class Split : public ::testing::Test {
     node_.SetPtr(2, &c2_);
   }
 
-  std::ostringstream text_;
-  Tree tree_{text_};
+  QuietTree quiet_;
+  std::ostringstream& text_ = quiet_.levelText;
+  Tree& tree_ = quiet_.tree;
   Node parent_{nullptr};
   Node node_{&parent_};
   Node c0_{nullptr}, c1_{nullptr}, c2_{nullptr}, r_{nullptr};
