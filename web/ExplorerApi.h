@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+// The calls that the explorer page makes into the WebAssembly module, on one
+// explorer that the module keeps. Keys come as `length` bytes at `key`, any
+// byte allowed. A call that answers returns JSON text (web/ExplorerJson.h)
+// that stays valid until the next call.
+extern "C" {
+// Starts over: from the sample records when `samples` is not 0, else empty.
+void explorer_reset(int32_t samples);
+// Inserts a record as the next step; 0 when the key is empty and nothing was stored.
+int32_t explorer_insert(const char* key, int32_t length, int32_t data);
+// Shows the tree after `step` insertions.
+void explorer_go_to(int32_t step);
+// The tree as it is now, with the marks and text of the last step.
+const char* explorer_state();
+// Looks a key up in the tree as it is now.
+const char* explorer_lookup(const char* key, int32_t length);
+}
