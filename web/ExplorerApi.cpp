@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "dot/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
 
@@ -32,8 +33,11 @@ void explorer_reset(int32_t samples) {
   TheExplorer().Reset(samples != 0 ? Explorer::Start::kSamples : Explorer::Start::kEmpty);
 }
 
-int32_t explorer_insert(const char* key, int32_t length, int32_t data) {
-  return TheExplorer().Insert(KeyOf(key, length), data) ? 1 : 0;
+const char* explorer_insert(const char* key, int32_t length, int32_t data) {
+  if (!TheExplorer().Insert(KeyOf(key, length), data)) {
+    return nullptr;
+  }
+  return Answer(TheExplorer().Text());
 }
 
 void explorer_go_to(int32_t step) {
@@ -44,4 +48,8 @@ const char* explorer_state() { return Answer(StateJson(TheExplorer())); }
 
 const char* explorer_lookup(const char* key, int32_t length) {
   return Answer(LookupJson(TheExplorer().Find(KeyOf(key, length))));
+}
+
+const char* explorer_shown_key(const char* key, int32_t length) {
+  return Answer(ShowBytes(KeyOf(key, length)));
 }

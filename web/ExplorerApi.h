@@ -9,12 +9,16 @@
 extern "C" {
 // Starts over: from the sample records when `samples` is not 0, else empty.
 void explorer_reset(int32_t samples);
-// Inserts a record as the next step; 0 when the key is empty and nothing was stored.
-int32_t explorer_insert(const char* key, int32_t length, int32_t data);
+// Inserts a record as the next step and returns the text the tree wrote
+// meanwhile (a level text or nothing); null when the key is empty and
+// nothing was stored.
+const char* explorer_insert(const char* key, int32_t length, int32_t data);
 // Shows the tree after `step` insertions.
 void explorer_go_to(int32_t step);
 // The tree as it is now, with the marks and text of the last step.
 const char* explorer_state();
 // Looks a key up in the tree as it is now.
 const char* explorer_lookup(const char* key, int32_t length);
+// A key shown as the picture shows it (dot/ShownBytes.h).
+const char* explorer_shown_key(const char* key, int32_t length);
 }

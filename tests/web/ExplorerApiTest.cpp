@@ -7,8 +7,10 @@
 
 namespace {
 
-int32_t Insert(std::string_view key, int32_t data) {
-  return explorer_insert(key.data(), static_cast<int32_t>(key.size()), data);
+// The level text of the insertion, or "refused".
+std::string Insert(std::string_view key, int32_t data) {
+  const char* text = explorer_insert(key.data(), static_cast<int32_t>(key.size()), data);
+  return text == nullptr ? "refused" : text;
 }
 
 std::string Lookup(std::string_view key) {
@@ -19,9 +21,9 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   explorer_reset(0);
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"text":"","nodes":[]})");
-  EXPECT_EQ(Insert("A", 1), 1);
-  EXPECT_EQ(Insert("B", -2), 1);
-  EXPECT_EQ(Insert("C", 3), 1);
+  EXPECT_EQ(Insert("A", 1), "");
+  EXPECT_EQ(Insert("B", -2), "");
+  EXPECT_EQ(Insert("C", 3), "Level is increased to 1");
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1","nodes":[)"
             R"({"id":1,"height":1,"leaf":false,"mark":"made","keys":["B",null],"data":[0,0],)"
@@ -39,8 +41,11 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
 
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   explorer_reset(0);
-  EXPECT_EQ(Insert("<img src=x onerror=alert(1)>", 1), 1);
-  EXPECT_EQ(Insert(std::string_view("\"q\\\0\n\xc3\xa9", 7), 2), 1);
+  const std::string_view bytes("\"q\\\0\n\xc3\xa9", 7);
+  EXPECT_EQ(Insert("<img src=x onerror=alert(1)>", 1), "");
+  EXPECT_EQ(Insert(bytes, 2), "");
+  EXPECT_EQ(std::string(explorer_shown_key(bytes.data(), static_cast<int32_t>(bytes.size()))),
+            R"("q\\\x00\x0A\xC3\xA9)");
   const std::string state = explorer_state();
   // The markup stays as it is: the page shows it as text. A quote and a
   // backslash are escaped for JSON, after ShowBytes doubled the backslash
@@ -48,15 +53,14 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   EXPECT_NE(state.find(R"("keys":["\"q\\\\\\x00\\x0A\\xC3\\xA9","<img src=x onerror=alert(1)>"])"),
             std::string::npos)
       << state;
-  EXPECT_EQ(Lookup(std::string_view("\"q\\\0\n\xc3\xa9", 7)),
-            R"({"answer":2,"path":[0],"slot":0})");
+  EXPECT_EQ(Lookup(bytes), R"({"answer":2,"path":[0],"slot":0})");
 }
 
 TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
   explorer_reset(1);
   EXPECT_EQ(Lookup("IBM"), R"({"answer":1911,"path":[0,7,8,9],"slot":0})");
   EXPECT_EQ(Lookup("ibm"), R"({"answer":0,"path":[0,7,11,13],"slot":-1})");
-  EXPECT_EQ(Insert("", 5), 0);
+  EXPECT_EQ(Insert("", 5), "refused");
   const std::string state = explorer_state();
   EXPECT_EQ(state.substr(0, 38), R"({"levels":3,"step":0,"steps":0,"text":)");
 }
