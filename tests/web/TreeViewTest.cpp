@@ -96,7 +96,7 @@ TEST(TreeView, HandBuiltTreesShowWhatEachChildSlotHolds) {
       {"a child shared by two selected slots, listed once",
        "B",
        "D",
-       [](HandBuiltTree& t) { t.root.SetPtr(2, &t.leaves[0]); },
+       [](HandBuiltTree& t) { t.root.SetPtr(2, &t.leaves.front()); },
        {"0 h1 B D -> 1 2 1", "1 h0 leaf a=0 -", "2 h0 leaf b=1 -"}},
       {"an empty third slot",
        "B",

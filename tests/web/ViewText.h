@@ -48,6 +48,7 @@ inline std::string ViewLine(const NodeView& node) {
 
 inline std::vector<std::string> ViewLines(const std::vector<NodeView>& view) {
   std::vector<std::string> lines;
+  lines.reserve(view.size());
   for (const NodeView& node : view) {
     lines.push_back(ViewLine(node));
   }
