@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
+#include "tests/tree/HandBuiltTree.h"
 #include "tests/web/ViewText.h"
 #include "web/TreeView.h"
 
@@ -58,27 +59,6 @@ TEST(TreeView, RepeatedKeyLeavesTheOlderRecordUnselected) {
                                                 }));
 }
 
-// Root over three leaves "a", "b", "c", built by hand so that it can hold
-// what insertion leaves only in passing or never makes.
-struct HandBuiltTree : QuietTree {
-  Node root{nullptr};
-  std::array<Node, 3> leaves{Node(&root), Node(&root), Node(&root)};
-
-  HandBuiltTree(const char* first, const char* second) {
-    const char* names[] = {"a", "b", "c"};
-    for (std::size_t i = 0; i < leaves.size(); ++i) {
-      leaves[i].IsLeaf = true;
-      leaves[i].SetValue(0, names[i], static_cast<int32_t>(i));
-      leaves[i].FreeSlots = 1;
-      root.SetPtr(static_cast<int32_t>(i), &leaves[i]);
-    }
-    root.SetValue(0, first, 0);
-    root.SetValue(1, second, 0);
-    tree.Root = &root;
-    tree.Levels = 1;
-  }
-};
-
 TEST(TreeView, HandBuiltTreesShowWhatEachChildSlotHolds) {
   struct HandCase {
     std::string name;
@@ -114,7 +94,8 @@ TEST(TreeView, HandBuiltTreesShowWhatEachChildSlotHolds) {
     if (c.change != nullptr) {
       c.change(hand);
     }
-    EXPECT_EQ(ViewLines(ViewTree(hand.tree, hand.ids)), c.lines) << c.name;
+    NodeIds ids;
+    EXPECT_EQ(ViewLines(ViewTree(hand.tree, ids)), c.lines) << c.name;
   }
 }
 
