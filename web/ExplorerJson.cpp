@@ -8,10 +8,10 @@ namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
 
-// `text` as a JSON string. Bytes outside printable ASCII become \u00NN, so
-// the result is printable ASCII whatever `text` holds.
-std::string Quoted(std::string_view text) {
-  std::string out = "\"";
+// Appends `text` as a JSON string. Bytes outside printable ASCII become
+// \u00NN, so the result is printable ASCII whatever `text` holds.
+void AppendQuoted(std::string& out, std::string_view text) {
+  out += '"';
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte > 0x7E) {
@@ -25,7 +25,7 @@ std::string Quoted(std::string_view text) {
       out += c;
     }
   }
-  return out + "\"";
+  out += '"';
 }
 
 std::string_view MarkName(Mark mark) {
@@ -40,57 +40,101 @@ std::string_view MarkName(Mark mark) {
   return "";
 }
 
-std::string SlotJson(const SlotView& slot) {
-  switch (slot.kind) {
-    case SlotKind::kChild:
-      return std::to_string(slot.child);
+std::string_view SlotName(SlotKind kind) {
+  switch (kind) {
     case SlotKind::kNotSelected:
-      return "\"unselected\"";
+      return "unselected";
     case SlotKind::kMissing:
-      return "\"missing\"";
+      return "missing";
+    case SlotKind::kChild:
     case SlotKind::kEmpty:
       break;
   }
-  return "\"empty\"";
+  return "empty";
 }
 
-// The items, each written by `write`, as a JSON array.
-template <typename Items, typename Write>
-std::string Array(const Items& items, Write write) {
-  std::string out = "[";
-  for (const auto& item : items) {
-    out += (out.size() > 1 ? "," : "") + write(item);
+void AppendSlot(std::string& out, const SlotView& slot) {
+  if (slot.kind == SlotKind::kChild) {
+    out += std::to_string(slot.child);
+  } else {
+    AppendQuoted(out, SlotName(slot.kind));
   }
-  return out + "]";
 }
 
-std::string NodeJson(const NodeView& node, Mark mark) {
-  return "{\"id\":" + std::to_string(node.id) + ",\"height\":" + std::to_string(node.height) +
-         ",\"leaf\":" + (node.isLeaf ? "true" : "false") + ",\"mark\":" + Quoted(MarkName(mark)) +
-         ",\"keys\":" +
-         Array(
-             node.keys,
-             [](const AnsiString& key) { return key.empty() ? "null" : Quoted(ShowBytes(key)); }) +
-         ",\"data\":" + Array(node.data, [](int32_t data) { return std::to_string(data); }) +
-         ",\"slots\":" + Array(node.slots, SlotJson) + "}";
+void AppendKey(std::string& out, const AnsiString& key) {
+  if (key.empty()) {
+    out += "null";
+  } else {
+    AppendQuoted(out, ShowBytes(key));
+  }
+}
+
+template <typename Number>
+void AppendNumber(std::string& out, Number number) {
+  out += std::to_string(number);
+}
+
+// Appends the items, each written by `append`, as a JSON array.
+template <typename Items, typename Append>
+void AppendArray(std::string& out, const Items& items, Append append) {
+  out += '[';
+  bool first = true;
+  for (const auto& item : items) {
+    if (!first) {
+      out += ',';
+    }
+    first = false;
+    append(out, item);
+  }
+  out += ']';
+}
+
+void AppendNode(std::string& out, const NodeView& node, Mark mark) {
+  out += "{\"id\":";
+  AppendNumber(out, node.id);
+  out += ",\"height\":";
+  AppendNumber(out, node.height);
+  out += node.isLeaf ? ",\"leaf\":true" : ",\"leaf\":false";
+  out += ",\"mark\":";
+  AppendQuoted(out, MarkName(mark));
+  out += ",\"keys\":";
+  AppendArray(out, node.keys, AppendKey);
+  out += ",\"data\":";
+  AppendArray(out, node.data, AppendNumber<int32_t>);
+  out += ",\"slots\":";
+  AppendArray(out, node.slots, AppendSlot);
+  out += '}';
 }
 
 }  // namespace
 
 std::string StateJson(const Explorer& explorer) {
-  std::string nodes = "[";
+  std::string out = "{\"levels\":";
+  AppendNumber(out, explorer.Levels());
+  out += ",\"step\":";
+  AppendNumber(out, explorer.Step());
+  out += ",\"steps\":";
+  AppendNumber(out, explorer.Steps());
+  out += ",\"text\":";
+  AppendQuoted(out, explorer.Text());
+  out += ",\"nodes\":[";
   for (std::size_t i = 0; i < explorer.Nodes().size(); ++i) {
-    nodes += (i > 0 ? "," : "") + NodeJson(explorer.Nodes()[i], explorer.Marks()[i]);
+    if (i > 0) {
+      out += ',';
+    }
+    AppendNode(out, explorer.Nodes()[i], explorer.Marks()[i]);
   }
-  nodes += "]";
-  return "{\"levels\":" + std::to_string(explorer.Levels()) +
-         ",\"step\":" + std::to_string(explorer.Step()) +
-         ",\"steps\":" + std::to_string(explorer.Steps()) + ",\"text\":" + Quoted(explorer.Text()) +
-         ",\"nodes\":" + nodes + "}";
+  out += "]}";
+  return out;
 }
 
 std::string LookupJson(const Explorer::Lookup& lookup) {
-  return "{\"answer\":" + std::to_string(lookup.answer) +
-         ",\"path\":" + Array(lookup.path, [](std::size_t id) { return std::to_string(id); }) +
-         ",\"slot\":" + std::to_string(lookup.slot) + "}";
+  std::string out = "{\"answer\":";
+  AppendNumber(out, lookup.answer);
+  out += ",\"path\":";
+  AppendArray(out, lookup.path, AppendNumber<std::size_t>);
+  out += ",\"slot\":";
+  AppendNumber(out, lookup.slot);
+  out += '}';
+  return out;
 }
