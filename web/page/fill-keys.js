@@ -33,4 +33,10 @@
   // Whether a fill in this order lands every key in the leftmost leaf, where
   // each second insertion adds a level.
   vornal.fillGrowsTall = (order) => order === "descending" || order === "repeated";
+
+  // The most records one fill in this order makes. Each step takes a view of
+  // the whole tree, so a fill costs about the square of its size, and in a
+  // tall fill every insertion splits each node of the left edge, so that n
+  // keys make about n * n / 4 nodes.
+  vornal.fillLimit = (order) => (vornal.fillGrowsTall(order) ? 300 : 2000);
 })((globalThis.vornal ??= {}));

@@ -226,8 +226,9 @@
     event.preventDefault();
     const count = parseInteger($("fill-count").value);
     const order = $("fill-order").value;
-    if (count === null || count < 1 || count > 100000) {
-      log("not filled: the number of records must be from 1 to 100000");
+    const most = vornal.fillLimit(order);
+    if (count === null || count < 1 || count > most) {
+      log(`not filled: the number of records must be from 1 to ${most} for ${order} keys`);
       return;
     }
     if (!vornal.fillGrowsTall(order)) {
