@@ -259,9 +259,15 @@ def measure_thousand(page, checks):
     checks.equal("20 more insertions counted", timings[-1]["records"], 1020)
 
 
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
+    """Serves the page's folder without a line per request."""
+
+    def log_message(self, *args):
+        pass
+
+
 def check_served(page, checks, page_dir):
-    handler = functools.partial(http.server.SimpleHTTPRequestHandler, directory=page_dir)
-    http.server.SimpleHTTPRequestHandler.log_message = lambda *args: None
+    handler = functools.partial(QuietHandler, directory=page_dir)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
