@@ -14,9 +14,9 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
-#include "tree/ReachableNodes.h"
 #include "tests/ReadFile.h"
 #include "tests/tree/TreeFixture.h"
+#include "tree/ReachableNodes.h"
 
 namespace {
 
