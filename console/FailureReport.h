@@ -1,0 +1,18 @@
+#pragma once
+
+#include <iosfwd>
+#include <string_view>
+
+// The one line on standard error of a program that could not do its work.
+
+// Exit code of a run whose read, write or memory failed.
+inline constexpr int kFailedRun = 1;
+
+// Writes "<program>: <what>: <reason>" and a line feed to `err`.
+void ReportFailure(std::ostream& err, std::string_view program, std::string_view what,
+                   std::string_view reason);
+
+// Writes "<program>: <what>: " and the system's text for the errno value
+// `error` (such as "No space left on device") and a line feed to `err`.
+void ReportSystemError(std::ostream& err, std::string_view program, std::string_view what,
+                       int error);
