@@ -74,11 +74,26 @@ std::string CannotRead(const std::string& program, const std::string& reason) {
   return program + ": cannot read standard input: " + reason + "\n";
 }
 
-// 1,000 keys in descending order: 500 levels, 250,000 nodes.
+// Keys in descending order: each second one adds a level, and n of them
+// make (n / 2)^2 nodes. Sanitizer builds, many times slower, get fewer, which
+// are still far too many levels for a walk with a call per level there.
+#ifdef VORNAL_SANITIZED
+constexpr int kDescendingKeys = 500;
+#else
+constexpr int kDescendingKeys = 1000;
+#endif
+
 std::string DescendingRecords() {
   std::string records;
-  for (int i = 1000; i > 0; --i) records += "k" + std::to_string(10'000 + i) + " 1\n";
+  for (int i = kDescendingKeys; i > 0; --i) records += "k" + std::to_string(10'000 + i) + " 1\n";
   return records;
+}
+
+std::string BigTreeWarning() {
+  const int nodes = (kDescendingKeys / 2) * (kDescendingKeys / 2);
+  return "vornal-dot: warning: the tree has " + std::to_string(nodes) +
+         " nodes, and Graphviz may take minutes to draw more than 3000 (descending or repeated "
+         "keys grow the tree quadratically)\n";
 }
 
 const std::vector<FailureCase>& Cases() {
@@ -228,8 +243,7 @@ const std::vector<FailureCase>& Cases() {
        {},
        Match::kWhole,
        "",
-       "vornal-dot: warning: the tree has 250000 nodes, and Graphviz may take minutes to draw "
-       "more than 3000 (descending or repeated keys grow the tree quadratically)\n",
+       BigTreeWarning(),
        0},
       {"DotOutOfMemory", &kVornalDot, WithLimits(100 * kMiB, {}), "",
        [] { return RepeatedByte('k', std::uint64_t{300} << 20, " 1\n"); }, Match::kWhole, "",

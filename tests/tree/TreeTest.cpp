@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <climits>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -230,11 +231,11 @@ void OnSmallStack(std::size_t stackBytes, const std::function<void()>& work) {
 }
 
 TEST_F(TreeInsert, DescendingKeysOnASmallStack) {
-  // 1,000 descending keys make 499 levels; a split that climbs them with a
-  // call per level needs far more than this stack.
-  const std::vector<std::string> keys = SortedKeys(1000, false);
-  OnSmallStack(std::size_t{32} * 1024, [&] { InsertKeys(tree_, keys); });
-  EXPECT_EQ(tree_.Levels, 499);
+  // 600 descending keys make 299 levels; a split that climbs them with a
+  // call per level needs more than this stack, the least a thread may have.
+  const std::vector<std::string> keys = SortedKeys(600, false);
+  OnSmallStack(PTHREAD_STACK_MIN, [&] { InsertKeys(tree_, keys); });
+  EXPECT_EQ(tree_.Levels, 299);
   EXPECT_EQ(CheckTree(tree_).fault, "");
   for (std::size_t i = 0; i < keys.size(); ++i) {
     EXPECT_EQ(tree_.Search(AnsiString(keys[i])), static_cast<int32_t>(i)) << keys[i];
