@@ -8,7 +8,7 @@
 ConsoleInput::ConsoleInput(int fd, std::ostream& flushBeforeRead)
     : fd_(fd),
       flushBeforeRead_(&flushBeforeRead),
-      buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
+      buffer_(std::make_unique_for_overwrite<std::array<char, kBufferSize>>()) {}
 
 ConsoleInput::int_type ConsoleInput::underflow() {
   if (gptr() < egptr()) {
@@ -19,7 +19,7 @@ ConsoleInput::int_type ConsoleInput::underflow() {
   }
   ssize_t count = 0;
   do {
-    count = ::read(fd_, buffer_.get(), kBufferSize);
+    count = ::read(fd_, buffer_->data(), buffer_->size());
   } while (count < 0 && errno == EINTR);
   if (count < 0) {
     error_ = errno;
@@ -27,6 +27,6 @@ ConsoleInput::int_type ConsoleInput::underflow() {
   if (count <= 0) {
     return traits_type::eof();
   }
-  setg(buffer_.get(), buffer_.get(), buffer_.get() + count);
+  setg(buffer_->data(), buffer_->data(), buffer_->data() + count);
   return traits_type::to_int_type(*gptr());
 }

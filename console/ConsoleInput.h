@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <iosfwd>
 #include <memory>
@@ -41,5 +42,5 @@ class ConsoleInput : public std::streambuf {
   int fd_;
   int error_ = 0;
   std::ostream* flushBeforeRead_;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<std::array<char, kBufferSize>> buffer_;
 };

@@ -5,8 +5,8 @@
 #include <cerrno>
 
 ConsoleOutput::ConsoleOutput(int fd)
-    : fd_(fd), buffer_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {
-  setp(buffer_.get(), buffer_.get() + kBufferSize);
+    : fd_(fd), buffer_(std::make_unique_for_overwrite<std::array<char, kBufferSize>>()) {
+  setp(buffer_->data(), buffer_->data() + buffer_->size());
 }
 
 bool ConsoleOutput::Drain() {
@@ -21,7 +21,7 @@ bool ConsoleOutput::Drain() {
       error_ = errno;
     }
   }
-  setp(buffer_.get(), buffer_.get() + kBufferSize);
+  setp(buffer_->data(), buffer_->data() + buffer_->size());
   return error_ == 0;
 }
 

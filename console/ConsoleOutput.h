@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <streambuf>
@@ -41,5 +42,5 @@ class ConsoleOutput : public std::streambuf {
 
   int fd_;
   int error_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::unique_ptr<std::array<char, kBufferSize>> buffer_;
 };

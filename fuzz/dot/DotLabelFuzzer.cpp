@@ -100,7 +100,7 @@ void CheckDrawing(const std::string& dot, const ShownKeys& inserted) {
       leafKeys.insert(id);
       std::string_view data = fields[i + 1];
       data.remove_suffix(1);  // "integer}"
-      if (found->second.count(std::stoi(std::string(data))) == 0) {
+      if (!found->second.contains(std::stoi(std::string(data)))) {
         FuzzFailure("leaf integer " + std::string(data) + " was not stored with its key");
       }
     }

@@ -120,6 +120,7 @@ bool ChildProcess::Start(const std::string& path, const ChildOptions& options) {
   std::vector<std::string> args{path};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const bool made = streams[0].made && streams[1].made && streams[2].made;

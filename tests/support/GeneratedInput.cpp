@@ -24,7 +24,7 @@ ChildProcess::Generator RepeatedByte(char byte, std::uint64_t count, std::string
   };
 }
 
-ChildProcess::Generator Endless(std::string pattern) {
+ChildProcess::Generator Endless(const std::string& pattern) {
   std::string piece;
   while (!pattern.empty() && piece.size() < kPieceBytes) piece += pattern;
   auto shared = std::make_shared<const std::string>(std::move(piece));

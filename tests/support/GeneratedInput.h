@@ -13,4 +13,4 @@
 ChildProcess::Generator RepeatedByte(char byte, std::uint64_t count, std::string tail);
 
 // `pattern` again and again, without end.
-ChildProcess::Generator Endless(std::string pattern);
+ChildProcess::Generator Endless(const std::string& pattern);

@@ -169,7 +169,7 @@ TEST(ReachableNodes, HandBuiltTreesListWhatTheChildChoiceSelects) {
 
 TEST(ReachableNodes, ChildSharedByTwoSelectedSlotsIsListedOnce) {
   HandBuiltTree hand("B", "D");
-  hand.root.SetPtr(2, &hand.leaves[0]);
+  hand.root.SetPtr(2, hand.leaves.data());
   const std::vector<ReachableNode> nodes = ReachableNodes(hand.tree);
   ASSERT_EQ(nodes.size(), 3u);
   EXPECT_EQ(nodes[0].child, (std::array<std::size_t, 3>{1, 2, 1}));
