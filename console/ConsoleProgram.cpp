@@ -1,7 +1,6 @@
 #include "console/ConsoleProgram.h"
 
 #include <istream>
-#include <new>
 #include <ostream>
 
 #include "console/ConsoleInput.h"
@@ -52,12 +51,7 @@ int RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
 int RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept {
   try {
     return RunOnDescriptors(inFd, outFd, err);
-  } catch (const std::bad_alloc& e) {
-    ReportFailure(err, kProgram, "out of memory", e.what());
-  } catch (const std::exception& e) {
-    ReportFailure(err, kProgram, "stopped", e.what());
   } catch (...) {
-    ReportFailure(err, kProgram, "stopped", "an unknown exception");
+    return ReportCurrentException(err, kProgram);
   }
-  return kFailedRun;
 }

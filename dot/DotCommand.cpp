@@ -4,7 +4,6 @@
 
 #include <istream>
 #include <iterator>
-#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -90,12 +89,7 @@ int RunDotCommand(std::span<const char* const> args, int inFd, int outFd,
                   std::ostream& err) noexcept {
   try {
     return RunOnDescriptors(args, inFd, outFd, err);
-  } catch (const std::bad_alloc& e) {
-    ReportFailure(err, kProgram, "out of memory", e.what());
-  } catch (const std::exception& e) {
-    ReportFailure(err, kProgram, "stopped", e.what());
   } catch (...) {
-    ReportFailure(err, kProgram, "stopped", "an unknown exception");
+    return ReportCurrentException(err, kProgram);
   }
-  return kFailedRun;
 }
