@@ -8,7 +8,7 @@
 ConsoleInput::ConsoleInput(int fd, std::ostream& flushBeforeRead)
     : fd_(fd),
       flushBeforeRead_(&flushBeforeRead),
-      buffer_(std::make_unique_for_overwrite<std::array<char, kBufferSize>>()) {}
+      buffer_(std::make_unique<std::array<char, kBufferSize>>()) {}
 
 ConsoleInput::int_type ConsoleInput::underflow() {
   if (gptr() < egptr()) {

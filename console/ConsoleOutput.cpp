@@ -5,7 +5,7 @@
 #include <cerrno>
 
 ConsoleOutput::ConsoleOutput(int fd)
-    : fd_(fd), buffer_(std::make_unique_for_overwrite<std::array<char, kBufferSize>>()) {
+    : fd_(fd), buffer_(std::make_unique<std::array<char, kBufferSize>>()) {
   setp(buffer_->data(), buffer_->data() + buffer_->size());
 }
 

@@ -7,10 +7,9 @@
 // Text for one field of a record-shaped node, to stand inside a double-quoted
 // DOT label.
 //
-// A key is a byte string and may hold any byte, so the shown text is first
-// made unambiguous and printable: a backslash shows as two backslashes and
-// every byte outside printable ASCII (0x20..0x7E) as \xNN, two upper-case hex
-// digits. A key longer than kShownKeyBytes shows only its first
+// The key is first made printable by ShowBytes (dot/ShownBytes.h): a
+// backslash shows as two backslashes and every byte outside printable ASCII
+// as \xNN. A key longer than kShownKeyBytes shows only its first
 // kShownKeyBytes bytes so, followed by the mark \...( and the key's full
 // length in bytes and " bytes)", as in abc\...(16380 bytes): the lone
 // backslash sets the mark apart from anything a whole key shows. Graphviz

@@ -61,7 +61,7 @@ class AnsiString {
 
   // Same length and same bytes.
   friend bool operator==(const AnsiString& a, const AnsiString& b) noexcept {
-    return a.size() == b.size() && std::is_eq(a <=> b);
+    return std::string_view(a) == std::string_view(b);
   }
   // The key order: the first differing byte as an unsigned value decides,
   // else the shorter text sorts first. Keys differ within a few bytes, so a

@@ -1,0 +1,25 @@
+#include "dot/ShownBytes.h"
+
+namespace {
+
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+
+}  // namespace
+
+std::string ShowBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7E) {
+      out += "\\x";
+      out += kHexDigits[byte >> 4];
+      out += kHexDigits[byte & 0x0F];
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}

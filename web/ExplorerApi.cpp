@@ -1,0 +1,55 @@
+#include "web/ExplorerApi.h"
+
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "dot/ShownBytes.h"
+#include "web/Explorer.h"
+#include "web/ExplorerJson.h"
+
+namespace {
+
+// The module's one explorer, made on first use.
+Explorer& TheExplorer() {
+  static Explorer explorer(Explorer::Start::kSamples);
+  return explorer;
+}
+
+// Holds the text of the last answer for the page to read.
+const char* Answer(std::string text) {
+  static std::string answer;
+  answer = std::move(text);
+  return answer.c_str();
+}
+
+AnsiString KeyOf(const char* key, int32_t length) {
+  return length <= 0 ? AnsiString() : AnsiString(key, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+void explorer_reset(int32_t samples) {
+  TheExplorer().Reset(samples != 0 ? Explorer::Start::kSamples : Explorer::Start::kEmpty);
+}
+
+const char* explorer_insert(const char* key, int32_t length, int32_t data) {
+  if (!TheExplorer().Insert(KeyOf(key, length), data)) {
+    return nullptr;
+  }
+  return Answer(TheExplorer().Text());
+}
+
+void explorer_go_to(int32_t step) {
+  TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+}
+
+const char* explorer_state() { return Answer(StateJson(TheExplorer())); }
+
+const char* explorer_lookup(const char* key, int32_t length) {
+  return Answer(LookupJson(TheExplorer().Find(KeyOf(key, length))));
+}
+
+const char* explorer_shown_key(const char* key, int32_t length) {
+  return Answer(ShowBytes(KeyOf(key, length)));
+}

@@ -1,0 +1,5 @@
+#include "web/NodeIds.h"
+
+std::size_t NodeIds::IdOf(const Node* node) {
+  return ids_.try_emplace(node, ids_.size()).first->second;
+}

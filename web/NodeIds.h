@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+
+#include "tree/Node.h"
+
+// Numbers for the nodes of one tree that stay the same while the tree grows.
+//
+// A node is numbered when it is first asked for, with the next number not
+// yet given; nodes never move or go while their tree lives, so a node keeps
+// its number from one insertion to the next. Asking after every insertion,
+// in the order of a fixed walk, numbers the nodes in the order the
+// insertions made them, so the same insertions give the same numbers.
+class NodeIds {
+ public:
+  // The number of `node`; the next free one if `node` has none yet.
+  std::size_t IdOf(const Node* node);
+
+ private:
+  std::unordered_map<const Node*, std::size_t> ids_;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "tree/AnsiString.h"
+#include "tree/Node.h"
+#include "tree/Tree.h"
+#include "web/NodeIds.h"
+
+// The reachable part of a tree as the explorer page draws it: each node with
+// its number, its height, its key slots and integers, and what each child
+// slot holds. Two views are equal when the page would draw the same thing,
+// which is how a step's changed nodes are found.
+
+// What one child slot of a node holds.
+enum class SlotKind {
+  kEmpty,        // a null pointer that no descent selects
+  kChild,        // a pointer that a descent follows, to `child`
+  kNotSelected,  // a pointer that no descent follows: left behind by a split
+  kMissing,      // a null pointer that a descent selects: a broken tree
+};
+
+struct SlotView {
+  SlotKind kind = SlotKind::kEmpty;
+  std::size_t child = 0;  // the number of the child, for kChild
+
+  bool operator==(const SlotView&) const = default;
+};
+
+struct NodeView {
+  std::size_t id = 0;
+  int32_t height = 0;
+  bool isLeaf = false;
+  std::array<AnsiString, Node::kValueSlots> keys;  // empty text = empty slot
+  std::array<int32_t, Node::kValueSlots> data{};
+  std::array<SlotView, Node::kPtrSlots> slots;
+
+  bool operator==(const NodeView&) const = default;
+};
+
+// The reachable nodes of `tree` in the order of ReachableNodes (depth first,
+// leaves in key order), numbered by `ids`.
+std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);
