@@ -27,6 +27,7 @@ inline constexpr int kMalformedInput = 2;
 
 // Draws the tree that `input` gives to `out` and returns kDrawn, with the
 // warning "vornal-dot: warning: the tree has N nodes, ..." and a line feed on
-// `err` for a big tree; for a malformed line writes "vornal-dot: line N: <problem>" and a line feed
-// to `err`, nothing to `out`, and returns kMalformedInput.
+// `err` for a big tree; for a malformed line writes "vornal-dot: line N:
+// <problem>" and a line feed to `err`, nothing to `out`, and returns
+// kMalformedInput.
 int RunDot(std::string_view input, std::ostream& out, std::ostream& err);
