@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <iosfwd>
+#include <memory>
 #include <streambuf>
 
 // An input stream buffer over a file descriptor that flushes a given output
@@ -16,22 +18,29 @@
 // word. (Asking poll(2) first would only save a flush per chunk, for one more
 // system call per chunk.)
 //
-// End of input and a failing read(2) both end the input; an interrupted
-// read(2) is retried.
+// The input ends at the end of input, at a failing read(2), whose errno is
+// kept, and when the output stream has failed: a program whose output is dead
+// reads no more. An interrupted read(2) is retried. The buffer lives on the
+// heap, so the object is small enough for any stack.
 class ConsoleInput : public std::streambuf {
  public:
   // Reads from `fd`, which the caller keeps open, and flushes `flushBeforeRead`
   // before each read(2); that stream must outlive this buffer.
   ConsoleInput(int fd, std::ostream& flushBeforeRead);
 
+  // The errno of the read(2) that failed, or 0 while none has.
+  [[nodiscard]] int Error() const { return error_; }
+
  protected:
-  // Refills the buffer with one read(2); eof at end of input or on an error.
+  // Refills the buffer with one read(2); eof at end of input, on an error or
+  // when the output stream is bad after the flush.
   int_type underflow() override;
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
 
   int fd_;
+  int error_ = 0;
   std::ostream* flushBeforeRead_;
-  std::array<char, kBufferSize> buffer_{};
+  std::unique_ptr<std::array<char, kBufferSize>> buffer_;
 };

@@ -26,6 +26,18 @@ constexpr std::string_view kQuit = "quit";
 constexpr std::array<std::string_view, 8> kFarewellKeys{"Hulpa", "Hevrik", "Avrel",    "Millenium",
                                                         "TBMM",  "IBM",    "Istanbul", "Metallica"};
 
+// A word longer than every sample key and than "quit" can match nothing, so
+// the reader keeps one byte more than the longest of them, enough to tell
+// such a word from each, and skips the rest.
+constexpr std::size_t LongestKnownWord() {
+  std::size_t longest = kQuit.size();
+  for (const SampleRecord& record : kSampleRecords) {
+    longest = std::max(longest, record.key.size());
+  }
+  return longest;
+}
+constexpr std::size_t kKeptWordBytes = LongestKnownWord() + 1;
+
 // The longest decimal text of a signed 32-bit integer: "-2147483648".
 constexpr std::size_t kMaxDecimal = 11;
 
@@ -37,14 +49,15 @@ char* PutDecimal(char* at, int32_t value) { return std::to_chars(at, at + kMaxDe
 
 int32_t LookUp(const Tree& tree, std::string_view key) { return tree.Search(AnsiString(key)); }
 
-// Prompts for words and answers each until "quit" or the end of `in`. This
-// loop runs once per word, so an answer and the prompt after it are put
-// together and go out in one write.
+// Prompts for words and answers each until "quit", the end of `in` or a
+// failed write to `out`, after which no more is read. This loop runs once per
+// word, so an answer and the prompt after it are put together and go out in
+// one write.
 void AnswerWords(std::istream& in, std::ostream& out, const Tree& tree) {
   std::array<char, kMaxDecimal + kPrompt.size()> answer{};
   out << kPrompt;
   std::string key;
-  while (ReadWord(in, key) && key != kQuit) {
+  while (out && ReadWord(in, key, kKeptWordBytes) && key != kQuit) {
     char* end = PutDecimal(answer.data(), LookUp(tree, key));
     end = std::copy(kPrompt.begin(), kPrompt.end(), end);
     out.write(answer.data(), end - answer.data());

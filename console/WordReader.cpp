@@ -36,7 +36,7 @@ Traits::int_type SkipWhitespace(std::streambuf& buf) {
 
 }  // namespace
 
-bool ReadWord(std::istream& in, std::string& key) {
+bool ReadWord(std::istream& in, std::string& key, std::size_t keep) {
   key.clear();
   std::streambuf* buf = in.rdbuf();
   if (!in.good() || buf == nullptr) {
@@ -47,12 +47,14 @@ bool ReadWord(std::istream& in, std::string& key) {
     in.setstate(std::ios::eofbit);
     return false;
   }
-  bool keyEnded = false;  // a NUL ends the key; the word goes on to the next whitespace
+  // A NUL or the `keep`-th byte ends the key; the word goes on to the next whitespace.
+  bool keyEnded = keep == 0;
   for (; !IsEnd(c) && !IsWhitespace(c); c = buf->snextc()) {
     const char byte = Traits::to_char_type(c);
     keyEnded = keyEnded || byte == '\0';
     if (!keyEnded) {
       key.push_back(byte);
+      keyEnded = key.size() == keep;
     }
   }
   if (IsEnd(c)) {

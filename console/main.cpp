@@ -2,14 +2,10 @@
 
 #include <iostream>
 
-#include "console/ConsoleInput.h"
-#include "console/Dialogue.h"
+#include "console/ConsoleProgram.h"
 
-// Runs the dialogue on the console: words from standard input, every text to
-// standard output, which is flushed whenever the program is about to wait.
+// Runs the dialogue on the console's standard streams.
 int main() {
   std::ios::sync_with_stdio(false);
-  ConsoleInput input(STDIN_FILENO, std::cout);
-  std::istream in(&input);
-  return RunDialogue(in, std::cout);
+  return RunConsoleProgram(STDIN_FILENO, STDOUT_FILENO, std::cerr);
 }

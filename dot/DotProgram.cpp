@@ -3,10 +3,12 @@
 #include <ostream>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
 #include "dot/RecordReader.h"
+#include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 
 int RunDot(std::string_view input, std::ostream& out, std::ostream& err) {
@@ -24,6 +26,12 @@ int RunDot(std::string_view input, std::ostream& out, std::ostream& err) {
       tree.Insert(std::move(record.key), record.data);
     }
   }
-  WriteDot(tree, out);
+  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
+  if (nodes.size() > kNodesDrawnQuickly) {
+    err << "vornal-dot: warning: the tree has " << nodes.size()
+        << " nodes, and Graphviz may take minutes to draw more than " << kNodesDrawnQuickly
+        << " (descending or repeated keys grow the tree quadratically)\n";
+  }
+  WriteDot(nodes, out);
   return kDrawn;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string_view>
 
@@ -10,14 +11,23 @@
 // malformed line yields one message and no DOT text at all. The records are
 // inserted in input order into a tree whose level texts, like the samples'
 // announcement, are discarded, and the tree is drawn as DotWriter.h
-// describes.
+// describes. A tree of more than kNodesDrawnQuickly nodes is drawn all the
+// same, after a warning on the error stream: descending or repeated keys
+// grow the tree by a level every second record, and its nodes with the
+// square of the records (1,000 descending keys give 250,000 nodes).
+
+// The most nodes that Graphviz draws within seconds: about 2,000 nodes of a
+// tall tree take it one second, about 4,000 ten.
+inline constexpr std::size_t kNodesDrawnQuickly = 3000;
 
 // Exit code of a run that drew its tree.
 inline constexpr int kDrawn = 0;
 // Exit code of a run stopped by a malformed input line.
 inline constexpr int kMalformedInput = 2;
 
-// Draws the tree that `input` gives to `out` and returns kDrawn; for a
-// malformed line writes "vornal-dot: line N: <problem>" and a line feed to
-// `err`, nothing to `out`, and returns kMalformedInput.
+// Draws the tree that `input` gives to `out` and returns kDrawn, with the
+// warning "vornal-dot: warning: the tree has N nodes, ..." and a line feed on
+// `err` for a big tree; for a malformed line writes "vornal-dot: line N:
+// <problem>" and a line feed to `err`, nothing to `out`, and returns
+// kMalformedInput.
 int RunDot(std::string_view input, std::ostream& out, std::ostream& err);

@@ -68,8 +68,9 @@ void WriteLeafRank(const std::vector<ReachableNode>& nodes, std::ostream& out) {
 
 }  // namespace
 
-void WriteDot(const Tree& tree, std::ostream& out) {
-  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
+void WriteDot(const Tree& tree, std::ostream& out) { WriteDot(ReachableNodes(tree), out); }
+
+void WriteDot(const std::vector<ReachableNode>& nodes, std::ostream& out) {
   out << "digraph vornal {\n  graph [ordering=out];\n  node [shape=record];\n";
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     WriteNode(nodes[i], i, out);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <vector>
 
+#include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 
 // Draws an index tree as a Graphviz DOT digraph.
@@ -18,3 +20,6 @@
 
 // Writes the DOT text of `tree` to `out`; an empty tree gives a graph without nodes.
 void WriteDot(const Tree& tree, std::ostream& out);
+// Writes the DOT text of the tree whose reachable nodes are `nodes`, as
+// ReachableNodes gives them, to `out`.
+void WriteDot(const std::vector<ReachableNode>& nodes, std::ostream& out);

@@ -1,32 +1,14 @@
 #include <unistd.h>
 
+#include <cstddef>
 #include <iostream>
-#include <iterator>
-#include <string>
+#include <span>
 
-#include "dot/DotProgram.h"
+#include "dot/DotCommand.h"
 
-namespace {
-
-// Exit code of a run whose picture could not be written out.
-constexpr int kWriteFailed = 1;
-
-// The whole of standard input, or nothing when it is a terminal.
-std::string ReadInput() {
-  if (isatty(STDIN_FILENO) != 0) {
-    return {};
-  }
-  return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
-int main() {
+// Runs vornal-dot on its arguments and the standard streams.
+int main(int argc, char** argv) {
   std::ios_base::sync_with_stdio(false);
-  const int code = RunDot(ReadInput(), std::cout, std::cerr);
-  if (!std::cout.flush()) {
-    std::cerr << "vornal-dot: cannot write the picture to standard output\n";
-    return kWriteFailed;
-  }
-  return code;
+  const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+  return RunDotCommand(args, STDIN_FILENO, STDOUT_FILENO, std::cerr);
 }

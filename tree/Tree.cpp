@@ -148,21 +148,26 @@ void Tree::Insert(AnsiString key, int32_t data) {
 }
 
 void Tree::InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left) {
-  Node* node = FindNode(depth, separator);
-  if (node == nullptr) {
-    // The split reached the top: grow a new root above the old one.
-    Node* root = nodes_.Make(nullptr);
-    Root->SetParent(root);
-    Root = root;
-    ++Levels;
-    *levelText_ << "Level is increased to " << Levels;
-    InsertIntoNode(Root, std::move(separator), 0, right, left);
-    return;
+  // One pass per level that the split reaches; a loop rather than a call per
+  // level, since descending or repeated keys make the tree as tall as half
+  // the number of records.
+  for (;; ++depth) {
+    Node* node = FindNode(depth, separator);
+    if (node == nullptr) {
+      // The split reached the top: grow a new root above the old one.
+      Node* root = nodes_.Make(nullptr);
+      Root->SetParent(root);
+      Root = root;
+      ++Levels;
+      *levelText_ << "Level is increased to " << Levels;
+      InsertIntoNode(Root, std::move(separator), 0, right, left);
+      return;
+    }
+    if (node->FreeSlots != 0) {
+      InsertIntoNode(node, std::move(separator), 0, right, left);
+      return;
+    }
+    right = SplitNode(node, separator, 0, separator, left, right);
+    left = node;
   }
-  if (node->FreeSlots != 0) {
-    InsertIntoNode(node, std::move(separator), 0, right, left);
-    return;
-  }
-  Node* fresh = SplitNode(node, separator, 0, separator, left, right);
-  InsertUp(depth + 1, std::move(separator), fresh, node);
 }

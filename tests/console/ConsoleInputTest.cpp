@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <istream>
 #include <iterator>
@@ -58,22 +59,47 @@ TEST(ConsoleInput, FlushesBeforeReadingButNotForEveryBufferedWord) {
   std::istream in(&input);
   std::string key;
   for (const char* word : {"IBM", "Hulpa", "TBMM", "Avrel", "quit"}) {
-    ASSERT_TRUE(ReadWord(in, key));
+    ASSERT_TRUE(ReadWord(in, key, std::string::npos));
     EXPECT_EQ(key, word);
   }
   // All five words came with one read(2), before which the output went out.
   EXPECT_EQ(counter.flushes, 1);
 }
 
-TEST(ConsoleInput, AFailingReadEndsTheInput) {
+TEST(ConsoleInput, AFailingReadEndsTheInputAndKeepsItsError) {
   std::array<int, 2> ends{-1, -1};
   ASSERT_EQ(::pipe(ends.data()), 0);
   FlushCounter counter;
   std::ostream out(&counter);
   ConsoleInput input(ends[1], out);  // reading the writing end fails with EBADF
+  EXPECT_EQ(input.Error(), 0);
   EXPECT_EQ(input.sgetc(), std::streambuf::traits_type::eof());
+  EXPECT_EQ(input.Error(), EBADF);
   ::close(ends[0]);
   ::close(ends[1]);
+}
+
+TEST(ConsoleInput, TheEndOfInputIsNoError) {
+  const FilledPipe pipe("IBM");
+  FlushCounter counter;
+  std::ostream out(&counter);
+  ConsoleInput input(pipe.ReadEnd(), out);
+  const std::string read{std::istreambuf_iterator<char>(&input), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(read, "IBM");
+  EXPECT_EQ(input.Error(), 0);
+}
+
+TEST(ConsoleInput, ReadsNothingOnceTheOutputHasFailed) {
+  const FilledPipe pipe("IBM quit\n");
+  FlushCounter counter;
+  std::ostream out(&counter);
+  out.setstate(std::ios::badbit);  // as after a failed write
+  ConsoleInput input(pipe.ReadEnd(), out);
+  EXPECT_EQ(input.sgetc(), std::streambuf::traits_type::eof());
+  EXPECT_EQ(input.Error(), 0);
+  // The input is still all in the pipe.
+  std::array<char, 16> left{};
+  EXPECT_EQ(::read(pipe.ReadEnd(), left.data(), left.size()), 9);
 }
 
 }  // namespace

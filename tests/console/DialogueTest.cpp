@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "FlushCounter.h"
@@ -32,6 +34,38 @@ TEST(RunDialogue, ReadsNothingAfterQuit) {
   EXPECT_EQ(out.str(), transcript::Session({"1911"}));
   const std::string rest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(rest, " Hulpa\nTBMM\n");
+}
+
+// An output stream buffer that takes the first `room` bytes and fails from then on.
+class FailingAfter : public std::streambuf {
+ public:
+  explicit FailingAfter(std::size_t room) : room_(room) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (room_ == 0) return traits_type::eof();
+    --room_;
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST(RunDialogue, ReadsNoMoreWordsOnceAWriteHasFailed) {
+  const std::size_t opening = transcript::kHeader.size() + transcript::kPrompt.size();
+  for (const std::size_t room : {std::size_t{0}, opening + 2}) {
+    SCOPED_TRACE(room);
+    std::istringstream in("IBM Hulpa TBMM Avrel\nquit\n");
+    FailingAfter failing(room);
+    std::ostream out(&failing);
+    RunDialogue(in, out);
+    EXPECT_TRUE(out.bad());
+    // With no room the first word is never read; with room for the opening
+    // texts and a part of the first answer, the second word is never read.
+    const std::string rest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(rest, room == 0 ? "IBM Hulpa TBMM Avrel\nquit\n" : " Hulpa TBMM Avrel\nquit\n");
+  }
 }
 
 TEST(RunDialogue, AFailedInputStreamEndsItLikeQuit) {

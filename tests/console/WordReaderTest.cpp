@@ -10,11 +10,14 @@ namespace {
 
 using namespace std::string_literals;
 
-std::vector<std::string> ReadAllWords(const std::string& input) {
+constexpr std::size_t kKeepAll = std::string::npos;
+
+// The keys of every word of `input`, each cut to `keep` bytes.
+std::vector<std::string> ReadAllWords(const std::string& input, std::size_t keep = kKeepAll) {
   std::istringstream in(input);
   std::vector<std::string> keys;
   std::string key;
-  while (ReadWord(in, key)) {
+  while (ReadWord(in, key, keep)) {
     keys.push_back(key);
   }
   EXPECT_EQ(key, "");
@@ -35,6 +38,15 @@ TEST(ReadWord, KeepsTheBytesBeforeTheFirstNulAndSkipsTheRestOfTheWord) {
   EXPECT_EQ(ReadAllWords("\0IBM next"s), (std::vector<std::string>{"", "next"}));
 }
 
+TEST(ReadWord, KeepsAtMostTheGivenNumberOfBytesAndSkipsTheRestOfTheWord) {
+  const std::string longWord(100'000, 'w');
+  EXPECT_EQ(ReadAllWords("abcdef " + longWord + " abc\0def x"s, 4),
+            (std::vector<std::string>{"abcd", "wwww", "abc", "x"}));
+  EXPECT_EQ(ReadAllWords("abcd abcde", 4), (std::vector<std::string>{"abcd", "abcd"}));
+  // Keeping nothing still finds every word.
+  EXPECT_EQ(ReadAllWords("ab cd", 0), (std::vector<std::string>{"", ""}));
+}
+
 TEST(ReadWord, FindsNoWordInEmptyOrBlankInput) {
   EXPECT_TRUE(ReadAllWords("").empty());
   EXPECT_TRUE(ReadAllWords(" \t\n\v\f\r ").empty());
@@ -44,7 +56,7 @@ TEST(ReadWord, FindsNoWordInAFailedStream) {
   std::istringstream in("IBM");
   in.setstate(std::ios::failbit);
   std::string key = "left over";
-  EXPECT_FALSE(ReadWord(in, key));
+  EXPECT_FALSE(ReadWord(in, key, kKeepAll));
   EXPECT_EQ(key, "");
 }
 
@@ -72,10 +84,10 @@ TEST(ReadWord, DoesNotReadAgainOnceInputHasEnded) {
   OneWordThenEnd input;
   std::istream in(&input);
   std::string key;
-  ASSERT_TRUE(ReadWord(in, key));
+  ASSERT_TRUE(ReadWord(in, key, kKeepAll));
   EXPECT_EQ(key, "IBM");
   const int refills = input.refills;
-  EXPECT_FALSE(ReadWord(in, key));
+  EXPECT_FALSE(ReadWord(in, key, kKeepAll));
   EXPECT_EQ(input.refills, refills);
 }
 

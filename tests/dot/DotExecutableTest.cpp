@@ -1,75 +1,75 @@
+// Runs the built vornal-dot program through the child-process driver.
+
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <chrono>
 #include <string>
+#include <vector>
 
+#include "ChildProcess.h"
 #include "tests/ReadFile.h"
 
 namespace {
 
-// What one run of the program printed and returned.
-struct Outcome {
-  int code = -1;
-  std::string out;
-  std::string err;
-};
+const std::string kProgram = VORNAL_DOT_PROGRAM;
+constexpr std::chrono::milliseconds kLimit{30'000};
 
-// The program itself, run by the shell with standard input from a file.
-class DotExecutable : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ =
-        std::filesystem::temp_directory_path() / ("vornal-dot-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
+RunResult RunDotProgram(const std::string& input, std::vector<std::string> args = {}) {
+  ChildOptions options;
+  options.args = std::move(args);
+  return RunProgram(kProgram, input, kLimit, options);
+}
 
-  // Runs vornal-dot with `stdinFile` as standard input.
-  Outcome RunProgram(const std::string& stdinFile) const {
-    const std::filesystem::path out = dir_ / "out";
-    const std::filesystem::path err = dir_ / "err";
-    const std::string command = "'" VORNAL_DOT_PROGRAM "' < '" + stdinFile + "' > '" +
-                                out.string() + "' 2> '" + err.string() + "'";
-    const int status = std::system(command.c_str());
-    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return {code, ReadFile(out), ReadFile(err)};
-  }
-
-  // A file in the test's own folder holding `text`.
-  std::string InputFile(const std::string& text) const {
-    const std::filesystem::path path = dir_ / "in";
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-  }
-
-  std::filesystem::path dir_;
-};
-
-TEST_F(DotExecutable, NoInputDrawsTheSampleTree) {
-  const Outcome run = RunProgram("/dev/null");
-  EXPECT_EQ(run.code, 0);
+TEST(DotExecutable, NoInputDrawsTheSampleTree) {
+  const RunResult run = RunDotProgram("");
+  EXPECT_EQ(run.exitCode, std::optional<int>(0));
   EXPECT_EQ(run.out, ReadFile(VORNAL_DOT_GOLDEN));
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(DotExecutable, RecordsAreDrawnAndTheLevelTextsStayOut) {
-  const Outcome run = RunProgram(InputFile("C 3\nB 2\nA 1\n"));
-  EXPECT_EQ(run.code, 0);
+TEST(DotExecutable, RecordsAreDrawnAndTheLevelTextsStayOut) {
+  const RunResult run = RunDotProgram("C 3\nB 2\nA 1\n");
+  EXPECT_EQ(run.exitCode, std::optional<int>(0));
   EXPECT_EQ(run.out.rfind("digraph vornal {\n", 0), 0u) << run.out;
   EXPECT_NE(run.out.find("{A|1}|{B|2}"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("Level"), std::string::npos) << run.out;
   EXPECT_EQ(run.err, "");
 }
 
-TEST_F(DotExecutable, MalformedLineExitsWithCode2AndEmptyOutput) {
-  const Outcome run = RunProgram(InputFile("A 1\nB 2\nC 3\nD 4\nE x\n"));
-  EXPECT_EQ(run.code, 2);
+TEST(DotExecutable, MalformedLineExitsWithCode2AndEmptyOutput) {
+  const RunResult run = RunDotProgram("A 1\nB 2\nC 3\nD 4\nE x\n");
+  EXPECT_EQ(run.exitCode, std::optional<int>(2));
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "vornal-dot: line 5: the integer is not a decimal number\n");
+}
+
+TEST(DotExecutable, HelpAndVersionGoToStandardOutputWithoutReadingInput) {
+  const RunResult help = RunDotProgram("not a record\n", {"--help"});
+  EXPECT_EQ(help.exitCode, std::optional<int>(0));
+  EXPECT_EQ(help.out.rfind("Usage: vornal-dot", 0), 0u) << help.out;
+  for (const char* part :
+       {"standard input", "standard output", "  0 ", "  1 ", "  2 ", "dot -Tsvg"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(help.err, "");
+  const RunResult version = RunDotProgram("not a record\n", {"--version"});
+  EXPECT_EQ(version.exitCode, std::optional<int>(0));
+  EXPECT_EQ(version.out, "vornal-dot " VORNAL_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+}
+
+TEST(DotExecutable, AnyOtherArgumentGivesTheUsageOnStandardErrorAndCode2) {
+  const RunResult help = RunDotProgram("", {"--help"});
+  const std::vector<std::vector<std::string>> bad{
+      {"-h"}, {"records.txt"}, {"--help", "--version"}, {""}};
+  for (const std::vector<std::string>& args : bad) {
+    SCOPED_TRACE(args.size() == 1 ? args[0] : args[0] + " " + args[1]);
+    const RunResult run = RunDotProgram("A 1\n", args);
+    EXPECT_EQ(run.exitCode, std::optional<int>(2));
+    EXPECT_EQ(run.out, "");
+    const std::string named = args.size() == 1 ? args[0] : args[1];
+    EXPECT_EQ(run.err, "vornal-dot: unknown argument: " + named + "\n" + help.out);
+  }
 }
 
 }  // namespace

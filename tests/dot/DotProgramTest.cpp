@@ -48,6 +48,22 @@ TEST(DotProgram, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   EXPECT_EQ(run.err, "");
 }
 
+TEST(DotProgram, WarnsOfABigTreeAndDrawsItAllTheSame) {
+  // Descending keys: each second one adds a level, and the nodes grow with
+  // the square of the keys.
+  std::string input;
+  for (int i = 200; i > 0; --i) input += "k" + std::to_string(1000 + i) + " 1\n";
+  const Outcome run = RunInProcess(input);
+  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_NE(run.out.find("{k1001|1}"), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
+  EXPECT_EQ(run.err,
+            "vornal-dot: warning: the tree has 10000 nodes, and Graphviz may take minutes to draw "
+            "more than 3000 (descending or repeated keys grow the tree quadratically)\n");
+  // A small tree draws without a word.
+  EXPECT_EQ(RunInProcess("A 1\nB 2\nC 3\n").err, "");
+}
+
 struct MalformedCase {
   std::string input;
   std::string message;

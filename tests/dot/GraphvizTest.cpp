@@ -14,6 +14,7 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
+#include "dot/LabelEscape.h"
 #include "tests/ReadFile.h"
 #include "tests/tree/QuietTree.h"
 #include "tests/tree/TestKeys.h"
@@ -110,6 +111,24 @@ TEST_F(Graphviz, ShowsHostileKeysReadably) {
       "two words",
       "\\x01\\x7F\\x00z",
       "\\xFF\\xC3\\xA9",
+  };
+  for (const std::string& text : shown) {
+    EXPECT_NE(json.find("\"text\": " + JsonQuoted(text)), std::string::npos) << text;
+  }
+}
+
+TEST_F(Graphviz, DrawsEveryKeyAsItsOwnBytesAndShortensLongKeys) {
+  QuietTree quiet;
+  InsertKeys(quiet.tree, {"&amp;", "&", "&#x263A;", "&lt;", std::string(16'380, 'k'),
+                          std::string(1 << 20, 'm')});
+  const std::string json = Render(quiet.tree, "json");
+  const std::string shown[] = {
+      "&amp;",
+      "&",
+      "&#x263A;",
+      "&lt;",
+      std::string(kShownKeyBytes, 'k') + "\\...(16380 bytes)",
+      std::string(kShownKeyBytes, 'm') + "\\...(1048576 bytes)",
   };
   for (const std::string& text : shown) {
     EXPECT_NE(json.find("\"text\": " + JsonQuoted(text)), std::string::npos) << text;

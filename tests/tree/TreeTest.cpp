@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <climits>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/console/Transcript.h"
 #include "tests/tree/QuietTree.h"
+#include "tests/tree/TestKeys.h"
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
 #include "tree/TreeDump.h"
@@ -211,6 +215,35 @@ TEST_F(TreeInsert, OneKeyAgainAndAgainGrowsEverySecondInsertion) {
   EXPECT_EQ(GrowthPoints(InsertAll(std::vector<AnsiString>(7, "K"))), (std::vector<int>{3, 5, 7}));
   EXPECT_EQ(tree_.Levels, 3);
   EXPECT_EQ(tree_.Search("K"), 7);
+}
+
+// Runs `work` on a thread of its own whose stack holds `stackBytes`, and
+// waits for it. A recursion as deep as a tall tree overflows such a stack.
+void OnSmallStack(std::size_t stackBytes, const std::function<void()>& work) {
+  pthread_attr_t attributes;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
+  pthread_t thread;
+  auto run = [](void* job) -> void* {
+    (*static_cast<const std::function<void()>*>(job))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)),
+            0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+}
+
+TEST_F(TreeInsert, DescendingKeysOnASmallStack) {
+  // 600 descending keys make 299 levels; a split that climbs them with a
+  // call per level needs more than this stack, the least a thread may have.
+  const std::vector<std::string> keys = SortedKeys(600, false);
+  OnSmallStack(PTHREAD_STACK_MIN, [&] { InsertKeys(tree_, keys); });
+  EXPECT_EQ(tree_.Levels, 299);
+  EXPECT_EQ(CheckTree(tree_).fault, "");
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    EXPECT_EQ(tree_.Search(AnsiString(keys[i])), static_cast<int32_t>(i)) << keys[i];
+  }
 }
 
 using TreeSearch = CheckedTree;

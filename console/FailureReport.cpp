@@ -1,0 +1,29 @@
+#include "console/FailureReport.h"
+
+#include <exception>
+#include <new>
+#include <ostream>
+#include <system_error>
+
+void ReportFailure(std::ostream& err, std::string_view program, std::string_view what,
+                   std::string_view reason) {
+  err << program << ": " << what << ": " << reason << '\n';
+}
+
+void ReportSystemError(std::ostream& err, std::string_view program, std::string_view what,
+                       int error) {
+  ReportFailure(err, program, what, std::generic_category().message(error));
+}
+
+int ReportCurrentException(std::ostream& err, std::string_view program) noexcept {
+  try {
+    throw;
+  } catch (const std::bad_alloc& e) {
+    ReportFailure(err, program, "out of memory", e.what());
+  } catch (const std::exception& e) {
+    ReportFailure(err, program, "stopped", e.what());
+  } catch (...) {
+    ReportFailure(err, program, "stopped", "an unknown exception");
+  }
+  return kFailedRun;
+}

@@ -1,0 +1,95 @@
+#include "dot/DotCommand.h"
+
+#include <unistd.h>
+
+#include <istream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "console/ConsoleInput.h"
+#include "console/ConsoleOutput.h"
+#include "console/FailureReport.h"
+#include "dot/DotProgram.h"
+
+namespace {
+
+constexpr std::string_view kProgram = "vornal-dot";
+constexpr int kBadUsage = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: vornal-dot [--help | --version]\n"
+    "\n"
+    "Reads records from standard input, one \"key integer\" pair per line, inserts\n"
+    "them in input order into an index tree and writes the tree to standard output\n"
+    "as a Graphviz DOT graph. Empty input, or a terminal, draws the tree of the ten\n"
+    "sample records.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the picture was written\n"
+    "  1  standard input could not be read, standard output could not be written,\n"
+    "     or memory ran out\n"
+    "  2  a malformed input line (named on standard error), or a bad argument\n"
+    "\n"
+    "Example:\n"
+    "  printf 'Avrel 1975\\nIBM 1911\\n' | vornal-dot | dot -Tsvg -o tree.svg\n";
+
+// Reads the records, draws them and returns the exit code.
+int Draw(int inFd, std::ostream& out, std::ostream& err) {
+  std::string input;
+  if (::isatty(inFd) == 0) {
+    ConsoleInput reader(inFd, out);
+    input.assign(std::istreambuf_iterator<char>(&reader), std::istreambuf_iterator<char>());
+    if (reader.Error() != 0) {
+      ReportSystemError(err, kProgram, "cannot read standard input", reader.Error());
+      return kFailedRun;
+    }
+  }
+  return RunDot(input, out, err);
+}
+
+// Runs the command that `args` asks for, writing to `out`, and returns its
+// exit code.
+int RunArguments(std::span<const char* const> args, int inFd, std::ostream& out,
+                 std::ostream& err) {
+  if (args.empty()) {
+    return Draw(inFd, out, err);
+  }
+  const std::string_view first = args[0];
+  if (args.size() == 1 && first == "--help") {
+    out << kUsage;
+    return 0;
+  }
+  if (args.size() == 1 && first == "--version") {
+    out << kProgram << ' ' << VORNAL_VERSION << '\n';
+    return 0;
+  }
+  const std::string_view bad = first == "--help" || first == "--version" ? args[1] : first;
+  ReportFailure(err, kProgram, "unknown argument", bad);
+  err << kUsage;
+  return kBadUsage;
+}
+
+int RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd, std::ostream& err) {
+  ConsoleOutput output(outFd);
+  std::ostream out(&output);
+  const int code = RunArguments(args, inFd, out, err);
+  out.flush();
+  if (output.Error() != 0) {
+    ReportSystemError(err, kProgram, "cannot write to standard output", output.Error());
+    return kFailedRun;
+  }
+  return code;
+}
+
+}  // namespace
+
+int RunDotCommand(std::span<const char* const> args, int inFd, int outFd,
+                  std::ostream& err) noexcept {
+  try {
+    return RunOnDescriptors(args, inFd, outFd, err);
+  } catch (...) {
+    return ReportCurrentException(err, kProgram);
+  }
+}
