@@ -34,8 +34,8 @@
 #include "console/ConsoleInput.h"
 #include "console/Dialogue.h"
 #include "fuzz/FuzzFailure.h"
-#include "tests/StreamCapture.h"
 #include "fuzz/console/DialogueModel.h"
+#include "tests/StreamCapture.h"
 
 namespace {
 
