@@ -1,5 +1,6 @@
 #include "tree/Tree.h"
 
+#include <cstddef>
 #include <iostream>
 #include <utility>
 
@@ -127,6 +128,9 @@ void Tree::Insert(AnsiString key, int32_t data) {
   if (key.empty()) {
     return;
   }
+  // Every node this insertion can make, had before any node changes: one
+  // per level that splits, the leaf's included, and a new root.
+  nodes_.Reserve(static_cast<std::size_t>(Levels) + 2);
   if (Root == nullptr) {
     Root = nodes_.Make(nullptr);
     Root->IsLeaf = true;
@@ -159,8 +163,10 @@ void Tree::InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left
       Root->SetParent(root);
       Root = root;
       ++Levels;
-      *levelText_ << "Level is increased to " << Levels;
       InsertIntoNode(Root, std::move(separator), 0, right, left);
+      // Written once the tree is whole again: a stream that throws leaves
+      // no half-grown root behind.
+      *levelText_ << "Level is increased to " << Levels;
       return;
     }
     if (node->FreeSlots != 0) {
