@@ -3,10 +3,10 @@
 #include <istream>
 #include <ostream>
 
-#include "console/ConsoleInput.h"
-#include "console/ConsoleOutput.h"
+#include "common/ConsoleInput.h"
+#include "common/ConsoleOutput.h"
+#include "common/FailureReport.h"
 #include "console/Dialogue.h"
-#include "console/FailureReport.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/ConsoleInput.h"
-#include "console/ConsoleOutput.h"
-#include "console/FailureReport.h"
+#include "common/ConsoleInput.h"
+#include "common/ConsoleOutput.h"
+#include "common/FailureReport.h"
 #include "dot/DotProgram.h"
 
 namespace {

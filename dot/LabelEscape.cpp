@@ -1,6 +1,6 @@
 #include "dot/LabelEscape.h"
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 
 namespace {
 

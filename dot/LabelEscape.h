@@ -7,7 +7,7 @@
 // Text for one field of a record-shaped node, to stand inside a double-quoted
 // DOT label.
 //
-// The key is first made printable by ShowBytes (dot/ShownBytes.h): a
+// The key is first made printable by ShowBytes (tree/ShownBytes.h): a
 // backslash shows as two backslashes and every byte outside printable ASCII
 // as \xNN. A key longer than kShownKeyBytes shows only its first
 // kShownKeyBytes bytes so, followed by the mark \...( and the key's full

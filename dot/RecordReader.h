@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tree/AnsiString.h"
+#include "tree/Record.h"
 
 // Reading records from text, one `key integer` pair per line.
 //
@@ -25,12 +24,6 @@
 // and is not skipped), one word (no integer), a second word that is not a
 // decimal integer or lies outside that range, or a third word. Reading stops
 // at the first malformed line.
-
-// One record to insert: a key with its integer.
-struct Record {
-  AnsiString key;
-  int32_t data = 0;
-};
 
 // The records of a text, or the first malformed line of it.
 struct RecordList {

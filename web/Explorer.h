@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tree/AnsiString.h"
+#include "tree/Record.h"
 #include "tree/Tree.h"
 #include "web/ChangeMarks.h"
 #include "web/NodeIds.h"
@@ -60,11 +61,6 @@ class Explorer {
   [[nodiscard]] const std::string& Text() const { return text_; }
 
  private:
-  struct Record {
-    AnsiString key;
-    int32_t data;
-  };
-
   // Builds the tree anew from its start and repeats the first `step` insertions.
   void Rebuild(std::size_t step);
   // Inserts `record` into the tree and takes the new view, marks and text.

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
 

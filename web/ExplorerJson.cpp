@@ -2,11 +2,9 @@
 
 #include <string_view>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 
 namespace {
-
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 // Appends `text` as a JSON string. Bytes outside printable ASCII become
 // \u00NN, so the result is printable ASCII whatever `text` holds.

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "console/SampleRecords.h"
-#include "tests/console/Transcript.h"
+#include "tests/support/Transcript.h"
 
 namespace {
 
@@ -55,8 +55,8 @@ void WriteAll(std::string_view text) {
 }
 
 int32_t LookUp(std::string_view key) {
-  for (const SampleRecord& record : kSampleRecords) {
-    if (record.key == key) {
+  for (const Record& record : SampleRecords()) {
+    if (std::string_view(record.key) == key) {
       return record.data;
     }
   }

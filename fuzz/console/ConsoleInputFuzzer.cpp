@@ -31,11 +31,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 #include "console/Dialogue.h"
 #include "fuzz/FuzzFailure.h"
 #include "fuzz/console/DialogueModel.h"
-#include "tests/StreamCapture.h"
+#include "tests/support/StreamCapture.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "console/Dialogue.h"
 #include "fuzz/FuzzFailure.h"
 #include "fuzz/console/DialogueModel.h"
-#include "tests/StreamCapture.h"
+#include "tests/support/StreamCapture.h"
 
 namespace {
 

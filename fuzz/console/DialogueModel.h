@@ -20,7 +20,7 @@
 
 #include "console/SampleRecords.h"
 #include "fuzz/FuzzFailure.h"
-#include "tests/console/Transcript.h"
+#include "tests/support/Transcript.h"
 
 namespace dialogue_model {
 
@@ -41,7 +41,9 @@ struct Expected {
 
 inline Expected Model(std::string_view input) {
   std::map<std::string, int32_t, std::less<>> records;
-  for (const SampleRecord& record : kSampleRecords) records.emplace(record.key, record.data);
+  for (const Record& record : SampleRecords()) {
+    records.emplace(std::string_view(record.key), record.data);
+  }
   Expected expected{{}, input.size()};
   size_t next = 0;
   for (;;) {

@@ -24,7 +24,7 @@
 #include "dot/LabelEscape.h"
 #include "dot/RecordReader.h"
 #include "fuzz/FuzzFailure.h"
-#include "tests/dot/LabelDecoder.h"
+#include "tests/support/LabelDecoder.h"
 #include "tree/Tree.h"
 
 namespace {

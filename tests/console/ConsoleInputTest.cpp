@@ -9,9 +9,9 @@
 #include <ostream>
 #include <string>
 
-#include "FlushCounter.h"
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 #include "console/WordReader.h"
+#include "tests/support/FlushCounter.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "console/ConsoleOutput.h"
-#include "tests/ReadFile.h"
+#include "common/ConsoleOutput.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "Transcript.h"
-#include "tests/ReadFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/Transcript.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <streambuf>
 #include <string>
 
-#include "FlushCounter.h"
-#include "Transcript.h"
 #include "console/Dialogue.h"
+#include "tests/support/FlushCounter.h"
+#include "tests/support/Transcript.h"
 
 namespace {
 

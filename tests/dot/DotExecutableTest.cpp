@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "tests/ReadFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 

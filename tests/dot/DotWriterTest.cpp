@@ -6,8 +6,8 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
-#include "tests/ReadFile.h"
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/ReadFile.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
 #include "dot/LabelEscape.h"
-#include "tests/ReadFile.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/TestKeys.h"
 #include "tree/ReachableNodes.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "LabelDecoder.h"
 #include "dot/LabelEscape.h"
+#include "tests/support/LabelDecoder.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "GeneratedInput.h"
-#include "Transcript.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GeneratedInput.h"
+#include "tests/support/Transcript.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GeneratedInput.h"
+#include "tests/support/GeneratedInput.h"
 
 #include <algorithm>
 #include <memory>

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 // Inputs made piece by piece as a program reads them, so that a test can send
 // far more bytes than it could keep.

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/StreamCapture.h"
+#include "tests/support/StreamCapture.h"
 #include "tree/Node.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <sstream>
 
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/Tree.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/HandBuiltTree.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/HandBuiltTree.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
 #include "tree/ReachableNodes.h"
 
 namespace {

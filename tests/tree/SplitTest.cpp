@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/Tree.h"
 
 namespace {

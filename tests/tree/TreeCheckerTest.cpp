@@ -1,13 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/TreeDump.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
 
 namespace {
 
@@ -70,6 +71,14 @@ TEST(CheckTree, FindsEachBrokenPropertyAndOnlyThose) {
       EXPECT_EQ(fault.substr(0, change.fault.size()), change.fault) << fault;
     }
   }
+}
+
+TEST(CheckTree, ShowsTheKeysOfTheFaultyNodeReadably) {
+  QuietTree quiet;
+  InsertKeys(quiet.tree, {"A", "B", "C", "D", "E"});
+  Leaf(quiet.tree, 1).Value[0] = AnsiString(std::string_view("\x01\\", 2));
+  EXPECT_EQ(CheckTree(quiet.tree).fault,
+            "a key lies outside its node's range (height 0, keys \"\\x01\\\\\" \"D\")");
 }
 
 TEST(CheckTree, ChecksLevelsOfAnEmptyAndANegativeTree) {

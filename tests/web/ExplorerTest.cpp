@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/web/ViewText.h"
+#include "tests/support/ViewText.h"
 #include "web/Explorer.h"
 
 namespace {

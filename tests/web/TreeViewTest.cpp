@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/HandBuiltTree.h"
-#include "tests/web/ViewText.h"
+#include "tests/support/HandBuiltTree.h"
+#include "tests/support/ViewText.h"
 #include "web/TreeView.h"
 
 namespace {

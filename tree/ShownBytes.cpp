@@ -1,10 +1,4 @@
-#include "dot/ShownBytes.h"
-
-namespace {
-
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
-}  // namespace
+#include "tree/ShownBytes.h"
 
 std::string ShowBytes(std::string_view bytes) {
   std::string out;

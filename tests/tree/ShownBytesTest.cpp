@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 
 namespace {
 

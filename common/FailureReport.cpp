@@ -1,4 +1,4 @@
-#include "console/FailureReport.h"
+#include "common/FailureReport.h"
 
 #include <exception>
 #include <new>

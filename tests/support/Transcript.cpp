@@ -1,4 +1,4 @@
-#include "Transcript.h"
+#include "tests/support/Transcript.h"
 
 namespace transcript {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/Node.h"
 #include "tree/Tree.h"
 

@@ -1,4 +1,4 @@
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 
 #include <unistd.h>
 

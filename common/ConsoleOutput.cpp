@@ -1,4 +1,4 @@
-#include "console/ConsoleOutput.h"
+#include "common/ConsoleOutput.h"
 
 #include <unistd.h>
 
