@@ -11,7 +11,7 @@
 #include "common/ConsoleInput.h"
 #include "common/ConsoleOutput.h"
 #include "common/FailureReport.h"
-#include "dot/DotProgram.h"
+#include "dot/DotDrawing.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ int Draw(int inFd, std::ostream& out, std::ostream& err) {
       return kFailedRun;
     }
   }
-  return RunDot(input, out, err);
+  return RunDotDrawing(input, out, err);
 }
 
 // Runs the command that `args` asks for, writing to `out`, and returns its

@@ -6,7 +6,7 @@
 // The vornal-dot program on its arguments and file descriptors.
 //
 // Without arguments it reads all of `inFd` (nothing when it is a terminal),
-// draws the tree as DotProgram.h describes and writes the picture to `outFd`.
+// draws the tree as DotDrawing.h describes and writes the picture to `outFd`.
 // `--help` writes the usage text to `outFd`, `--version` the version; any
 // other argument, or more than one, writes a line naming it and the usage
 // text to `err`. Exit codes: 0 for a picture, the usage or the version

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "dot/DotProgram.h"
+#include "dot/DotDrawing.h"
 #include "dot/DotWriter.h"
 #include "tests/support/QuietTree.h"
 #include "tests/support/ReadFile.h"
@@ -18,22 +18,22 @@ struct Outcome {
   std::string err;
 };
 
-// RunDot on `input`, in this process.
+// RunDotDrawing on `input`, in this process.
 Outcome RunInProcess(const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
-  const int code = RunDot(input, out, err);
+  const int code = RunDotDrawing(input, out, err);
   return {code, out.str(), err.str()};
 }
 
-TEST(DotProgram, EmptyInputDrawsTheSampleTree) {
+TEST(DotDrawing, EmptyInputDrawsTheSampleTree) {
   const Outcome run = RunInProcess("");
   EXPECT_EQ(run.code, kDrawn);
   EXPECT_EQ(run.out, ReadFile(VORNAL_DOT_GOLDEN));
   EXPECT_EQ(run.err, "");
 }
 
-TEST(DotProgram, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
+TEST(DotDrawing, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   // Seven ascending keys grow the root twice.
   const Outcome run = RunInProcess("A 1\nB 2\nC 3\nD 4\nE 5\nF 6\nG 7\n");
   QuietTree quiet;
@@ -48,7 +48,7 @@ TEST(DotProgram, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(DotProgram, WarnsOfABigTreeAndDrawsItAllTheSame) {
+TEST(DotDrawing, WarnsOfABigTreeAndDrawsItAllTheSame) {
   // Descending keys: each second one adds a level, and the nodes grow with
   // the square of the keys.
   std::string input;
@@ -69,7 +69,7 @@ struct MalformedCase {
   std::string message;
 };
 
-TEST(DotProgram, MalformedLineGivesOneMessageAndNoDrawing) {
+TEST(DotDrawing, MalformedLineGivesOneMessageAndNoDrawing) {
   const MalformedCase cases[] = {
       {"A 1\nB 2\nC\n", "vornal-dot: line 3: no integer after the key\n"},
       {"A 1\n\n", "vornal-dot: line 2: empty key: the line holds no record\n"},

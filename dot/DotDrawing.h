@@ -30,4 +30,4 @@ inline constexpr int kMalformedInput = 2;
 // `err` for a big tree; for a malformed line writes "vornal-dot: line N:
 // <problem>" and a line feed to `err`, nothing to `out`, and returns
 // kMalformedInput.
-int RunDot(std::string_view input, std::ostream& out, std::ostream& err);
+int RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err);

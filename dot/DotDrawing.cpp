@@ -1,4 +1,4 @@
-#include "dot/DotProgram.h"
+#include "dot/DotDrawing.h"
 
 #include <ostream>
 #include <sstream>
@@ -11,7 +11,7 @@
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 
-int RunDot(std::string_view input, std::ostream& out, std::ostream& err) {
+int RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;  // level texts and the samples' announcement
   Tree tree(discarded);
   if (input.empty()) {
