@@ -1,4 +1,4 @@
-#include "dot/DotCommand.h"
+#include "dot/DotProgram.h"
 
 #include <unistd.h>
 
@@ -85,7 +85,7 @@ int RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd, std
 
 }  // namespace
 
-int RunDotCommand(std::span<const char* const> args, int inFd, int outFd,
+int RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
                   std::ostream& err) noexcept {
   try {
     return RunOnDescriptors(args, inFd, outFd, err);

@@ -15,5 +15,5 @@
 // ("vornal-dot: cannot write to standard output: <reason>") or memory runs
 // out ("vornal-dot: out of memory: <reason>"); 2 for a malformed input line
 // or a bad argument. No exception leaves the function.
-int RunDotCommand(std::span<const char* const> args, int inFd, int outFd,
+int RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
                   std::ostream& err) noexcept;
