@@ -15,7 +15,7 @@ void ReportSystemError(std::ostream& err, std::string_view program, std::string_
   ReportFailure(err, program, what, std::generic_category().message(error));
 }
 
-int ReportCurrentException(std::ostream& err, std::string_view program) noexcept {
+ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noexcept {
   try {
     throw;
   } catch (const std::bad_alloc& e) {
@@ -25,5 +25,5 @@ int ReportCurrentException(std::ostream& err, std::string_view program) noexcept
   } catch (...) {
     ReportFailure(err, program, "stopped", "an unknown exception");
   }
-  return kFailedRun;
+  return ExitCode::kFailedRun;
 }

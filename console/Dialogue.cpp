@@ -74,12 +74,11 @@ void SayFarewell(std::ostream& out, const Tree& tree) {
 
 }  // namespace
 
-int RunDialogue(std::istream& in, std::ostream& out) {
+void RunDialogue(std::istream& in, std::ostream& out) {
   out << kWelcome;
   Tree tree(out);
   SeedSampleRecords(tree, out);
   AnswerWords(in, out, tree);
   SayFarewell(out, tree);
   out.flush();
-  return 0;
 }

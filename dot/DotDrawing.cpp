@@ -2,16 +2,18 @@
 
 #include <ostream>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "common/FailureReport.h"
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
 #include "dot/RecordReader.h"
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 
-int RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err) {
+ExitCode RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;  // level texts and the samples' announcement
   Tree tree(discarded);
   if (input.empty()) {
@@ -19,8 +21,8 @@ int RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err) 
   } else {
     RecordList list = ReadRecords(input);
     if (list.errorLine != 0) {
-      err << "vornal-dot: line " << list.errorLine << ": " << list.error << '\n';
-      return kMalformedInput;
+      ReportFailure(err, kDotProgramName, "line " + std::to_string(list.errorLine), list.error);
+      return ExitCode::kBadInput;
     }
     for (Record& record : list.records) {
       tree.Insert(std::move(record.key), record.data);
@@ -28,10 +30,12 @@ int RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err) 
   }
   const std::vector<ReachableNode> nodes = ReachableNodes(tree);
   if (nodes.size() > kNodesDrawnQuickly) {
-    err << "vornal-dot: warning: the tree has " << nodes.size()
-        << " nodes, and Graphviz may take minutes to draw more than " << kNodesDrawnQuickly
-        << " (descending or repeated keys grow the tree quadratically)\n";
+    ReportFailure(err, kDotProgramName, "warning",
+                  "the tree has " + std::to_string(nodes.size()) +
+                      " nodes, and Graphviz may take minutes to draw more than " +
+                      std::to_string(kNodesDrawnQuickly) +
+                      " (descending or repeated keys grow the tree quadratically)");
   }
   WriteDot(nodes, out);
-  return kDrawn;
+  return ExitCode::kSuccess;
 }

@@ -4,7 +4,9 @@
 #include <iosfwd>
 #include <string_view>
 
-// The vornal-dot program apart from its standard streams.
+#include "common/ExitCode.h"
+
+// The vornal-dot drawing on streams: records in, the picture out.
 //
 // Empty input draws the tree of the ten sample records. Any other input is
 // read whole as records (see RecordReader.h) before the tree is built, so a
@@ -20,14 +22,12 @@
 // tall tree take it one second, about 4,000 ten.
 inline constexpr std::size_t kNodesDrawnQuickly = 3000;
 
-// Exit code of a run that drew its tree.
-inline constexpr int kDrawn = 0;
-// Exit code of a run stopped by a malformed input line.
-inline constexpr int kMalformedInput = 2;
+// The name that begins every line vornal-dot writes to standard error.
+inline constexpr std::string_view kDotProgramName = "vornal-dot";
 
-// Draws the tree that `input` gives to `out` and returns kDrawn, with the
+// Draws the tree that `input` gives to `out` and returns kSuccess, with the
 // warning "vornal-dot: warning: the tree has N nodes, ..." and a line feed on
 // `err` for a big tree; for a malformed line writes "vornal-dot: line N:
 // <problem>" and a line feed to `err`, nothing to `out`, and returns
-// kMalformedInput.
-int RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err);
+// kBadInput.
+ExitCode RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err);

@@ -15,9 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kProgram = "vornal-dot";
-constexpr int kBadUsage = 2;
-
 constexpr std::string_view kUsage =
     "Usage: vornal-dot [--help | --version]\n"
     "\n"
@@ -36,14 +33,14 @@ constexpr std::string_view kUsage =
     "  printf 'Avrel 1975\\nIBM 1911\\n' | vornal-dot | dot -Tsvg -o tree.svg\n";
 
 // Reads the records, draws them and returns the exit code.
-int Draw(int inFd, std::ostream& out, std::ostream& err) {
+ExitCode Draw(int inFd, std::ostream& out, std::ostream& err) {
   std::string input;
   if (::isatty(inFd) == 0) {
     ConsoleInput reader(inFd, out);
     input.assign(std::istreambuf_iterator<char>(&reader), std::istreambuf_iterator<char>());
     if (reader.Error() != 0) {
-      ReportSystemError(err, kProgram, "cannot read standard input", reader.Error());
-      return kFailedRun;
+      ReportSystemError(err, kDotProgramName, "cannot read standard input", reader.Error());
+      return ExitCode::kFailedRun;
     }
   }
   return RunDotDrawing(input, out, err);
@@ -51,45 +48,46 @@ int Draw(int inFd, std::ostream& out, std::ostream& err) {
 
 // Runs the command that `args` asks for, writing to `out`, and returns its
 // exit code.
-int RunArguments(std::span<const char* const> args, int inFd, std::ostream& out,
-                 std::ostream& err) {
+ExitCode RunArguments(std::span<const char* const> args, int inFd, std::ostream& out,
+                      std::ostream& err) {
   if (args.empty()) {
     return Draw(inFd, out, err);
   }
   const std::string_view first = args[0];
   if (args.size() == 1 && first == "--help") {
     out << kUsage;
-    return 0;
+    return ExitCode::kSuccess;
   }
   if (args.size() == 1 && first == "--version") {
-    out << kProgram << ' ' << VORNAL_VERSION << '\n';
-    return 0;
+    out << kDotProgramName << ' ' << VORNAL_VERSION << '\n';
+    return ExitCode::kSuccess;
   }
   const std::string_view bad = first == "--help" || first == "--version" ? args[1] : first;
-  ReportFailure(err, kProgram, "unknown argument", bad);
+  ReportFailure(err, kDotProgramName, "unknown argument", bad);
   err << kUsage;
-  return kBadUsage;
+  return ExitCode::kBadInput;
 }
 
-int RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd, std::ostream& err) {
+ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd,
+                          std::ostream& err) {
   ConsoleOutput output(outFd);
   std::ostream out(&output);
-  const int code = RunArguments(args, inFd, out, err);
+  const ExitCode code = RunArguments(args, inFd, out, err);
   out.flush();
   if (output.Error() != 0) {
-    ReportSystemError(err, kProgram, "cannot write to standard output", output.Error());
-    return kFailedRun;
+    ReportSystemError(err, kDotProgramName, "cannot write to standard output", output.Error());
+    return ExitCode::kFailedRun;
   }
   return code;
 }
 
 }  // namespace
 
-int RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
-                  std::ostream& err) noexcept {
+ExitCode RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
+                       std::ostream& err) noexcept {
   try {
     return RunOnDescriptors(args, inFd, outFd, err);
   } catch (...) {
-    return ReportCurrentException(err, kProgram);
+    return ReportCurrentException(err, kDotProgramName);
   }
 }

@@ -1,7 +1,7 @@
 // Fuzzes the whole console dialogue: the input bytes are its standard input,
 // read from an in-memory stream.
 //
-// Every run must end and return 0, write nothing to standard error and
+// Every run must end, write nothing to standard error and
 // nothing to standard output (all its texts go to the stream it is given),
 // read nothing after the word "quit", and write what DialogueModel.h works
 // out for the input.
@@ -34,17 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::istringstream in(input);
   std::ostringstream out;
-  int code = 0;
   std::string errorText;
   std::string consoleText;
   {
     const StreamCapture errors(std::cerr);
     const StreamCapture console(std::cout);
-    code = RunDialogue(in, out);
+    RunDialogue(in, out);
     errorText = errors.Text();
     consoleText = console.Text();
   }
-  if (code != 0) FuzzFailure("exit code " + std::to_string(code));
   if (!errorText.empty()) FuzzFailure("written to standard error: " + errorText);
   if (!consoleText.empty()) FuzzFailure("written to standard output: " + consoleText);
   const Expected expected = Model(input);

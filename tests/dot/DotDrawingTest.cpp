@@ -13,7 +13,7 @@ namespace {
 
 // What one run printed and returned.
 struct Outcome {
-  int code = -1;
+  ExitCode code = ExitCode::kFailedRun;
   std::string out;
   std::string err;
 };
@@ -22,13 +22,13 @@ struct Outcome {
 Outcome RunInProcess(const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
-  const int code = RunDotDrawing(input, out, err);
+  const ExitCode code = RunDotDrawing(input, out, err);
   return {code, out.str(), err.str()};
 }
 
 TEST(DotDrawing, EmptyInputDrawsTheSampleTree) {
   const Outcome run = RunInProcess("");
-  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_EQ(run.out, ReadFile(VORNAL_DOT_GOLDEN));
   EXPECT_EQ(run.err, "");
 }
@@ -43,7 +43,7 @@ TEST(DotDrawing, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   ASSERT_NE(quiet.levelText.str(), "");
   std::ostringstream expected;
   WriteDot(quiet.tree, expected);
-  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_EQ(run.out, expected.str());
   EXPECT_EQ(run.err, "");
 }
@@ -54,7 +54,7 @@ TEST(DotDrawing, WarnsOfABigTreeAndDrawsItAllTheSame) {
   std::string input;
   for (int i = 200; i > 0; --i) input += "k" + std::to_string(1000 + i) + " 1\n";
   const Outcome run = RunInProcess(input);
-  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_NE(run.out.find("{k1001|1}"), std::string::npos);
   EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
   EXPECT_EQ(run.err,
@@ -78,7 +78,7 @@ TEST(DotDrawing, MalformedLineGivesOneMessageAndNoDrawing) {
   };
   for (const MalformedCase& c : cases) {
     const Outcome run = RunInProcess(c.input);
-    EXPECT_EQ(run.code, kMalformedInput) << c.input;
+    EXPECT_EQ(run.code, ExitCode::kBadInput) << c.input;
     EXPECT_EQ(run.out, "") << c.input;
     EXPECT_EQ(run.err, c.message);
   }
