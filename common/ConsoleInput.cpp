@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <ostream>
 
+namespace vornal {
+
 ConsoleInput::ConsoleInput(int fd, std::ostream& flushBeforeRead)
     : fd_(fd),
       flushBeforeRead_(&flushBeforeRead),
@@ -30,3 +32,5 @@ ConsoleInput::int_type ConsoleInput::underflow() {
   setg(buffer_->data(), buffer_->data(), buffer_->data() + count);
   return traits_type::to_int_type(*gptr());
 }
+
+}  // namespace vornal

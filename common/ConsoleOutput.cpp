@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace vornal {
+
 ConsoleOutput::ConsoleOutput(int fd)
     : fd_(fd), buffer_(std::make_unique<std::array<char, kBufferSize>>()) {
   setp(buffer_->data(), buffer_->data() + buffer_->size());
@@ -38,3 +40,5 @@ ConsoleOutput::int_type ConsoleOutput::overflow(int_type c) {
 }
 
 int ConsoleOutput::sync() { return Drain() ? 0 : -1; }
+
+}  // namespace vornal

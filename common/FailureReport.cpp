@@ -5,6 +5,8 @@
 #include <ostream>
 #include <system_error>
 
+namespace vornal {
+
 void ReportFailure(std::ostream& err, std::string_view program, std::string_view what,
                    std::string_view reason) {
   err << program << ": " << what << ": " << reason << '\n';
@@ -27,3 +29,5 @@ ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noe
   }
   return ExitCode::kFailedRun;
 }
+
+}  // namespace vornal

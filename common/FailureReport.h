@@ -5,6 +5,8 @@
 
 #include "common/ExitCode.h"
 
+namespace vornal {
+
 // The one line on standard error of a program that could not do its work, or
 // that warns of something it did all the same.
 
@@ -21,3 +23,5 @@ ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noe
 // `error` (such as "No space left on device") and a line feed to `err`.
 void ReportSystemError(std::ostream& err, std::string_view program, std::string_view what,
                        int error);
+
+}  // namespace vornal

@@ -8,6 +8,8 @@
 #include "common/FailureReport.h"
 #include "console/Dialogue.h"
 
+namespace vornal {
+
 namespace {
 
 constexpr std::string_view kProgram = "vornal";
@@ -55,3 +57,5 @@ ExitCode RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept {
     return ReportCurrentException(err, kProgram);
   }
 }
+
+}  // namespace vornal

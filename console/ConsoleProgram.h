@@ -4,6 +4,8 @@
 
 #include "common/ExitCode.h"
 
+namespace vornal {
+
 // The vornal program on its file descriptors: runs the dialogue with words
 // read from `inFd` and every text written to `outFd`, and tells how it went.
 //
@@ -17,3 +19,5 @@
 // output, so that a message on `err` comes after everything written before
 // it.
 ExitCode RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept;
+
+}  // namespace vornal

@@ -13,6 +13,8 @@
 #include "tree/AnsiString.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 namespace {
 
 constexpr std::string_view kWelcome =
@@ -82,3 +84,5 @@ void RunDialogue(std::istream& in, std::ostream& out) {
   SayFarewell(out, tree);
   out.flush();
 }
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include <iosfwd>
 
+namespace vornal {
+
 // The whole console dialogue: writes the welcome text to `out`, seeds an index
 // with the sample records (its texts go to `out` as well), then answers every
 // word read from `in` with the integer stored under it (0 when there is none),
@@ -12,3 +14,5 @@
 // than every sample key and "quit", which matches none of them, only the
 // first bytes are kept: memory does not grow with the length of a word.
 void RunDialogue(std::istream& in, std::ostream& out);
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+namespace vornal {
+
 const std::array<Record, 10>& SampleRecords() {
   static const std::array<Record, 10> records{{
       {"Hevrik", 1979},
@@ -25,3 +27,5 @@ void SeedSampleRecords(Tree& tree, std::ostream& out) {
   out << "Added records for Hevrik, Hulpa, Millenium, Avrel, Metallica, Microsoft, Dunmarsh, "
          "TBMM, IBM, and Istanbul.";
 }
+
+}  // namespace vornal

@@ -13,6 +13,8 @@
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 ExitCode RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err) {
   std::ostringstream discarded;  // level texts and the samples' announcement
   Tree tree(discarded);
@@ -39,3 +41,5 @@ ExitCode RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& 
   WriteDot(nodes, out);
   return ExitCode::kSuccess;
 }
+
+}  // namespace vornal

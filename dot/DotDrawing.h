@@ -6,6 +6,8 @@
 
 #include "common/ExitCode.h"
 
+namespace vornal {
+
 // The vornal-dot drawing on streams: records in, the picture out.
 //
 // Empty input draws the tree of the ten sample records. Any other input is
@@ -31,3 +33,5 @@ inline constexpr std::string_view kDotProgramName = "vornal-dot";
 // <problem>" and a line feed to `err`, nothing to `out`, and returns
 // kBadInput.
 ExitCode RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& err);
+
+}  // namespace vornal

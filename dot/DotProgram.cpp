@@ -13,6 +13,8 @@
 #include "common/FailureReport.h"
 #include "dot/DotDrawing.h"
 
+namespace vornal {
+
 namespace {
 
 constexpr std::string_view kUsage =
@@ -91,3 +93,5 @@ ExitCode RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
     return ReportCurrentException(err, kDotProgramName);
   }
 }
+
+}  // namespace vornal

@@ -5,6 +5,8 @@
 
 #include "common/ExitCode.h"
 
+namespace vornal {
+
 // The vornal-dot program on its arguments and file descriptors.
 //
 // Without arguments it reads all of `inFd` (nothing when it is a terminal),
@@ -19,3 +21,5 @@
 // malformed input line or a bad argument. No exception leaves the function.
 ExitCode RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
                        std::ostream& err) noexcept;
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include "tree/ShownBytes.h"
 
+namespace vornal {
+
 namespace {
 
 // The characters that a record label reads specially, the backslash among them.
@@ -34,3 +36,5 @@ std::string EscapeLabel(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace vornal

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace vornal {
+
 // Text for one field of a record-shaped node, to stand inside a double-quoted
 // DOT label.
 //
@@ -28,3 +30,5 @@ inline constexpr std::size_t kShownKeyBytes = 64;
 
 // The label text that makes a record field show `bytes` as described above.
 std::string EscapeLabel(std::string_view bytes);
+
+}  // namespace vornal

@@ -7,6 +7,8 @@
 
 #include "tree/Record.h"
 
+namespace vornal {
+
 // Reading records from text, one `key integer` pair per line.
 //
 // Lines end at a line feed; a line feed at the very end of the text ends the
@@ -34,3 +36,5 @@ struct RecordList {
 
 // The records of `text` in the format above, or its first malformed line.
 RecordList ReadRecords(std::string_view text);
+
+}  // namespace vornal

@@ -1,5 +1,7 @@
 #include "tree/ShownBytes.h"
 
+namespace vornal {
+
 std::string ShowBytes(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -17,3 +19,5 @@ std::string ShowBytes(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace vornal

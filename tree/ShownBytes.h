@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace vornal {
+
 // A key as a person reads it: a key is a byte string and may hold any byte,
 // so its shown text is made unambiguous and printable. A backslash shows as
 // two backslashes and every byte outside printable ASCII (0x20..0x7E) as
@@ -15,3 +17,5 @@ inline constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // The printable ASCII text that shows `bytes` as described above.
 std::string ShowBytes(std::string_view bytes);
+
+}  // namespace vornal

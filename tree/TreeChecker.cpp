@@ -6,6 +6,8 @@
 #include "tree/ReachableNodes.h"
 #include "tree/ShownBytes.h"
 
+namespace vornal {
+
 namespace {
 
 // Whether `key` lies in the range or on its lower bound: lo <= key <= hi.
@@ -84,3 +86,5 @@ TreeCheck CheckTree(const Tree& tree) {
   }
   return check;
 }
+
+}  // namespace vornal

@@ -14,6 +14,8 @@
 #include "web/NodeIds.h"
 #include "web/TreeView.h"
 
+namespace vornal {
+
 // What the explorer page works on: one Tree, the insertions made into it so
 // far, and which of them the tree shows now.
 //
@@ -76,3 +78,5 @@ class Explorer {
   std::vector<Mark> marks_;
   std::string text_;
 };
+
+}  // namespace vornal

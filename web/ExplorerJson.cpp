@@ -4,6 +4,8 @@
 
 #include "tree/ShownBytes.h"
 
+namespace vornal {
+
 namespace {
 
 // Appends `text` as a JSON string. Bytes outside printable ASCII become
@@ -136,3 +138,5 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   out += '}';
   return out;
 }
+
+}  // namespace vornal

@@ -14,6 +14,8 @@
 #include "console/SampleRecords.h"
 #include "tests/support/Transcript.h"
 
+namespace vornal {
+
 namespace {
 
 using transcript::kFarewell;
@@ -95,11 +97,13 @@ void AppendAnswers(std::string_view input, std::string& output) {
 
 }  // namespace
 
+}  // namespace vornal
+
 int main() {
-  const std::string input = ReadAll();
-  std::string output(kHeader);
-  AppendAnswers(input, output);
-  output.append(kFarewell);
-  WriteAll(output);
+  const std::string input = vornal::ReadAll();
+  std::string output(vornal::transcript::kHeader);
+  vornal::AppendAnswers(input, output);
+  output.append(vornal::transcript::kFarewell);
+  vornal::WriteAll(output);
   return 0;
 }

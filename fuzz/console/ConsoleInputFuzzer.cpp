@@ -11,11 +11,10 @@
 // fail instead of hanging the run.
 //
 // Every run must end without a read error, write nothing to the process's
-// standard streams, and write what DialogueModel.h works out for the input. Whenever the reader is about to read, everything written so far
-// must end with a prompt, the only thing the dialogue waits after. And it
-// must read exactly the chunks up to the one holding the byte after "quit"
-// (the byte that ends the word) and nothing after them, or every chunk when
-// the input ends first.
+// standard streams, and write what DialogueModel.h works out for the input. Whenever the reader is
+// about to read, everything written so far must end with a prompt, the only thing the dialogue
+// waits after. And it must read exactly the chunks up to the one holding the byte after "quit" (the
+// byte that ends the word) and nothing after them, or every chunk when the input ends first.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -35,6 +34,8 @@
 #include "fuzz/FuzzFailure.h"
 #include "fuzz/console/DialogueModel.h"
 #include "tests/support/StreamCapture.h"
+
+namespace vornal {
 
 namespace {
 
@@ -121,9 +122,8 @@ size_t EndOfChunkHolding(const std::vector<std::string_view>& chunks, size_t at)
   return end;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > kMaxInput + 2) return 0;
   const auto seed = static_cast<uint16_t>(data[0] | (data[1] << 8));
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
@@ -162,4 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   dialogue_model::CheckOutput(output, expected);
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

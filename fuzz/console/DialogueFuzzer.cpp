@@ -18,6 +18,8 @@
 #include "fuzz/console/DialogueModel.h"
 #include "tests/support/StreamCapture.h"
 
+namespace vornal {
+
 namespace {
 
 using dialogue_model::CheckOutput;
@@ -27,9 +29,8 @@ using dialogue_model::Model;
 // Longer inputs only repeat what shorter ones reach, more slowly.
 constexpr size_t kMaxInput = size_t{64} * 1024;
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::istringstream in(input);
@@ -53,4 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckOutput(out.str(), expected);
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

@@ -22,6 +22,8 @@
 #include "fuzz/FuzzFailure.h"
 #include "tests/support/Transcript.h"
 
+namespace vornal {
+
 namespace dialogue_model {
 
 using transcript::kPrompt;
@@ -92,3 +94,5 @@ inline void CheckOutput(std::string_view output, const Expected& expected) {
 }
 
 }  // namespace dialogue_model
+
+}  // namespace vornal

@@ -47,6 +47,8 @@
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
 
+namespace vornal {
+
 namespace {
 
 constexpr int64_t kMaxInsertions = 300;
@@ -147,12 +149,19 @@ class Session {
   std::string expectedLevelText_;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   const StreamCapture errors(std::cerr);
   Input in(data, size);
   Session().Run(in);
   if (!errors.Text().empty()) FuzzFailure("written to standard error: " + errors.Text());
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

@@ -13,6 +13,8 @@
 #include "console/WordReader.h"
 #include "tests/support/FlushCounter.h"
 
+namespace vornal {
+
 namespace {
 
 // A pipe that already holds `bytes`, its writing end closed; the reading end
@@ -103,3 +105,5 @@ TEST(ConsoleInput, ReadsNothingOnceTheOutputHasFailed) {
 }
 
 }  // namespace
+
+}  // namespace vornal

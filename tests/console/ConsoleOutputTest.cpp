@@ -12,6 +12,8 @@
 #include "common/ConsoleOutput.h"
 #include "tests/support/ReadFile.h"
 
+namespace vornal {
+
 namespace {
 
 TEST(ConsoleOutput, WritesEveryByteAcrossManyBufferFills) {
@@ -108,3 +110,5 @@ TEST(ConsoleOutput, KeepsTheErrorOfTheFirstFailedWriteAndFailsFromThenOn) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -13,6 +13,8 @@
 #include "tests/support/ReadFile.h"
 #include "tests/support/Transcript.h"
 
+namespace vornal {
+
 namespace {
 
 using namespace std::string_literals;
@@ -119,3 +121,5 @@ TEST(ConsoleProgram, ShowsEachPromptBeforeWaitingForTheNextWord) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -9,6 +9,8 @@
 #include "tests/support/FlushCounter.h"
 #include "tests/support/Transcript.h"
 
+namespace vornal {
+
 namespace {
 
 TEST(RunDialogue, WritesEverythingToItsOutputStream) {
@@ -77,3 +79,5 @@ TEST(RunDialogue, AFailedInputStreamEndsItLikeQuit) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -9,6 +9,8 @@
 #include "tests/support/QuietTree.h"
 #include "tests/support/ReadFile.h"
 
+namespace vornal {
+
 namespace {
 
 // What one run printed and returned.
@@ -85,3 +87,5 @@ TEST(DotDrawing, MalformedLineGivesOneMessageAndNoDrawing) {
 }
 
 }  // namespace
+
+}  // namespace vornal

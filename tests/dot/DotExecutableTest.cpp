@@ -9,6 +9,8 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ReadFile.h"
 
+namespace vornal {
+
 namespace {
 
 const std::string kProgram = VORNAL_DOT_PROGRAM;
@@ -73,3 +75,5 @@ TEST(DotExecutable, AnyOtherArgumentGivesTheUsageOnStandardErrorAndCode2) {
 }
 
 }  // namespace
+
+}  // namespace vornal

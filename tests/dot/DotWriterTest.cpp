@@ -9,6 +9,8 @@
 #include "tests/support/QuietTree.h"
 #include "tests/support/ReadFile.h"
 
+namespace vornal {
+
 namespace {
 
 // The DOT text of `tree`.
@@ -44,3 +46,5 @@ TEST(DotWriter, RootLeafIsOneNodeOnTheLeafRank) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -20,6 +20,8 @@
 #include "tests/support/TestKeys.h"
 #include "tree/ReachableNodes.h"
 
+namespace vornal {
+
 namespace {
 
 class Graphviz : public ::testing::Test {
@@ -176,3 +178,5 @@ TEST_F(Graphviz, LaysTheLeavesOutOnOneRankInKeyOrder) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -6,6 +6,8 @@
 #include "dot/LabelEscape.h"
 #include "tests/support/LabelDecoder.h"
 
+namespace vornal {
+
 namespace {
 
 struct EscapeCase {
@@ -75,3 +77,5 @@ TEST(LabelEscape, EveryLabelDecodesBackToTheKey) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -15,6 +15,8 @@
 #include "tests/support/GeneratedInput.h"
 #include "tests/support/Transcript.h"
 
+namespace vornal {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -289,3 +291,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
+
+}  // namespace vornal

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace vornal {
+
 namespace {
 
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
@@ -30,3 +32,5 @@ ChildProcess::Generator Endless(const std::string& pattern) {
   auto shared = std::make_shared<const std::string>(std::move(piece));
   return [shared]() -> std::string_view { return *shared; };
 }
+
+}  // namespace vornal

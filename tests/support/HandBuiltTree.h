@@ -8,6 +8,8 @@
 #include "tree/Node.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // A tree of one inner root over leaves, made by hand so that it can hold what
 // insertion makes only in passing (a stale pointer, a child below an empty
 // key slot) or never (a child shared by two selected slots, a null child).
@@ -31,3 +33,5 @@ struct HandBuiltTree : QuietTree {
     tree.Levels = 1;
   }
 };
+
+}  // namespace vornal

@@ -1,5 +1,7 @@
 #include "tests/support/Transcript.h"
 
+namespace vornal {
+
 namespace transcript {
 
 std::string Session(const std::vector<std::string>& answers) {
@@ -12,3 +14,5 @@ std::string Session(const std::vector<std::string>& answers) {
 }
 
 }  // namespace transcript
+
+}  // namespace vornal

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vornal {
+
 // The texts of a vornal session, written out here independently of the
 // program so that the tests catch a changed byte. The tests, the fuzz targets
 // and the console benchmark's reference program all take them from here.
@@ -32,3 +34,5 @@ inline constexpr std::string_view kFarewell =
 std::string Session(const std::vector<std::string>& answers);
 
 }  // namespace transcript
+
+}  // namespace vornal

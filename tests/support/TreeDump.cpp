@@ -6,6 +6,8 @@
 #include "tree/ReachableNodes.h"
 #include "tree/ShownBytes.h"
 
+namespace vornal {
+
 namespace {
 
 // An inner node whose child slots are being written, and the next slot.
@@ -66,3 +68,5 @@ std::string DumpTree(const Tree& tree) {
   }
   return out.str();
 }
+
+}  // namespace vornal

@@ -4,6 +4,8 @@
 
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // The part of the tree that a descent reaches (ReachableNodes.h) as one line
 // of text, for tests that compare whole shapes and for failure reports: an
 // inner node as "{k1 k2 | child child ...}" with one entry per selected child
@@ -13,3 +15,5 @@
 // gives the empty text. The dump is written with a stack of its own, so a
 // tall tree costs memory, not call stack.
 std::string DumpTree(const Tree& tree);
+
+}  // namespace vornal

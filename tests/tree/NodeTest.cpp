@@ -8,6 +8,8 @@
 #include "tests/support/StreamCapture.h"
 #include "tree/Node.h"
 
+namespace vornal {
+
 namespace {
 
 // A node's three child slots, for comparing them at once.
@@ -184,3 +186,5 @@ TEST_F(NodeBoundary, ValidIndicesWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -6,6 +6,8 @@
 #include "tests/support/QuietTree.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 namespace {
 
 // A node's three child slots, for comparing them at once.
@@ -91,3 +93,5 @@ TEST_F(Placement, FullNodeIsLeftAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -13,6 +13,8 @@
 #include "tests/support/TestKeys.h"
 #include "tree/ReachableNodes.h"
 
+namespace vornal {
+
 namespace {
 
 // The keys of `node`, separated by blanks.
@@ -266,3 +268,5 @@ TEST(ReachableNodes, ListsExactlyTheNodesThatDescentsReach) {
 }
 
 }  // namespace
+
+}  // namespace vornal

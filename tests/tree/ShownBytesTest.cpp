@@ -4,6 +4,8 @@
 
 #include "tree/ShownBytes.h"
 
+namespace vornal {
+
 namespace {
 
 struct ShowCase {
@@ -29,3 +31,5 @@ TEST(ShownBytes, ShowsBackslashesDoubledAndUnprintableBytesInHex) {
 }
 
 }  // namespace
+
+}  // namespace vornal

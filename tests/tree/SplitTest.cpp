@@ -7,6 +7,8 @@
 #include "tests/support/QuietTree.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 namespace {
 
 // A node's three child slots, for comparing them at once.
@@ -130,3 +132,5 @@ TEST_F(Split, OneVariableServesAsKeyAndSeparator) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -10,6 +10,8 @@
 #include "tests/support/TreeDump.h"
 #include "tree/TreeChecker.h"
 
+namespace vornal {
+
 namespace {
 
 // The tree {B D | [A B] [C D] [E]} with one thing changed by hand.
@@ -107,3 +109,5 @@ TEST(CheckTree, CountsTheRecordsOfTheReachableLeaves) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -7,6 +7,8 @@
 #include "tests/support/TestKeys.h"
 #include "tests/support/TreeDump.h"
 
+namespace vornal {
+
 namespace {
 
 TEST(DumpTree, WritesTheReachablePartAndMarksBrokenSlots) {
@@ -35,3 +37,5 @@ TEST(DumpTree, WritesTheReachablePartAndMarksBrokenSlots) {
 }
 
 }  // namespace
+
+}  // namespace vornal

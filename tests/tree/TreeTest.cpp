@@ -14,6 +14,8 @@
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
 
+namespace vornal {
+
 namespace {
 
 // A tree whose root-growth texts are kept apart, checked after every
@@ -283,3 +285,5 @@ TEST_F(TreeSearch, ANullChildEndsTheDescent) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -6,6 +6,8 @@
 #include "tests/support/ViewText.h"
 #include "web/Explorer.h"
 
+namespace vornal {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -143,3 +145,5 @@ TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -10,6 +10,8 @@
 #include "tests/support/ViewText.h"
 #include "web/TreeView.h"
 
+namespace vornal {
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -111,3 +113,5 @@ TEST(TreeView, NodesKeepTheirNumbersAsTheTreeGrows) {
 }
 
 }  // namespace
+
+}  // namespace vornal
