@@ -22,9 +22,7 @@
 #include "fuzz/FuzzFailure.h"
 #include "tests/support/Transcript.h"
 
-namespace vornal {
-
-namespace dialogue_model {
+namespace vornal::dialogue_model {
 
 using transcript::kPrompt;
 // The texts before the first prompt and after the last.
@@ -93,6 +91,4 @@ inline void CheckOutput(std::string_view output, const Expected& expected) {
   }
 }
 
-}  // namespace dialogue_model
-
-}  // namespace vornal
+}  // namespace vornal::dialogue_model

@@ -1,8 +1,6 @@
 #include "tests/support/Transcript.h"
 
-namespace vornal {
-
-namespace transcript {
+namespace vornal::transcript {
 
 std::string Session(const std::vector<std::string>& answers) {
   std::string session(kHeader);
@@ -13,6 +11,4 @@ std::string Session(const std::vector<std::string>& answers) {
   return session;
 }
 
-}  // namespace transcript
-
-}  // namespace vornal
+}  // namespace vornal::transcript
