@@ -5,6 +5,8 @@
 
 #include "tree/Node.h"
 
+namespace vornal {
+
 // The storage in which a Tree makes its nodes.
 //
 // Nodes are made one after another into chunks that are never moved, so a
@@ -68,3 +70,5 @@ class NodeArena {
   std::size_t madeInCurrent_ = 0;  // nodes made so far in chunks_[current_]
   std::size_t room_ = 0;           // nodes that can be made without allocating
 };
+
+}  // namespace vornal

@@ -48,17 +48,20 @@
 #include <vector>
 
 #include "fuzz/FuzzFailure.h"
-#include "tests/StreamCapture.h"
-#include "tests/console/Transcript.h"
 #include "tests/support/FixedTextStream.h"
+#include "tests/support/StreamCapture.h"
+#include "tests/support/Transcript.h"
+#include "tests/support/TreeDump.h"
 #include "tree/AnsiString.h"
+#include "tree/ShownBytes.h"
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
 
 #ifdef VORNAL_FAIL_ALLOCATIONS
 #include "tests/support/FailingAllocator.h"
 #endif
+
+namespace vornal {
 
 namespace {
 
@@ -111,22 +114,6 @@ bool InsertFailingAt(Tree& tree, const AnsiString& key, int32_t data,
   return true;
 }
 
-std::string Printable(std::string_view key) {
-  static constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0xF];
-    }
-  }
-  return text;
-}
-
 AnsiString NewKey(Input& in, uint8_t operation) {
   const int bits = operation >> 2;
   const int length = 1 + (bits < 32 ? bits % kShortKeyLength : bits % kMaxKeyLength);
@@ -168,7 +155,7 @@ class Session {
     if (kFailAllocations) reference_.Insert(key, data);
     if (failed && DumpTree(tree_) != DumpTree(reference_)) {
       Fail("retried after a failed allocation, gives another tree than without failures:\n" +
-           Printable(DumpTree(reference_)));
+           DumpTree(reference_));
     }
     ++insertions_;
     if (model_.insert_or_assign(key, data).second) keys_.push_back(key);
@@ -193,7 +180,7 @@ class Session {
     const TreeCheck check = CheckTree(tree_);
     if (!check.fault.empty()) Fail("a failed insertion: " + check.fault);
     if (DumpTree(tree_) != DumpTree(reference_)) {
-      Fail("a failed insertion changed the tree; before it:\n" + Printable(DumpTree(reference_)));
+      Fail("a failed insertion changed the tree; before it:\n" + DumpTree(reference_));
     }
   }
 
@@ -206,14 +193,14 @@ class Session {
     const int32_t expected = stored == model_.end() ? 0 : stored->second;
     const int32_t found = tree_.Search(key);
     if (found != expected) {
-      Fail("Search(\"" + Printable(key) + "\") gave " + std::to_string(found) + ", the model " +
+      Fail("Search(\"" + ShowBytes(key) + "\") gave " + std::to_string(found) + ", the model " +
            std::to_string(expected));
     }
   }
 
   [[noreturn]] void Fail(const std::string& what) const {
     FuzzFailure("after " + std::to_string(insertions_) + " insertions: " + what +
-                "\ntree: " + Printable(DumpTree(tree_)));
+                "\ntree: " + DumpTree(tree_));
   }
 
   FixedTextStream levelText_;  // written while allocations may fail, so it never allocates
@@ -226,12 +213,19 @@ class Session {
   std::string expectedLevelText_;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   const StreamCapture errors(std::cerr);
   Input in(data, size);
   Session().Run(in);
   if (!errors.Text().empty()) FuzzFailure("written to standard error: " + errors.Text());
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

@@ -1,4 +1,4 @@
-#include "FailingAllocator.h"
+#include "tests/support/FailingAllocator.h"
 
 #include <cstdlib>
 #include <new>
@@ -34,6 +34,8 @@ void* Aligned(std::size_t size, std::align_val_t alignment) {
 
 }  // namespace
 
+namespace vornal {
+
 AllocationFailure::AllocationFailure(std::size_t failAt) {
   ::failAt = failAt;
   counted = 0;
@@ -43,6 +45,8 @@ AllocationFailure::AllocationFailure(std::size_t failAt) {
 AllocationFailure::~AllocationFailure() { armed = false; }
 
 std::size_t AllocationFailure::Count() const { return counted; }
+
+}  // namespace vornal
 
 void* operator new(std::size_t size) { return Plain(size); }
 void* operator new[](std::size_t size) { return Plain(size); }

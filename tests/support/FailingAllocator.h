@@ -9,6 +9,8 @@
 // an AllocationFailure lives, the allocations are counted and the chosen one
 // throws std::bad_alloc in place of allocating; outside one, nothing fails.
 // One AllocationFailure at a time, on one thread.
+namespace vornal {
+
 class AllocationFailure {
  public:
   // Counts the allocations from now on and fails the `failAt`-th, counting
@@ -22,3 +24,5 @@ class AllocationFailure {
   // The allocations asked for so far, the failed one included.
   [[nodiscard]] std::size_t Count() const;
 };
+
+}  // namespace vornal

@@ -9,6 +9,8 @@
 // An output stream into a fixed array, for a text written while allocations
 // are made to fail: writing never allocates. What does not fit is dropped,
 // and the stream turns bad.
+namespace vornal {
+
 class FixedTextStream : public std::ostream {
  public:
   FixedTextStream() : std::ostream(nullptr) { rdbuf(&buffer_); }
@@ -32,3 +34,5 @@ class FixedTextStream : public std::ostream {
 
   Buffer buffer_;
 };
+
+}  // namespace vornal

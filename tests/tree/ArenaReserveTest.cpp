@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <new>
 
-#include "FailingAllocator.h"
+#include "tests/support/FailingAllocator.h"
 #include "tree/NodeArena.h"
+
+namespace vornal {
 
 namespace {
 
@@ -54,3 +56,5 @@ TEST(ArenaReserve, FailedReservationKeepsTheNodesMade) {
 }
 
 }  // namespace
+
+}  // namespace vornal

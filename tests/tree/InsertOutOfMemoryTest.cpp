@@ -16,13 +16,15 @@
 #include <utility>
 #include <vector>
 
-#include "FailingAllocator.h"
-#include "FixedTextStream.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/FailingAllocator.h"
+#include "tests/support/FixedTextStream.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/TreeDump.h"
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
+
+namespace vornal {
 
 namespace {
 
@@ -140,3 +142,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, InsertOutOfMemory, testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
+
+}  // namespace vornal

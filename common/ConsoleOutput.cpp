@@ -1,11 +1,13 @@
-#include "console/ConsoleOutput.h"
+#include "common/ConsoleOutput.h"
 
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "console/DescriptorWait.h"
+#include "common/DescriptorWait.h"
+
+namespace vornal {
 
 ConsoleOutput::ConsoleOutput(int fd)
     : fd_(fd), buffer_(std::make_unique<std::array<char, kBufferSize>>()) {
@@ -44,3 +46,5 @@ ConsoleOutput::int_type ConsoleOutput::overflow(int_type c) {
 }
 
 int ConsoleOutput::sync() { return Drain() ? 0 : -1; }
+
+}  // namespace vornal

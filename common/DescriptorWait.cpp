@@ -1,8 +1,10 @@
-#include "console/DescriptorWait.h"
+#include "common/DescriptorWait.h"
 
 #include <poll.h>
 
 #include <cerrno>
+
+namespace vornal {
 
 bool WouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
@@ -13,3 +15,5 @@ int WaitForDescriptor(int fd, short events) {
   }
   return 0;
 }
+
+}  // namespace vornal

@@ -1,4 +1,4 @@
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <ostream>
 
-#include "console/DescriptorWait.h"
+#include "common/DescriptorWait.h"
+
+namespace vornal {
 
 ConsoleInput::ConsoleInput(int fd, std::ostream& flushBeforeRead)
     : fd_(fd),
@@ -38,3 +40,5 @@ ssize_t ConsoleInput::Read() {
     if (error_ != 0) return -1;
   }
 }
+
+}  // namespace vornal
