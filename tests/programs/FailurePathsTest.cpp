@@ -283,9 +283,17 @@ TEST_P(FailurePath, EndsWithItsMessageAndExitCode) {
   }
 }
 
+// A case that this build skips says so in its name, which the test command
+// prints, as it does not print the reason.
 INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<FailureCase>& info) {
-                           return info.param.name;
+                           std::string name = info.param.name;
+#ifdef VORNAL_SANITIZED
+                           if (info.param.needsAddressSpaceLimit) {
+                             name += "_SkippedUnderSanitizers";
+                           }
+#endif
+                           return name;
                          });
 
 }  // namespace
