@@ -1,16 +1,36 @@
 #include "console/ConsoleProgram.h"
 
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <span>
+#include <string_view>
 
 #include "console/ConsoleInput.h"
 #include "console/ConsoleOutput.h"
 #include "console/Dialogue.h"
 #include "console/FailureReport.h"
+#include "console/ProgramArguments.h"
 
 namespace {
 
 constexpr std::string_view kProgram = "vornal";
+
+constexpr std::string_view kUsage =
+    "Usage: vornal [--help | --version]\n"
+    "\n"
+    "Answers each word read from standard input with the integer that the index\n"
+    "holds under it (0 for none), until the word quit or the end of input. The\n"
+    "index starts with ten sample records.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the session ended\n"
+    "  1  standard input could not be read, standard output could not be written,\n"
+    "     or memory ran out\n"
+    "  2  a bad argument\n"
+    "\n"
+    "Example:\n"
+    "  printf 'IBM\\nquit\\n' | vornal\n";
 
 // Ties `err` to `out` while it lives, and puts the former tie back.
 class TieGuard {
@@ -25,16 +45,21 @@ class TieGuard {
   std::ostream* former_;
 };
 
-// Runs the dialogue and returns the exit code for how its streams fared.
-int RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
+// Answers the arguments or runs the dialogue, and returns the exit code for
+// how its streams fared.
+int RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd, std::ostream& err) {
   ConsoleOutput output(outFd);
   std::ostream out(&output);
   const TieGuard tie(err, out);
   ConsoleInput input(inFd, out);
-  std::istream in(&input);
-  RunDialogue(in, out);
-  out.flush();
   int code = 0;
+  if (const std::optional<int> answered = AnswerArguments(args, kProgram, kUsage, out, err)) {
+    code = *answered;
+  } else {
+    std::istream in(&input);
+    RunDialogue(in, out);
+  }
+  out.flush();
   if (input.Error() != 0) {
     ReportSystemError(err, kProgram, "cannot read standard input", input.Error());
     code = kFailedRun;
@@ -48,9 +73,10 @@ int RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
 
 }  // namespace
 
-int RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept {
+int RunConsoleProgram(std::span<const char* const> args, int inFd, int outFd,
+                      std::ostream& err) noexcept {
   try {
-    return RunOnDescriptors(inFd, outFd, err);
+    return RunOnDescriptors(args, inFd, outFd, err);
   } catch (...) {
     return ReportCurrentException(err, kProgram);
   }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 
-// The vornal program on its file descriptors: runs the dialogue with words
-// read from `inFd` and every text written to `outFd`, and tells how it went.
+// The vornal program on its arguments and file descriptors: without
+// arguments it runs the dialogue with words read from `inFd` and every text
+// written to `outFd`, and tells how it went. `--help` writes the usage text to
+// `outFd` and `--version` the version, with exit code 0, and read nothing;
+// any other argument writes a line naming it and the usage text to `err` and
+// returns 2 (ProgramArguments.h).
 //
 // An ordinary run writes nothing to `err` and returns 0. A failed read ends
 // the dialogue as the end of input does, so the farewell and the report are
@@ -14,4 +19,5 @@
 // 1, and no exception leaves the function. While it runs, `err` is tied to the
 // output, so that a message on `err` comes after everything written before
 // it.
-int RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept;
+int RunConsoleProgram(std::span<const char* const> args, int inFd, int outFd,
+                      std::ostream& err) noexcept;

@@ -8,6 +8,9 @@
 // Exit code of a run whose read, write or memory failed.
 inline constexpr int kFailedRun = 1;
 
+// Exit code of a run given an argument it does not take.
+inline constexpr int kBadUsage = 2;
+
 // Writes "<program>: <what>: <reason>" and a line feed to `err`.
 void ReportFailure(std::ostream& err, std::string_view program, std::string_view what,
                    std::string_view reason);

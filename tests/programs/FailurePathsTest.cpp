@@ -285,15 +285,14 @@ TEST_P(FailurePath, EndsWithItsMessageAndExitCode) {
 
 // A case that this build skips says so in its name, which the test command
 // prints, as it does not print the reason.
-INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                           std::string name = info.param.name;
+std::string CaseName(const testing::TestParamInfo<FailureCase>& info) {
+  std::string name = info.param.name;
 #ifdef VORNAL_SANITIZED
-                           if (info.param.needsAddressSpaceLimit) {
-                             name += "_SkippedUnderSanitizers";
-                           }
+  if (info.param.needsAddressSpaceLimit) name += "_SkippedUnderSanitizers";
 #endif
-                           return name;
-                         });
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace

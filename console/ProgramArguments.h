@@ -1,0 +1,17 @@
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The command line that both programs accept: nothing, `--help` or
+// `--version`.
+//
+// With no arguments this returns nothing, and the program goes on with its
+// work. `--help` writes `usage` to `out` and `--version` writes
+// "<program> <version>" and a line feed; both return 0. Any other argument,
+// or more than one, writes "<program>: unknown argument: <argument>" and
+// `usage` to `err` and returns kBadUsage.
+std::optional<int> AnswerArguments(std::span<const char* const> args, std::string_view program,
+                                   std::string_view usage, std::ostream& out, std::ostream& err);
