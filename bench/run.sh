@@ -98,20 +98,22 @@ if ! command -v gnuplot >/dev/null; then
   exit 0
 fi
 gnuplot <<EOF
-set terminal svg size 720,420 dynamic font "sans,13"
+set terminal svg size 800,420 dynamic font "sans,13"
 set output "build/bench/tree_ratios.svg"
-set title "Tree against std::map, random keys (medians of one run)"
+set title "Tree against std::map at random keys (medians of one run)"
 set xlabel "N (records)"
 set ylabel "ratio to std::map"
 set logscale x
-set xrange [500:2e6]
+set xrange [700:1.4e6]
+set xtics ("1e3" 1e3, "1e4" 1e4, "1e5" 1e5, "1e6" 1e6)
 set yrange [0:*]
-set key top left
+set key outside right
 set grid
-plot 1 title "std::map" lc rgb "gray" dt 2, \\
-  "$plotted" using 1:2 with linespoints title "look-up, stored keys", \\
-  "$plotted" using 1:3 with linespoints title "look-up, absent keys", \\
-  "$plotted" using 1:4 with linespoints title "insertion", \\
-  "$plotted" using 1:5 with linespoints title "heap bytes per record"
+set arrow from 700,1 to 1.4e6,1 nohead dashtype 2 linecolor rgb "gray"
+set label "std::map" at 800,1.15 textcolor rgb "gray"
+plot "$plotted" using 1:2 with linespoints pointtype 7 title "look-up, stored keys", \\
+  "$plotted" using 1:3 with linespoints pointtype 5 title "look-up, absent keys", \\
+  "$plotted" using 1:4 with linespoints pointtype 9 title "insertion", \\
+  "$plotted" using 1:5 with linespoints pointtype 13 title "heap bytes per record"
 EOF
 echo "plot: build/bench/tree_ratios.svg"
