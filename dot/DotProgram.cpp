@@ -1,12 +1,12 @@
 #include "dot/DotProgram.h"
 
+#include <cstddef>
 #include <ostream>
 #include <sstream>
-#include <utility>
-#include <vector>
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
+#include "dot/RecordInsertion.h"
 #include "dot/RecordReader.h"
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
@@ -22,16 +22,14 @@ int RunDot(std::string_view input, std::ostream& out, std::ostream& err) {
       err << "vornal-dot: line " << list.errorLine << ": " << list.error << '\n';
       return kMalformedInput;
     }
-    for (Record& record : list.records) {
-      tree.Insert(std::move(record.key), record.data);
-    }
+    InsertRecords(tree, list.records, kNodesDrawnQuickly, [&err](std::size_t inserted) {
+      err << "vornal-dot: warning: the tree has passed " << kNodesDrawnQuickly << " nodes by line "
+          << inserted
+          << ", and Graphviz may take minutes to draw it (descending or repeated keys grow the "
+             "tree quadratically)"
+          << std::endl;
+    });
   }
-  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
-  if (nodes.size() > kNodesDrawnQuickly) {
-    err << "vornal-dot: warning: the tree has " << nodes.size()
-        << " nodes, and Graphviz may take minutes to draw more than " << kNodesDrawnQuickly
-        << " (descending or repeated keys grow the tree quadratically)\n";
-  }
-  WriteDot(nodes, out);
+  WriteDot(ReachableNodes(tree), out);
   return kDrawn;
 }

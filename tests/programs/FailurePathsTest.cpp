@@ -89,11 +89,11 @@ std::string DescendingRecords() {
   return records;
 }
 
+// The tree of the descending records passes 3000 nodes with line 110, and
+// the count after line 113 sees it.
 std::string BigTreeWarning() {
-  const int nodes = (kDescendingKeys / 2) * (kDescendingKeys / 2);
-  return "vornal-dot: warning: the tree has " + std::to_string(nodes) +
-         " nodes, and Graphviz may take minutes to draw more than 3000 (descending or repeated "
-         "keys grow the tree quadratically)\n";
+  return "vornal-dot: warning: the tree has passed 3000 nodes by line 113, and Graphviz may take "
+         "minutes to draw it (descending or repeated keys grow the tree quadratically)\n";
 }
 
 const std::vector<FailureCase>& Cases() {
