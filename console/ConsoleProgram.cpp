@@ -6,11 +6,13 @@
 #include <span>
 #include <string_view>
 
-#include "console/ConsoleInput.h"
-#include "console/ConsoleOutput.h"
+#include "common/ConsoleInput.h"
+#include "common/ConsoleOutput.h"
+#include "common/FailureReport.h"
+#include "common/ProgramArguments.h"
 #include "console/Dialogue.h"
-#include "console/FailureReport.h"
-#include "console/ProgramArguments.h"
+
+namespace vornal {
 
 namespace {
 
@@ -47,13 +49,14 @@ class TieGuard {
 
 // Answers the arguments or runs the dialogue, and returns the exit code for
 // how its streams fared.
-int RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd, std::ostream& err) {
+ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd,
+                          std::ostream& err) {
   ConsoleOutput output(outFd);
   std::ostream out(&output);
   const TieGuard tie(err, out);
   ConsoleInput input(inFd, out);
-  int code = 0;
-  if (const std::optional<int> answered = AnswerArguments(args, kProgram, kUsage, out, err)) {
+  ExitCode code = ExitCode::kSuccess;
+  if (const std::optional<ExitCode> answered = AnswerArguments(args, kProgram, kUsage, out, err)) {
     code = *answered;
   } else {
     std::istream in(&input);
@@ -62,22 +65,24 @@ int RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd, std
   out.flush();
   if (input.Error() != 0) {
     ReportSystemError(err, kProgram, "cannot read standard input", input.Error());
-    code = kFailedRun;
+    code = ExitCode::kFailedRun;
   }
   if (output.Error() != 0) {
     ReportSystemError(err, kProgram, "cannot write to standard output", output.Error());
-    code = kFailedRun;
+    code = ExitCode::kFailedRun;
   }
   return code;
 }
 
 }  // namespace
 
-int RunConsoleProgram(std::span<const char* const> args, int inFd, int outFd,
-                      std::ostream& err) noexcept {
+ExitCode RunConsoleProgram(std::span<const char* const> args, int inFd, int outFd,
+                           std::ostream& err) noexcept {
   try {
     return RunOnDescriptors(args, inFd, outFd, err);
   } catch (...) {
     return ReportCurrentException(err, kProgram);
   }
 }
+
+}  // namespace vornal

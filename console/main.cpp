@@ -10,5 +10,5 @@
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
-  return RunConsoleProgram(args, STDIN_FILENO, STDOUT_FILENO, std::cerr);
+  return static_cast<int>(vornal::RunConsoleProgram(args, STDIN_FILENO, STDOUT_FILENO, std::cerr));
 }

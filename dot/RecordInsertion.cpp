@@ -4,6 +4,8 @@
 
 #include "tree/ReachableNodes.h"
 
+namespace vornal {
+
 void InsertRecords(Tree& tree, std::vector<Record>& records, std::size_t nodeLimit,
                    const std::function<void(std::size_t inserted)>& onPassing) {
   bool passed = false;
@@ -21,3 +23,5 @@ void InsertRecords(Tree& tree, std::vector<Record>& records, std::size_t nodeLim
     }
   }
 }
+
+}  // namespace vornal

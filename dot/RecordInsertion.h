@@ -4,8 +4,10 @@
 #include <functional>
 #include <vector>
 
-#include "dot/RecordReader.h"
+#include "tree/Record.h"
 #include "tree/Tree.h"
+
+namespace vornal {
 
 // Inserting the records of a drawing while watching the size of the tree,
 // so that a tree too big to draw quickly is known of while it is being built:
@@ -22,3 +24,5 @@
 // dozen walks of the tree at that size.
 void InsertRecords(Tree& tree, std::vector<Record>& records, std::size_t nodeLimit,
                    const std::function<void(std::size_t inserted)>& onPassing);
+
+}  // namespace vornal

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "dot/RecordInsertion.h"
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/ReachableNodes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -90,3 +92,5 @@ TEST(RecordInsertion, SaysNothingOfATreeWithinTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace vornal

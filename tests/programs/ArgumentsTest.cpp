@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+
+namespace vornal {
 
 namespace {
 
@@ -83,3 +85,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Program>& info) { return std::string(info.param.testName); });
 
 }  // namespace
+
+}  // namespace vornal

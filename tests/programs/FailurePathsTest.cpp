@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "GeneratedInput.h"
-#include "Transcript.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GeneratedInput.h"
+#include "tests/support/Transcript.h"
+
+namespace vornal {
 
 namespace {
 
@@ -296,3 +298,5 @@ std::string CaseName(const testing::TestParamInfo<FailureCase>& info) {
 INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
+
+}  // namespace vornal
