@@ -12,7 +12,7 @@ namespace vornal {
 // written to `outFd`, and tells how it went. `--help` writes the usage text to
 // `outFd` and `--version` the version, returning kSuccess without reading;
 // any other argument writes a line naming it and the usage text to `err` and
-// returns kBadInput (ProgramArguments.h).
+// returns kBadInput (common/ProgramArguments.h).
 //
 // An ordinary run writes nothing to `err` and returns kSuccess. A failed read
 // ends the dialogue as the end of input does, so the farewell and the report
