@@ -22,6 +22,8 @@ import threading
 import time
 from pathlib import Path
 
+import browser_share
+
 SKIPPED = 77
 SAMPLE_KEYS = ["Avrel", "Dunmarsh", "Hevrik", "Hulpa", "IBM", "Istanbul", "Metallica",
                "Microsoft", "Millenium", "TBMM"]
@@ -274,6 +276,7 @@ def check_served(page, checks, page_dir):
     try:
         page.open(f"http://127.0.0.1:{server.server_address[1]}/index.html")
         check_sample_tree(page, checks, "served over HTTP")
+        browser_share.run(page, checks, page.driver.current_url.split("#")[0], "over HTTP")
     finally:
         server.shutdown()
         server.server_close()
@@ -317,6 +320,7 @@ def main():
             check_markup_key_and_steps(page, checks)
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
+            browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

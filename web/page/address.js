@@ -52,8 +52,9 @@
     for (const [index, part] of parts.entries()) {
       const place = `record ${index + 1} ${quoted(part)}`;
       if (index === most) {
-        problems.push(`${place} and the ${parts.length - most - 1} after it: ` +
-          `an address builds at most ${most} records`);
+        const after = parts.length - most - 1;
+        problems.push(`${place}${after > 0 ? ` and the ${after} after it` : ""}: ` +
+          `an address builds at most ${most} records; not built`);
         break;
       }
       const { record, problem } = recordOf(part);
