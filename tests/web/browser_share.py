@@ -38,6 +38,7 @@ def encoded(key):
 
 
 def address(start, records, step=None):
+    """The page's address (after "#") for a start, records [(key, data)] and a step."""
     hash_text = f"start={start}"
     if records:
         hash_text += "&insert=" + ",".join(f"{encoded(key)}:{data}" for key, data in records)
@@ -127,6 +128,7 @@ def vornal_dot(text):
 
 
 def check_round_trip(share, checks, where):
+    """Clicks and the address build the same tree; every step rewrites the address."""
     page = share.page
     share.open_at("start=samples")
     for key, data in KEYS:
@@ -157,6 +159,7 @@ def check_round_trip(share, checks, where):
 
 
 def check_bad_parts(share, checks, where):
+    """Each part that cannot be read is named, and what comes before it is built."""
     page = share.page
     cases = [
         ("c:2147483648", 'record 3 "c:2147483648": the integer is not a decimal number'),
@@ -187,10 +190,12 @@ def check_bad_parts(share, checks, where):
     tall = [(f"d{i:03d}", i) for i in range(60, 0, -1)]
     share.open_at(address("empty", tall))
     checks.true(f"{where}: a tall tree from the address is built and noted",
-                share.steps() == [60, 60] and any("levels tall" in note for note in share.notes()), share.notes())
+                share.steps() == [60, 60]
+                and any("levels tall" in note for note in share.notes()), share.notes())
 
 
 def check_markup_key(share, checks, where):
+    """A key that looks like markup, in the address, stays text."""
     page = share.page
     share.open_at(address("empty", [(MARKUP_KEY, 7), ("z", 8)]))
     checks.true(f"{where}: a markup key in the address raises no dialog", not page.alert_raised())
@@ -210,6 +215,7 @@ def check_markup_key(share, checks, where):
 
 
 def check_import(share, checks, where, folder):
+    """Records with a malformed line are refused whole, with vornal-dot's reason."""
     page = share.page
     share.open_at("start=samples")
     before = share.state()
@@ -237,6 +243,7 @@ def check_import(share, checks, where, folder):
 
 
 def check_export(share, checks, where, folder):
+    """The downloaded DOT is vornal-dot's for the records of the step shown."""
     share.open_at(address("samples", KEYS))
     share.page.click("back")  # the export draws the step shown
     shown = KEYS[:-1]
@@ -253,13 +260,15 @@ def check_export(share, checks, where, folder):
 
 
 def check_svg(share, checks, where, folder):
+    """The downloaded SVG draws, on its own, what the page shows."""
     page = share.page
     page.insert("Nokia", 1865)  # marks made and changed nodes, in colours of their own
     shown_texts = share.texts("#tree")
     shown_fills = share.fills("#tree")
     svg = share.download("export-svg", folder, "vornal-tree.svg")
     root = ElementTree.fromstring(svg)
-    checks.equal(f"{where}: the SVG file is an SVG picture", root.tag, "{http://www.w3.org/2000/svg}svg")
+    checks.equal(f"{where}: the SVG file is an SVG picture", root.tag,
+                 "{http://www.w3.org/2000/svg}svg")
     # Opened on its own, without the page's stylesheet, it draws the same.
     page.driver.get((Path(folder) / "vornal-tree.svg").as_uri())
     checks.true(f"{where}: opened on its own it holds the texts shown",

@@ -84,7 +84,8 @@
   // The start of the start part: "samples" or "empty".
   function readStart(value, problems) {
     if (value === "samples" || value === "empty") return value;
-    problems.push(`start ${quoted(value)}: neither "samples" nor "empty"; starting from the samples`);
+    problems.push(
+      `start ${quoted(value)}: neither "samples" nor "empty"; starting from the samples`);
     return "samples";
   }
 

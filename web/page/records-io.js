@@ -45,10 +45,9 @@
     return module.UTF8ToString(module._explorer_export_dot());
   }
 
-  // The picture as it is shown, as the text of a standalone SVG file.
-  function svgText() {
-    const shown = $("tree");
-    const copy = shown.cloneNode(true);
+  // Writes onto each element of `copy`, a deep clone of `shown`, the style
+  // that the stylesheet gives the same element of `shown`.
+  function inlineStyles(shown, copy) {
     const from = [shown, ...shown.querySelectorAll("*")];
     const to = [copy, ...copy.querySelectorAll("*")];
     from.forEach((element, i) => {
@@ -56,6 +55,13 @@
       to[i].setAttribute("style", drawnProperties
         .map((name) => `${name}:${style.getPropertyValue(name)}`).join(";"));
     });
+  }
+
+  // The picture as it is shown, as the text of a standalone SVG file.
+  function svgText() {
+    const shown = $("tree");
+    const copy = shown.cloneNode(true);
+    inlineStyles(shown, copy);
     copy.setAttribute("xmlns", svgNs);
     const background = document.createElementNS(svgNs, "rect");
     for (const [name, value] of [["width", "100%"], ["height", "100%"]]) {
@@ -79,6 +85,7 @@
     setTimeout(() => URL.revokeObjectURL(url), 60000);
   }
 
+  // Shows `text` under the share section's buttons.
   function say(text) {
     $("share-status").textContent = text;
   }
@@ -103,6 +110,7 @@
     say(`Imported ${found.records.length} records from ${source}.`);
   }
 
+  // Imports the records of a chosen or dropped file.
   async function importFile(file) {
     try {
       importBytes(new Uint8Array(await file.arrayBuffer()), `the file ${file.name}`);
@@ -111,6 +119,7 @@
     }
   }
 
+  // Copies the address of the tree shown, or shows it to copy by hand.
   async function copyLink() {
     $("share-link").value = location.href;
     try {
@@ -128,6 +137,7 @@
     if (document.body.dataset.ready === "true") act(event);
   };
 
+  // Connects the share section's controls.
   function wire() {
     $("copy-link").addEventListener("click", whenReady(copyLink));
     $("import-text-button").addEventListener("click", whenReady(() =>
