@@ -160,16 +160,17 @@
     return written;
   }
 
-  // Whether the tree stands taller than twice the binary logarithm of its
-  // records, plus two: keys that descend or repeat do that, random ones not.
+  // Whether the tree stands taller than three times the binary logarithm of
+  // its records, plus two: many keys that descend or repeat make it so (a
+  // level every second one), random or ascending ones not (2,000 random
+  // keys make about 23 levels, ascending 9).
   function grownTall() {
-    return state.levels > 2 + 2 * Math.log2(Math.max(recordCount(), 1));
+    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(), 1));
   }
 
   // Builds the tree that the address `hash` holds and names what it could not read.
   function openAddress(hash) {
     const found = vornal.address.read(hash);
-    $("address-notes").replaceChildren();
     start(found.start === "samples");
     if (found.records.length > 0) {
       const written = insertAll("open address", found.records);
@@ -201,6 +202,7 @@
       made.start = samples ? "samples" : "empty"; // the address
       made.records = [];
     });
+    $("address-notes").replaceChildren(); // the notes of an address opened before
     log(samples ? "start: the ten sample records" : "start: an empty tree", state.text);
   }
 
