@@ -89,6 +89,21 @@ class SharePage:
         return self.page.js("return [...document.querySelectorAll('#address-notes li')]"
                             ".map((li) => li.textContent)")
 
+    def copied_link(self):
+        """Clicks Copy link and returns what the clipboard then holds."""
+        self.page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.page.js("navigator.clipboard.writeText('')")
+        self.page.click("copy-link")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            copied = self.page.driver.execute_async_script(
+                "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](null))")
+            if copied:
+                return copied
+            time.sleep(0.05)
+        return None
+
     def import_text(self, text):
         self.page.js("document.getElementById('import-text').value = arguments[0]", text)
         self.page.click("import-text-button")
@@ -136,6 +151,8 @@ def check_round_trip(share, checks, where):
     by_clicks = share.state()
     checks.equal(f"{where}: the insertions by clicks are in the address", share.hash(),
                  address("samples", KEYS))
+    checks.equal(f"{where}: Copy link copies that address", share.copied_link(),
+                 f"{share.url}#{address('samples', KEYS)}")
     share.open_at(address("samples", KEYS))
     checks.equal(f"{where}: the address builds the tree that the clicks built", share.state(),
                  by_clicks)
