@@ -6,7 +6,9 @@ PAGE_DIR is the folder of the built page (preset web); the screenshot goes
 into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
-random records, and opens the page once more served over HTTP on loopback.
+random records, and opens the page once more served over HTTP on loopback;
+both ways it runs the address, import and export checks of browser_share.py,
+which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
