@@ -7,6 +7,8 @@
 #include "dot/RecordReader.h"
 #include "web/Utf8.h"
 
+namespace vornal {
+
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
@@ -86,3 +88,5 @@ std::string DotExport::Dot() const {
   WriteDot(tree_, dot);
   return dot.str();
 }
+
+}  // namespace vornal

@@ -8,6 +8,8 @@
 #include "tree/AnsiString.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // Records for the explorer page, read and drawn by vornal-dot's own code, so
 // that the page takes the same text and gives the same DOT as the program.
 
@@ -41,3 +43,5 @@ class DotExport {
   std::ostringstream discarded_;  // level texts and the samples' announcement; outlives tree_
   Tree tree_;
 };
+
+}  // namespace vornal

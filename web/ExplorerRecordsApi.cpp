@@ -8,6 +8,8 @@
 
 #include "web/ExplorerRecords.h"
 
+namespace vornal {
+
 namespace {
 
 // The tree that the page exports, made by explorer_export_start.
@@ -38,16 +40,18 @@ DotExport& Exported() {
 
 }  // namespace
 
+}  // namespace vornal
+
 const char* explorer_read_records(const char* text, int32_t length) {
-  return Answer(ReadRecordsJson(BytesOf(text, length)));
+  return vornal::Answer(vornal::ReadRecordsJson(vornal::BytesOf(text, length)));
 }
 
 void explorer_export_start(int32_t samples) {
-  TheExport() = std::make_unique<DotExport>(samples != 0);
+  vornal::TheExport() = std::make_unique<vornal::DotExport>(samples != 0);
 }
 
 int32_t explorer_export_add(const char* key, int32_t length, int32_t data) {
-  return Exported().Add(AnsiString(BytesOf(key, length)), data) ? 1 : 0;
+  return vornal::Exported().Add(vornal::AnsiString(vornal::BytesOf(key, length)), data) ? 1 : 0;
 }
 
-const char* explorer_export_dot() { return Answer(Exported().Dot()); }
+const char* explorer_export_dot() { return vornal::Answer(vornal::Exported().Dot()); }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace vornal {
+
 namespace {
 
 // The number of bytes of the character that starts with `lead`, or 0 when
@@ -56,3 +58,5 @@ bool IsUtf8(std::string_view bytes) {
   }
   return true;
 }
+
+}  // namespace vornal

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "dot/DotProgram.h"
+#include "dot/DotDrawing.h"
 #include "web/ExplorerRecords.h"
 #include "web/ExplorerRecordsApi.h"
 #include "web/Utf8.h"
+
+namespace vornal {
 
 namespace {
 
@@ -24,15 +26,15 @@ struct DotRun {
 DotRun RunDotOn(std::string_view input) {
   std::ostringstream out;
   std::ostringstream err;
-  RunDot(input, out, err);
+  RunDotDrawing(input, out, err);
   return {out.str(), err.str()};
 }
 
 // The sample records as lines of vornal-dot's input, in their order.
 std::string SampleLines() {
   std::string lines;
-  for (const SampleRecord& record : kSampleRecords) {
-    lines += std::string(record.key) + ' ' + std::to_string(record.data) + '\n';
+  for (const Record& record : SampleRecords()) {
+    lines += std::string(std::string_view(record.key)) + ' ' + std::to_string(record.data) + '\n';
   }
   return lines;
 }
@@ -150,3 +152,5 @@ TEST(ExplorerRecordsApi, ReadsAndExportsThroughThePagesCalls) {
 }
 
 }  // namespace
+
+}  // namespace vornal
