@@ -112,6 +112,21 @@ class SharePage:
     def import_file(self, path):
         self.page.js("document.getElementById('share-status').textContent = ''")
         self.page.driver.find_element(self.page.by.ID, "import-file").send_keys(str(path))
+        return self.wait_for_status()
+
+    def drop_file(self, name, text):
+        """Drops a file `name` holding `text` onto the share section; returns what it says."""
+        self.page.js("""
+            document.getElementById('share-status').textContent = '';
+            const files = new DataTransfer();
+            files.items.add(new File([arguments[1]], arguments[0], {type: 'text/plain'}));
+            document.getElementById('share').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+        """, name, text)
+        return self.wait_for_status()
+
+    def wait_for_status(self):
+        """What the share section says, once it says something."""
         deadline = time.monotonic() + 10
         while self.page.text("share-status") == "" and time.monotonic() < deadline:
             time.sleep(0.05)
@@ -257,6 +272,11 @@ def check_import(share, checks, where, folder):
                  f"Imported {len(KEYS)} records from the file records.txt.")
     checks.equal(f"{where}: as the insertions it holds, in the address", share.hash(),
                  address("samples", KEYS))
+    checks.equal(f"{where}: a file dropped onto the section is imported",
+                 share.drop_file("more.txt", "Nokia 1865\n"),
+                 "Imported 1 record from the file more.txt.")
+    checks.equal(f"{where}: after the others", share.hash(),
+                 address("samples", KEYS + [("Nokia", 1865)]))
 
 
 def check_export(share, checks, where, folder):

@@ -106,8 +106,10 @@
       vornal.page.log(`not imported from ${source}: ${problem}; nothing inserted`);
       return;
     }
-    vornal.page.insertAll(`import: ${found.records.length} records from ${source}`, found.records);
-    say(`Imported ${found.records.length} records from ${source}.`);
+    const count = found.records.length;
+    const records = `${count} record${count === 1 ? "" : "s"}`;
+    vornal.page.insertAll(`import: ${records} from ${source}`, found.records);
+    say(`Imported ${records} from ${source}.`);
   }
 
   // Imports the records of a chosen or dropped file.
