@@ -168,8 +168,18 @@
     return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(), 1));
   }
 
-  // Builds the tree that the address `hash` holds and names what it could not read.
+  // Builds the tree that the address `hash` holds and names what it could
+  // not read, or the failure that stopped it.
   function openAddress(hash) {
+    try {
+      buildAddress(hash);
+    } catch (error) {
+      noteAddress([`address: building its tree failed: ${error}`]);
+    }
+  }
+
+  // Builds the tree that the address `hash` holds and names what it could not read.
+  function buildAddress(hash) {
     const found = vornal.address.read(hash);
     start(found.start === "samples");
     if (found.records.length > 0) {
