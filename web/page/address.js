@@ -9,9 +9,9 @@
 (function (vornal) {
   // The most records an address builds, as many as one fill makes.
   const most = 2000;
-  const shownPart = 60;
+  const shownPart = 60; // characters of a bad part quoted in its problem
   const encoder = new TextEncoder();
-  const decoder = new TextDecoder(); // characters of a bad part quoted in its problem
+  const decoder = new TextDecoder();
 
   // `part` as a problem quotes it: in quotes, cut short when long.
   function quoted(part) {

@@ -45,16 +45,20 @@
     return module.UTF8ToString(module._explorer_export_dot());
   }
 
+  // Writes onto `copy` the drawn properties that the page gives `shown`.
+  function copyStyle(shown, copy) {
+    const style = getComputedStyle(shown);
+    copy.setAttribute("style", drawnProperties
+      .map((name) => `${name}:${style.getPropertyValue(name)}`).join(";"));
+  }
+
   // Writes onto each element of `copy`, a deep clone of `shown`, the style
   // that the stylesheet gives the same element of `shown`.
   function inlineStyles(shown, copy) {
-    const from = [shown, ...shown.querySelectorAll("*")];
-    const to = [copy, ...copy.querySelectorAll("*")];
-    from.forEach((element, i) => {
-      const style = getComputedStyle(element);
-      to[i].setAttribute("style", drawnProperties
-        .map((name) => `${name}:${style.getPropertyValue(name)}`).join(";"));
-    });
+    const from = shown.querySelectorAll("*");
+    const to = copy.querySelectorAll("*");
+    copyStyle(shown, copy);
+    for (let i = 0; i < from.length; i++) copyStyle(from[i], to[i]);
   }
 
   // The picture as it is shown, as the text of a standalone SVG file.
@@ -63,11 +67,12 @@
     const copy = shown.cloneNode(true);
     inlineStyles(shown, copy);
     copy.setAttribute("xmlns", svgNs);
+    // The background that the picture is shown on.
     const background = document.createElementNS(svgNs, "rect");
-    for (const [name, value] of [["width", "100%"], ["height", "100%"]]) {
-      background.setAttribute(name, value);
-    }
-    background.setAttribute("fill", getComputedStyle($("canvas")).backgroundColor);
+    const paper = getComputedStyle(shown.parentElement).backgroundColor;
+    background.setAttribute("width", "100%");
+    background.setAttribute("height", "100%");
+    background.setAttribute("fill", paper === "rgba(0, 0, 0, 0)" ? "#ffffff" : paper);
     copy.prepend(background);
     return '<?xml version="1.0" encoding="UTF-8"?>\n' +
       new XMLSerializer().serializeToString(copy) + "\n";
