@@ -93,7 +93,7 @@ class SharePage:
         """Clicks Copy link and returns what the clipboard then holds."""
         self.page.driver.execute_cdp_cmd("Browser.grantPermissions", {
             "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
-        self.page.js("navigator.clipboard.writeText('')")
+        self.page.js("navigator.clipboard.writeText('').catch(() => {})")
         self.page.click("copy-link")
         deadline = time.monotonic() + 10
         while time.monotonic() < deadline:
