@@ -2,11 +2,13 @@
 
 Usage: browser_test.py PAGE_DIR OUT_DIR
 
-PAGE_DIR is the folder of the built page (preset web); the screenshot goes
-into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
+PAGE_DIR is the folder of the built page (explorer/page in a build
+folder); the screenshot goes into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
-random records, and opens the page once more served over HTTP on loopback.
+random records, and opens the page once more served over HTTP on loopback;
+both ways it runs the address, import and export checks of browser_share.py,
+which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -21,6 +23,8 @@ import tempfile
 import threading
 import time
 from pathlib import Path
+
+import browser_share
 
 SKIPPED = 77
 SAMPLE_KEYS = ["Avrel", "Dunmarsh", "Hevrik", "Hulpa", "IBM", "Istanbul", "Metallica",
@@ -274,6 +278,7 @@ def check_served(page, checks, page_dir):
     try:
         page.open(f"http://127.0.0.1:{server.server_address[1]}/index.html")
         check_sample_tree(page, checks, "served over HTTP")
+        browser_share.run(page, checks, page.driver.current_url.split("#")[0], "over HTTP")
     finally:
         server.shutdown()
         server.server_close()
@@ -286,7 +291,7 @@ def main():
     page_dir = Path(sys.argv[1]).resolve()
     out_dir = Path(sys.argv[2])
     if not (page_dir / "index.html").is_file() or not (page_dir / "explorer.js").is_file():
-        skip(f"no built page in {page_dir} (build it with: cmake --workflow --preset web)")
+        skip(f"no built page in {page_dir} (a test build makes it where Emscripten is installed)")
     if not (shutil.which("chromium") or shutil.which("chromium-browser")):
         skip("no chromium on PATH (Debian: chromium)")
     if not shutil.which("chromedriver"):
@@ -317,6 +322,7 @@ def main():
             check_markup_key_and_steps(page, checks)
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
+            browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])
