@@ -1,6 +1,7 @@
 #include "web/ExplorerApi.h"
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,8 @@
 #include "web/ExplorerJson.h"
 
 namespace {
+
+constexpr const char* kOutOfMemory = R"({"error":"out of memory"})";
 
 // The module's one explorer, made on first use.
 Explorer& TheExplorer() {
@@ -34,20 +37,38 @@ void explorer_reset(int32_t samples) {
 }
 
 const char* explorer_insert(const char* key, int32_t length, int32_t data) {
-  if (!TheExplorer().Insert(KeyOf(key, length), data)) {
-    return nullptr;
+  const Explorer::Outcome outcome = TheExplorer().Insert(KeyOf(key, length), data);
+  return Answer(OutcomeJson(outcome, TheExplorer().Text()));
+}
+
+const char* explorer_append(const char* key, int32_t length, int32_t data) {
+  const Explorer::Outcome outcome = TheExplorer().Append(KeyOf(key, length), data);
+  return Answer(OutcomeJson(outcome, TheExplorer().Text()));
+}
+
+int32_t explorer_go_to(int32_t step) {
+  try {
+    TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
-  return Answer(TheExplorer().Text());
+  return 1;
 }
 
-void explorer_go_to(int32_t step) {
-  TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+const char* explorer_state() {
+  try {
+    return Answer(StateJson(TheExplorer()));
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
 }
-
-const char* explorer_state() { return Answer(StateJson(TheExplorer())); }
 
 const char* explorer_lookup(const char* key, int32_t length) {
-  return Answer(LookupJson(TheExplorer().Find(KeyOf(key, length))));
+  try {
+    return Answer(LookupJson(TheExplorer().Find(KeyOf(key, length))));
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
 }
 
 const char* explorer_shown_key(const char* key, int32_t length) {

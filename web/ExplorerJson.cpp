@@ -106,6 +106,68 @@ void AppendNode(std::string& out, const NodeView& node, Mark mark) {
   out += '}';
 }
 
+void AppendNodeMark(std::string& out, const NodeMark& mark) {
+  AppendQuoted(out, std::to_string(mark.id));
+  out += ':';
+  AppendQuoted(out, mark.role);
+}
+
+void AppendSlotMark(std::string& out, const SlotMark& mark) {
+  out += "{\"id\":";
+  AppendNumber(out, mark.id);
+  out += ",\"slot\":";
+  AppendNumber(out, mark.slot);
+  out += mark.child ? ",\"kind\":\"child\"" : ",\"kind\":\"key\"";
+  out += ",\"role\":";
+  AppendQuoted(out, mark.role);
+  out += '}';
+}
+
+void AppendFrame(std::string& out, const Frame& frame) {
+  out += "{\"sentence\":";
+  AppendQuoted(out, frame.sentence);
+  out += ",\"text\":";
+  AppendQuoted(out, frame.text);
+  out += ",\"picture\":";
+  AppendNumber(out, frame.snapshot);
+  out += ",\"highlight\":{\"path\":";
+  AppendArray(out, frame.highlight.path, AppendNumber<std::size_t>);
+  out += ",\"nodes\":{";
+  bool first = true;
+  for (const NodeMark& mark : frame.highlight.nodes) {
+    if (!first) {
+      out += ',';
+    }
+    first = false;
+    AppendNodeMark(out, mark);
+  }
+  out += "},\"slots\":";
+  AppendArray(out, frame.highlight.slots, AppendSlotMark);
+  out += ",\"focus\":";
+  AppendNumber(out, frame.highlight.focus);
+  out += "}}";
+}
+
+void AppendUnmarked(std::string& out, const NodeView& node) { AppendNode(out, node, Mark::kNone); }
+
+void AppendPicture(std::string& out, const Picture& picture) {
+  out += "{\"levels\":";
+  AppendNumber(out, picture.levels);
+  out += ",\"root\":";
+  if (picture.empty) {
+    out += "null";
+  } else {
+    AppendNumber(out, picture.root);
+  }
+  out += ",\"loose\":";
+  AppendArray(out, picture.loose, AppendNumber<std::size_t>);
+  out += ",\"earlier\":";
+  AppendArray(out, picture.earlier, AppendUnmarked);
+  out += ",\"added\":";
+  AppendArray(out, picture.added, AppendNumber<std::size_t>);
+  out += '}';
+}
+
 }  // namespace
 
 std::string StateJson(const Explorer& explorer) {
@@ -124,7 +186,11 @@ std::string StateJson(const Explorer& explorer) {
     }
     AppendNode(out, explorer.Nodes()[i], explorer.Marks()[i]);
   }
-  out += "]}";
+  out += "],\"frames\":";
+  AppendArray(out, explorer.Frames(), AppendFrame);
+  out += ",\"pictures\":";
+  AppendArray(out, explorer.Pictures(), AppendPicture);
+  out += '}';
   return out;
 }
 
@@ -135,6 +201,23 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   AppendArray(out, lookup.path, AppendNumber<std::size_t>);
   out += ",\"slot\":";
   AppendNumber(out, lookup.slot);
+  out += ",\"frames\":";
+  AppendArray(out, lookup.frames, AppendFrame);
+  out += '}';
+  return out;
+}
+
+std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text) {
+  switch (outcome) {
+    case Explorer::Outcome::kEmptyKey:
+      return R"({"stored":false,"reason":"empty key"})";
+    case Explorer::Outcome::kOutOfMemory:
+      return R"({"stored":false,"reason":"out of memory"})";
+    case Explorer::Outcome::kStored:
+      break;
+  }
+  std::string out = R"({"stored":true,"text":)";
+  AppendQuoted(out, text);
   out += '}';
   return out;
 }

@@ -11,10 +11,20 @@
 // "slots"}. "mark" is "", "changed" or "made"; "keys" holds the two key
 // slots shown as ShowBytes shows them, null for an empty slot; "slots" holds
 // per child slot the child's id, or "empty", "unselected" (a pointer no
-// descent follows) or "missing" (a selected null pointer).
+// descent follows) or "missing" (a selected null pointer). Then the step's
+// sub-steps: "frames", each {"sentence", "text", "picture", "highlight"},
+// the highlight {"path", "nodes": {id: role}, "slots": [{"id", "slot",
+// "kind", "role"}], "focus"}, and "pictures", each {"levels", "root",
+// "loose", "earlier", "added"}: the last picture is the tree of "nodes", and
+// each picture before it is the one after it with the nodes of "earlier" put
+// back (unmarked) and those of "added" taken away (SubSteps.h).
 //
-// A look-up: {"answer", "path", "slot"}, the path being the node ids from
-// Root down to the leaf and the slot -1 when no slot matched.
+// A look-up: {"answer", "path", "slot", "frames"}, the path being the node
+// ids from Root down to the leaf, the slot -1 when no slot matched, and the
+// frames all showing the tree as it is.
 
 std::string StateJson(const Explorer& explorer);
 std::string LookupJson(const Explorer::Lookup& lookup);
+// The outcome of an insertion: {"stored": true, "text"} with what the tree
+// wrote, or {"stored": false, "reason": "empty key" | "out of memory"}.
+std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text);

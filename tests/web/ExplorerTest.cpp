@@ -46,7 +46,7 @@ TEST(Explorer, EachInsertionMarksWhatItMadeAndChangedAndKeepsItsLevelText) {
   EXPECT_EQ(explorer.Text(), "");
   explorer.Insert("C", 3);
   EXPECT_EQ(MarkedLines(explorer),
-            (Lines{"1 h1 B - -> 0 2 . [made]", "0 h0 leaf A=1 B=2", "2 h0 leaf C=3 - [made]"}));
+            (Lines{"2 h1 B - -> 0 1 . [made]", "0 h0 leaf A=1 B=2", "1 h0 leaf C=3 - [made]"}));
   EXPECT_EQ(explorer.Text(), "Level is increased to 1");
 }
 
@@ -100,7 +100,7 @@ TEST(Explorer, InsertingAfterGoingBackDropsTheLaterSteps) {
 
 TEST(Explorer, TheEmptyKeyMakesNoStep) {
   Explorer explorer(Explorer::Start::kSamples);
-  EXPECT_FALSE(explorer.Insert("", 5));
+  EXPECT_EQ(explorer.Insert("", 5), Explorer::Outcome::kEmptyKey);
   EXPECT_EQ(explorer.Steps(), 0u);
 }
 
@@ -138,7 +138,7 @@ TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
   }
   const Explorer::Lookup found = explorer.Find("B");
   EXPECT_EQ(found.answer, 4);
-  EXPECT_EQ(found.path, (std::vector<std::size_t>{1, 0}));
+  EXPECT_EQ(found.path, (std::vector<std::size_t>{2, 0}));
   EXPECT_EQ(found.slot, 1);
 }
 
