@@ -46,12 +46,15 @@ Explorer::Outcome Explorer::Insert(AnsiString key, int32_t data) {
 }
 
 Explorer::Outcome Explorer::Append(AnsiString key, int32_t data) {
-  return Add(std::move(key), data, [this](const Record& record) { Repeat(record); });
+  return Add(std::move(key), data, [this](const Record& record) {
+    Repeat(record);
+    unshown_ = true;
+  });
 }
 
 void Explorer::GoTo(std::size_t step) {
   step = std::min(step, records_.size());
-  if (step < step_) {
+  if (step < step_ || (step == step_ && unshown_)) {
     Rebuild(step);
     return;
   }
@@ -102,6 +105,7 @@ void Explorer::Rebuild(std::size_t step) {
 }
 
 void Explorer::ShowStart() {
+  unshown_ = false;
   view_ = ViewTree(*tree_, ids_);
   marks_.assign(view_.size(), Mark::kNone);
   text_ = written_.str();
@@ -123,6 +127,7 @@ void Explorer::Show(const Record& record) {
   text_ = written_.str();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());
+  unshown_ = false;
 }
 
 void Explorer::Repeat(const Record& record) {

@@ -58,8 +58,8 @@ class Explorer {
   // out of memory.
   Outcome Insert(AnsiString key, int32_t data);
   // The same, unwatched and not shown: for many insertions in a row, the
-  // last of which is made with Insert. Until then the view, marks and
-  // sub-steps are those of the last step shown.
+  // last of which is made with Insert. Until then (or a GoTo) the view,
+  // marks and sub-steps are those of the last step shown.
   Outcome Append(AnsiString key, int32_t data);
   // Shows the tree after `step` insertions, 0 being the start; a step past
   // the last is taken as the last.
@@ -98,6 +98,7 @@ class Explorer {
   Start start_;
   std::vector<Record> records_;
   std::size_t step_ = 0;
+  bool unshown_ = false;  // steps were appended since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;

@@ -183,7 +183,7 @@ def check_root_growth(page, checks):
     texts = page.log_texts()
     checks.equal("root growth writes the console's level text", texts[-1],
                  "Level is increased to 5")
-    checks.equal("the sample start logs the console's texts", texts[0], SEED_TEXT)
+    checks.equal("the sample start logs the console's texts", "".join(texts[:4]), SEED_TEXT)
     checks.equal("five rows of inner nodes after growing twice", page.inner_heights(), [1, 2, 3, 4, 5])
     checks.true("the last insertion marks nodes it made", page.count("#tree g.mark-made") > 0)
     checks.true("and nodes it changed", page.count("#tree g.mark-changed") > 0)
@@ -201,10 +201,10 @@ def check_markup_key_and_steps(page, checks):
     page.insert("é", 8)
     checks.true("typed text is stored as its UTF-8 bytes, shown escaped",
                 any("\\xC3\\xA9" in leaf for leaf in page.leaves()))
-    page.click("back")
-    page.click("back")
+    page.click("back-step")
+    page.click("back-step")
     checks.equal("two steps back show the earlier tree", page.leaves(), before)
-    page.click("forward")
+    page.click("forward-step")
     checks.true("a step forward brings the markup key back",
                 any(MARKUP_KEY in leaf for leaf in page.leaves()))
 
