@@ -121,9 +121,8 @@ void Explorer::Show(const Record& record) {
   if (recorder.Failed()) {
     throw std::bad_alloc();
   }
-  std::vector<Mark> marks = MarkChanges(recorder.Before(), recorder.After());
-  view_ = recorder.After();
-  marks_ = std::move(marks);
+  marks_ = MarkChanges(recorder.Before(), recorder.After());
+  view_ = recorder.TakeAfter();
   text_ = written_.str();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());

@@ -98,7 +98,7 @@ class Explorer {
   Start start_;
   std::vector<Record> records_;
   std::size_t step_ = 0;
-  bool unshown_ = false;  // steps were appended since the view was taken
+  bool unshown_ = false;        // steps were appended since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;

@@ -1,8 +1,6 @@
 #include "web/StepRecorder.h"
 
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 #include "dot/ShownBytes.h"
@@ -26,23 +24,32 @@ std::string Choice(const Node& node, int32_t child, const AnsiString& key) {
   return shown + " is above " + Shown(node.Value[child - 1]);
 }
 
-// The picture `from` as the change that takes `to` back to it.
+// For each node number up to the largest in `view`, its node there, or null.
+std::vector<const NodeView*> ById(const std::vector<NodeView>& view) {
+  std::vector<const NodeView*> byId;
+  for (const NodeView& node : view) {
+    if (node.id >= byId.size()) {
+      byId.resize(node.id + 1, nullptr);
+    }
+    byId[node.id] = &node;
+  }
+  return byId;
+}
+
+// The picture `from` as the change that takes `to` back to it. Node
+// numbers are dense, so they index plain arrays.
 void Difference(const std::vector<NodeView>& from, const std::vector<NodeView>& to,
                 Picture& picture) {
-  std::unordered_map<std::size_t, const NodeView*> later;
-  for (const NodeView& view : to) {
-    later.emplace(view.id, &view);
-  }
-  std::unordered_set<std::size_t> earlier;
+  const std::vector<const NodeView*> later = ById(to);
+  const std::vector<const NodeView*> earlier = ById(from);
   for (const NodeView& view : from) {
-    earlier.insert(view.id);
-    const auto found = later.find(view.id);
-    if (found == later.end() || !(*found->second == view)) {
+    const NodeView* found = view.id < later.size() ? later[view.id] : nullptr;
+    if (found == nullptr || !(*found == view)) {
       picture.earlier.push_back(view);
     }
   }
   for (const NodeView& view : to) {
-    if (earlier.count(view.id) == 0) {
+    if (view.id >= earlier.size() || earlier[view.id] == nullptr) {
       picture.added.push_back(view.id);
     }
   }
@@ -285,17 +292,26 @@ Picture StepRecorder::TakePicture(std::vector<NodeView>& view) {
   picture.levels = tree_->Levels;
   picture.empty = view.empty();
   picture.root = view.empty() ? 0 : view.front().id;
-  std::unordered_set<std::size_t> shown;
+  std::vector<bool> shown;
+  const auto show = [&shown](std::size_t id) {
+    if (id >= shown.size()) {
+      shown.resize(id + 1, false);
+    }
+    const bool already = shown[id];
+    shown[id] = true;
+    return !already;
+  };
   for (const NodeView& node : view) {
-    shown.insert(node.id);
+    show(node.id);
   }
   for (const Made& made : made_) {
-    if (shown.count(Id(*made.node)) != 0) {
+    const std::size_t id = Id(*made.node);
+    if (id < shown.size() && shown[id]) {
       continue;
     }
-    picture.loose.push_back(Id(*made.node));
+    picture.loose.push_back(id);
     for (NodeView& below : ViewTree(made.node, made.height, *ids_)) {
-      if (shown.insert(below.id).second) {
+      if (show(below.id)) {
         view.push_back(std::move(below));
       }
     }

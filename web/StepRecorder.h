@@ -50,6 +50,8 @@ class StepRecorder : public NodeNumbering {
   [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
   [[nodiscard]] const std::vector<NodeView>& Before() const { return before_; }
   [[nodiscard]] const std::vector<NodeView>& After() const { return previous_; }
+  // Hands over the view after the step, leaving After() empty.
+  [[nodiscard]] std::vector<NodeView> TakeAfter() { return std::move(previous_); }
   // The nodes the descents passed, Root first, the last descent's end last.
   [[nodiscard]] const std::vector<std::size_t>& Path() const { return path_; }
   // The key slot of the leaf that a look-up matched, or -1.

@@ -22,6 +22,8 @@ import threading
 import time
 from pathlib import Path
 
+import browser_steps
+
 SKIPPED = 77
 SAMPLE_KEYS = ["Avrel", "Dunmarsh", "Hevrik", "Hulpa", "IBM", "Istanbul", "Metallica",
                "Microsoft", "Millenium", "TBMM"]
@@ -317,6 +319,7 @@ def main():
             check_markup_key_and_steps(page, checks)
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
+            browser_steps.run(page, checks, out_dir)
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

@@ -399,6 +399,8 @@
     records: () => records.slice(0, state.step),
     start: () => (startSamples ? "samples" : "empty"),
     insertMany: guarded(insertMany),
+    // Shows the result of step `n` (0 the start; past the last, the last).
+    goTo: guarded((n) => goTo(n)),
     // The step and sub-step shown, for tests and whoever draws.
     shown: () => ({ step: state.step, steps: state.steps, position, lookup: lookup !== null,
       ...current() }),
