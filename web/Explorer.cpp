@@ -80,7 +80,7 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   lookup.slot = recorder.Matched();
   lookup.frames = std::move(recorder.Frames());
   if (lookup.frames.empty()) {
-    lookup.frames.push_back({"The tree is empty, so no leaf holds " + ShowBytes(key), "", {}, 0});
+    lookup.frames.push_back({"The tree is empty, so no leaf holds " + ShowKey(key), "", {}, 0});
   }
   lookup.frames.back().sentence += ": the answer is " + std::to_string(lookup.answer) + ".";
   return lookup;

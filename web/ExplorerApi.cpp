@@ -72,5 +72,5 @@ const char* explorer_lookup(const char* key, int32_t length) {
 }
 
 const char* explorer_shown_key(const char* key, int32_t length) {
-  return Answer(ShowBytes(KeyOf(key, length)));
+  return Answer(ShowKey(KeyOf(key, length)));
 }

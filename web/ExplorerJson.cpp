@@ -65,7 +65,7 @@ void AppendKey(std::string& out, const AnsiString& key) {
   if (key.empty()) {
     out += "null";
   } else {
-    AppendQuoted(out, ShowBytes(key));
+    AppendQuoted(out, ShowKey(key));
   }
 }
 
@@ -171,7 +171,10 @@ void AppendPicture(std::string& out, const Picture& picture) {
 }  // namespace
 
 std::string StateJson(const Explorer& explorer) {
-  std::string out = "{\"levels\":";
+  constexpr std::size_t kBytesPerNode = 128;  // about what a node of short keys takes
+  std::string out;
+  out.reserve(explorer.Nodes().size() * kBytesPerNode);
+  out += "{\"levels\":";
   AppendNumber(out, explorer.Levels());
   out += ",\"step\":";
   AppendNumber(out, explorer.Step());

@@ -9,7 +9,7 @@
 // The state: {"levels", "step", "steps", "text", "nodes"}, the nodes in the
 // order of the view, each {"id", "height", "leaf", "mark", "keys", "data",
 // "slots"}. "mark" is "", "changed" or "made"; "keys" holds the two key
-// slots shown as ShowBytes shows them, null for an empty slot; "slots" holds
+// slots shown as ShowKey shows them, null for an empty slot; "slots" holds
 // per child slot the child's id, or "empty", "unselected" (a pointer no
 // descent follows) or "missing" (a selected null pointer). Then the step's
 // sub-steps: "frames", each {"sentence", "text", "picture", "highlight"},

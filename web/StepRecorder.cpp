@@ -7,7 +7,7 @@
 
 namespace {
 
-std::string Shown(const AnsiString& key) { return ShowBytes(key); }
+std::string Shown(const AnsiString& key) { return ShowKey(key); }
 
 std::string Decimal(std::size_t n) { return std::to_string(n); }
 

@@ -72,6 +72,14 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
             std::string::npos)
       << state;
   EXPECT_EQ(BeforeFrames(Lookup(bytes)), R"({"answer":2,"path":[0],"slot":0)");
+  // A long key travels only as its shown text, here and in every later step.
+  const std::string longKey(100000, 'c');
+  const std::string shownLong = std::string(64, 'c') + R"(\\...(100000 bytes))";
+  EXPECT_EQ(Insert(longKey, 3), R"({"stored":true,"text":"Level is increased to 1"})");
+  EXPECT_EQ(Insert("d", 4), R"({"stored":true,"text":""})");
+  const std::string later = explorer_state();
+  EXPECT_NE(later.find('"' + shownLong + '"'), std::string::npos);
+  EXPECT_LT(later.size(), 4000u);
 }
 
 TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {

@@ -85,8 +85,7 @@ def check_root_growth(page, checks):
     page.click("start-samples")
     page.insert("A5", 1)
     page.insert("A4", 2)
-    frames = page.js("return vornal.page.shown().picture === undefined ? null : "
-                     "document.querySelectorAll('#log > li:last-child .sub-steps li').length")
+    frames = page.js("return document.querySelectorAll('#log > li:last-child .sub-steps li').length")
     growth = None
     for _ in range(frames):
         page.click("back")
@@ -118,6 +117,12 @@ def check_root_growth(page, checks):
 
 def check_look_ups(page, checks):
     page.click("start-samples")
+    words = page.js("const root = vornal.page.shown().picture.nodes[0];"
+                    "return [0, 1, 2].map((i) => vornal.slotWords(root, i))")
+    checks.equal("the tooltip of each child slot says which kind it is", words, [
+        "Child slot 0: a child that descents follow, node 1, for keys at or below Hulpa.",
+        "Child slot 1: a child that descents follow, node 7, for keys above Hulpa.",
+        "Child slot 2: empty, it holds no child and no descent comes here."])
     checks.equal("IBM answers 1911", page.look_up("IBM"), "1911")
     at = shown(page)
     checks.equal("the look-up shows its answer as Search gives it", at["sentence"],

@@ -82,8 +82,8 @@
     $("forward").disabled = atEnd;
     $("forward-step").disabled = state.step === state.steps;
     if (vornal.address !== undefined) {
-      history.replaceState(null, "", "#" + vornal.address.write(
-        { start: startSamples ? "samples" : "empty", records, step: state.step }));
+      const hash = vornal.address.write({ start: vornal.page.start(), records, step: state.step });
+      history.replaceState(null, "", hash.startsWith("#") ? hash : "#" + hash);
     }
   }
 
