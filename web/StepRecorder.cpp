@@ -69,12 +69,12 @@ void Role(Highlight& highlight, std::size_t id, std::string role) {
 }  // namespace
 
 StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, const std::ostringstream& written,
-                           const AnsiString& key, bool lookUp)
+                           AnsiString key, bool lookUp)
     : NodeNumbering(ids),
       tree_(&tree),
       written_(&written),
       textSeen_(written.str().size()),
-      key_(key),
+      key_(std::move(key)),
       lookUp_(lookUp),
       root_(tree.Root) {
   if (!lookUp_) {

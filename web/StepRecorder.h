@@ -28,7 +28,7 @@ class StepRecorder : public NodeNumbering {
   // Watches `tree`, whose nodes `ids` numbers and whose texts go to
   // `written`, for an insertion of `key` (pictures taken) or, with
   // `lookUp`, a look-up of it (no pictures: the tree does not change).
-  StepRecorder(Tree& tree, NodeIds& ids, const std::ostringstream& written, const AnsiString& key,
+  StepRecorder(Tree& tree, NodeIds& ids, const std::ostringstream& written, AnsiString key,
                bool lookUp);
   StepRecorder(const StepRecorder&) = delete;
   StepRecorder& operator=(const StepRecorder&) = delete;

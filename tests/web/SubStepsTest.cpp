@@ -89,10 +89,12 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
       {"leaf split",
        {"Zed"},
        {"Zed belongs in leaf 13, which is full.",
-        "Leaf 13 is full, so it splits: it keeps Millenium and TBMM, the new leaf 14 takes Zed, "
-        "and TBMM goes up as the separator to height 1.",
-        "A fresh descent from the root for the separator TBMM. Node 0, height 3: TBMM is above "
-        "Hulpa: child 1, node 7.",
+        std::string("Leaf 13 is full, so it splits: it keeps Millenium and TBMM, the new leaf 14 "
+                    "takes Zed, ") +
+            "and TBMM goes up as the separator to height 1.",
+        std::string("A fresh descent from the root for the separator TBMM. Node 0, height 3: TBMM "
+                    "is above ") +
+            "Hulpa: child 1, node 7.",
         "Node 7, height 2: TBMM is above Metallica: child 1, node 11.",
         "The separator TBMM goes into node 11, at height 1, which has room.",
         "The separator TBMM takes slot 1 of node 11, with node 14 as the child on its right."},
@@ -101,30 +103,36 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
       {"a split that climbs two levels",
        {"Hz"},
        {"The separator IBM goes into node 8, at height 1, which is full.",
-        "Node 8 is full, so it splits: it keeps IBM and Istanbul, the new node 15 takes "
-        "Metallica, and Istanbul goes up as the separator to height 2.",
-        "A fresh descent from the root for the separator Istanbul. Node 0, height 3: Istanbul is "
-        "above Hulpa: child 1, node 7.",
+        std::string(
+            "Node 8 is full, so it splits: it keeps IBM and Istanbul, the new node 15 takes ") +
+            "Metallica, and Istanbul goes up as the separator to height 2.",
+        std::string("A fresh descent from the root for the separator Istanbul. Node 0, height 3: "
+                    "Istanbul is ") +
+            "above Hulpa: child 1, node 7.",
         "The separator Istanbul goes into node 7, at height 2, which has room.",
-        "The separator Istanbul takes slot 0 of node 7, with node 15 as the child on its right; "
-        "Metallica moves up to slot 1."},
+        std::string("The separator Istanbul takes slot 0 of node 7, with node 15 as the child on "
+                    "its right; ") +
+            "Metallica moves up to slot 1."},
        7,
        12},
       {"root growth",
        {"A5", "A4"},
        {"The separator Dunmarsh goes up to the root, node 0, at height 3, which is full.",
-        "Node 0 is full, so it splits: it keeps Dunmarsh and Hevrik, the new node 20 takes "
-        "Hulpa, and Hevrik goes up as the separator to height 4.",
-        "The split reached the top: node 21 is the new root, at height 4. The tree writes: "
-        "Level is increased to 4",
+        std::string(
+            "Node 0 is full, so it splits: it keeps Dunmarsh and Hevrik, the new node 20 takes ") +
+            "Hulpa, and Hevrik goes up as the separator to height 4.",
+        std::string(
+            "The split reached the top: node 21 is the new root, at height 4. The tree writes: ") +
+            "Level is increased to 4",
         "The separator Hevrik takes slot 0 of node 21, with node 20 as the child on its right."},
        12,
        16},
       {"repeated key",
        {"Hevrik"},
        {"Hevrik belongs in leaf 4, which has room.",
-        "Hevrik takes slot 0 of leaf 4, in front of the older record of Hevrik, which moves up to "
-        "slot 1."},
+        std::string("Hevrik takes slot 0 of leaf 4, in front of the older record of Hevrik, which "
+                    "moves up to ") +
+            "slot 1."},
        3,
        5},
   };
