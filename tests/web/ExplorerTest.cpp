@@ -83,6 +83,23 @@ TEST(Explorer, GoingBackAndForthShowsEachStepAsItWasMade) {
   EXPECT_EQ(explorer.Step(), 6u);
 }
 
+TEST(Explorer, StepsAppendedUnseenShowAsTheSameStepsInsertedOneByOne) {
+  const std::vector<const char*> keys{"m", "c", "x", "c", "a", "b", "q", "r", "s", "a", "d"};
+  Explorer shown(Explorer::Start::kSamples);
+  Explorer appended(Explorer::Start::kSamples);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    shown.Insert(keys[i], static_cast<int32_t>(i));
+    appended.Append(keys[i], static_cast<int32_t>(i));
+  }
+  for (const std::size_t step : {11u, 4u, 7u, 0u, 10u, 11u}) {
+    shown.GoTo(step);
+    appended.GoTo(step);
+    EXPECT_EQ(MarkedLines(appended), MarkedLines(shown)) << "step " << step;
+    EXPECT_EQ(appended.Frames().size(), shown.Frames().size()) << "step " << step;
+    EXPECT_EQ(appended.Text(), shown.Text()) << "step " << step;
+  }
+}
+
 TEST(Explorer, InsertingAfterGoingBackDropsTheLaterSteps) {
   Explorer explorer(Explorer::Start::kEmpty);
   explorer.Insert("A", 1);

@@ -70,6 +70,7 @@ def check_leaf_split(page, checks, out_dir):
                  sorted((s["id"], s["slot"], s["role"]) for s in split["highlight"]["slots"]),
                  [(13, 0, "kept"), (13, 1, "separator"), (14, 0, "moved")])
     checks.true("the new leaf is in the picture before it is linked in", 14 in split["ids"])
+    page.set_zoom(1)
     page.js("document.getElementById('canvas').scrollTo(0, 0)")
     page.driver.save_screenshot(str(out_dir / "explorer-split.png"))
     print(f"screenshot: {out_dir / 'explorer-split.png'}")

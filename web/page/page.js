@@ -74,7 +74,9 @@
     $("substep-status").textContent =
       lookup !== null
         ? `look-up, sub-step ${lookupAt + 1} of ${lookup.frames.length}`
-        : `sub-step ${position} of ${state.frames.length}`;
+        : position < state.frames.length
+          ? `sub-step ${position + 1} of ${state.frames.length}`
+          : `its result, after ${state.frames.length} sub-steps`;
     const atStart = lookup === null && state.step === 0 && position === state.frames.length;
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     $("back").disabled = atStart;
