@@ -1,6 +1,8 @@
 #include "dot/LabelEscape.h"
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -25,3 +27,5 @@ std::string EscapeLabel(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace vornal

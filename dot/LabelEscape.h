@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 // Text for one field of a record-shaped node, to stand inside a double-quoted
 // DOT label.
 //
-// The key is first shown by ShowKey (dot/ShownBytes.h): a backslash shows
+// The key is first shown by ShowKey (tree/ShownBytes.h): a backslash shows
 // as two backslashes and every byte outside printable ASCII as \xNN, and a
 // key longer than kShownKeyBytes as its first kShownKeyBytes bytes, the mark
 // \...( and its length, as in abc\...(16380 bytes). Graphviz rejects a
@@ -24,3 +26,5 @@
 
 // The label text that makes a record field show `bytes` as described above.
 std::string EscapeLabel(std::string_view bytes);
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+namespace vornal {
+
 namespace {
 
 // The number of keys that the child choice reads in `node`: it stops at the
@@ -92,3 +94,5 @@ std::vector<ReachableNode> ReachableNodes(const Node* root, int32_t height) {
   }
   return nodes;
 }
+
+}  // namespace vornal

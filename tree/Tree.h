@@ -8,6 +8,8 @@
 #include "tree/NodeArena.h"
 #include "tree/TreeObserver.h"
 
+namespace vornal {
+
 // The index: a B+ tree of records (a key text and a signed 32-bit integer)
 // built from two-key nodes.
 //
@@ -105,3 +107,5 @@ class Tree {
   TreeObserver* observer_ = nullptr;
   NodeArena nodes_;
 };
+
+}  // namespace vornal

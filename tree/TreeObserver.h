@@ -5,6 +5,8 @@
 #include "tree/AnsiString.h"
 #include "tree/Node.h"
 
+namespace vornal {
+
 // What a Tree tells a watcher while it works: each step of a descent, each
 // placement, split and root growth, and what a look-up found, at the moment
 // it happens and with the tree as it is then (so a watcher that looks at the
@@ -35,3 +37,5 @@ class TreeObserver {
   // A look-up read `leaf`: the key slot that matched, or -1 when none did.
   virtual void Searched(const Node& /*leaf*/, int32_t /*slot*/) noexcept {}
 };
+
+}  // namespace vornal

@@ -1,5 +1,7 @@
 #include "web/ChangeMarks.h"
 
+namespace vornal {
+
 std::vector<Mark> MarkChanges(const std::vector<NodeView>& before,
                               const std::vector<NodeView>& after) {
   // Node numbers are dense, so they index a plain array.
@@ -22,3 +24,5 @@ std::vector<Mark> MarkChanges(const std::vector<NodeView>& before,
   }
   return marks;
 }
+
+}  // namespace vornal

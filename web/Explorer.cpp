@@ -5,9 +5,11 @@
 #include <utility>
 
 #include "console/SampleRecords.h"
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 #include "web/NodeNumbering.h"
 #include "web/StepRecorder.h"
+
+namespace vornal {
 
 Explorer::Explorer(Start start) : start_(start) { Rebuild(0); }
 
@@ -145,3 +147,5 @@ void Explorer::Repeat(const Record& record) {
   }
   text_ = written_.str();
 }
+
+}  // namespace vornal

@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "tree/AnsiString.h"
+#include "tree/Record.h"
 #include "tree/Tree.h"
 #include "web/ChangeMarks.h"
 #include "web/NodeIds.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
+
+namespace vornal {
 
 // What the explorer page works on: one Tree, the insertions made into it so
 // far, and which of them the tree shows now.
@@ -77,11 +80,6 @@ class Explorer {
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
-  struct Record {
-    AnsiString key;
-    int32_t data;
-  };
-
   // Builds the tree anew from its start, repeats the first `step`
   // insertions and shows the last of them.
   void Rebuild(std::size_t step);
@@ -108,3 +106,5 @@ class Explorer {
   std::vector<Frame> frames_;
   std::vector<Picture> pictures_;
 };
+
+}  // namespace vornal

@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
+
+namespace vornal {
 
 namespace {
 
@@ -32,23 +34,28 @@ AnsiString KeyOf(const char* key, int32_t length) {
 
 }  // namespace
 
+}  // namespace vornal
+
 void explorer_reset(int32_t samples) {
-  TheExplorer().Reset(samples != 0 ? Explorer::Start::kSamples : Explorer::Start::kEmpty);
+  vornal::TheExplorer().Reset(samples != 0 ? vornal::Explorer::Start::kSamples
+                                           : vornal::Explorer::Start::kEmpty);
 }
 
 const char* explorer_insert(const char* key, int32_t length, int32_t data) {
-  const Explorer::Outcome outcome = TheExplorer().Insert(KeyOf(key, length), data);
-  return Answer(OutcomeJson(outcome, TheExplorer().Text()));
+  const vornal::Explorer::Outcome outcome =
+      vornal::TheExplorer().Insert(vornal::KeyOf(key, length), data);
+  return vornal::Answer(vornal::OutcomeJson(outcome, vornal::TheExplorer().Text()));
 }
 
 const char* explorer_append(const char* key, int32_t length, int32_t data) {
-  const Explorer::Outcome outcome = TheExplorer().Append(KeyOf(key, length), data);
-  return Answer(OutcomeJson(outcome, TheExplorer().Text()));
+  const vornal::Explorer::Outcome outcome =
+      vornal::TheExplorer().Append(vornal::KeyOf(key, length), data);
+  return vornal::Answer(vornal::OutcomeJson(outcome, vornal::TheExplorer().Text()));
 }
 
 int32_t explorer_go_to(int32_t step) {
   try {
-    TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+    vornal::TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -57,20 +64,21 @@ int32_t explorer_go_to(int32_t step) {
 
 const char* explorer_state() {
   try {
-    return Answer(StateJson(TheExplorer()));
+    return vornal::Answer(vornal::StateJson(vornal::TheExplorer()));
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return vornal::kOutOfMemory;
   }
 }
 
 const char* explorer_lookup(const char* key, int32_t length) {
   try {
-    return Answer(LookupJson(TheExplorer().Find(KeyOf(key, length))));
+    return vornal::Answer(
+        vornal::LookupJson(vornal::TheExplorer().Find(vornal::KeyOf(key, length))));
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return vornal::kOutOfMemory;
   }
 }
 
 const char* explorer_shown_key(const char* key, int32_t length) {
-  return Answer(ShowKey(KeyOf(key, length)));
+  return vornal::Answer(vornal::ShowKey(vornal::KeyOf(key, length)));
 }

@@ -4,6 +4,8 @@
 
 #include "web/Explorer.h"
 
+namespace vornal {
+
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
 // The state: {"levels", "step", "steps", "text", "nodes"}, the nodes in the
@@ -28,3 +30,5 @@ std::string LookupJson(const Explorer::Lookup& lookup);
 // The outcome of an insertion: {"stored": true, "text"} with what the tree
 // wrote, or {"stored": false, "reason": "empty key" | "out of memory"}.
 std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text);
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include <new>
 
+namespace vornal {
+
 void NodeNumbering::Placed(const Node& node, int32_t /*slot*/) noexcept { Number(node); }
 
 void NodeNumbering::Split(const Node& /*node*/, const Node& fresh,
@@ -18,3 +20,5 @@ void NodeNumbering::Number(const Node& node) noexcept {
     failed_ = true;
   }
 }
+
+}  // namespace vornal

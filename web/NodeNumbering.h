@@ -3,6 +3,8 @@
 #include "tree/TreeObserver.h"
 #include "web/NodeIds.h"
 
+namespace vornal {
+
 // Numbers each node as the tree makes it: the first root when a key is
 // placed into it, the new node of a split, the new root of a growth. With it
 // watching, insertions made without a view give the nodes the numbers that
@@ -26,3 +28,5 @@ class NodeNumbering : public TreeObserver {
   NodeIds* ids_;
   bool failed_ = false;
 };
+
+}  // namespace vornal

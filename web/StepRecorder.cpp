@@ -3,7 +3,9 @@
 #include <new>
 #include <utility>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -350,3 +352,5 @@ std::string StepRecorder::NewText() {
 }
 
 std::size_t StepRecorder::Id(const Node& node) { return ids_->IdOf(&node); }
+
+}  // namespace vornal

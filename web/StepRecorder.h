@@ -11,6 +11,8 @@
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
 
+namespace vornal {
+
 // Watches one insertion or look-up of a Tree and turns what the tree reports
 // into the frames that the page steps through (SubSteps.h).
 //
@@ -104,3 +106,5 @@ class StepRecorder : public NodeNumbering {
   std::vector<NodeView> before_;
   std::vector<NodeView> previous_;
 };
+
+}  // namespace vornal

@@ -7,6 +7,8 @@
 
 #include "web/TreeView.h"
 
+namespace vornal {
+
 // The sub-steps of one insertion or look-up as the page shows them: each a
 // frame with a sentence, the marks on the nodes and slots it touches, and
 // the picture of the tree at that moment.
@@ -52,3 +54,5 @@ struct Picture {
   std::vector<NodeView> earlier;  // the nodes of the picture before that differ or are missing here
   std::vector<std::size_t> added;  // the nodes here that the picture before lacks
 };
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include "tree/ReachableNodes.h"
 
+namespace vornal {
+
 namespace {
 
 // What child slot `slot` of `listed` holds; `ids` has the number of each
@@ -49,3 +51,5 @@ std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids) {
   }
   return views;
 }
+
+}  // namespace vornal

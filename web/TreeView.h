@@ -10,6 +10,8 @@
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
 
+namespace vornal {
+
 // The reachable part of a tree as the explorer page draws it: each node with
 // its number, its height, its key slots and integers, and what each child
 // slot holds. Two views are equal when the page would draw the same thing,
@@ -47,3 +49,5 @@ std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);
 // The same for the nodes below `root` of height `height`, as ReachableNodes
 // lists them from there.
 std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids);
+
+}  // namespace vornal

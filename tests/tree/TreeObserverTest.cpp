@@ -4,10 +4,12 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TreeDump.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
 #include "tree/TreeObserver.h"
+
+namespace vornal {
 
 namespace {
 
@@ -170,3 +172,5 @@ TEST(TreeObserver, WatchingChangesNothingTheTreeDoes) {
 }
 
 }  // namespace
+
+}  // namespace vornal

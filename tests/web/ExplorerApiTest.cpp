@@ -5,6 +5,8 @@
 
 #include "web/ExplorerApi.h"
 
+namespace vornal {
+
 namespace {
 
 // The outcome of the insertion.
@@ -92,3 +94,5 @@ TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/web/ViewText.h"
+#include "tests/support/ViewText.h"
 #include "web/Explorer.h"
+
+namespace vornal {
 
 namespace {
 
@@ -160,3 +162,5 @@ TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
 }
 
 }  // namespace
+
+}  // namespace vornal

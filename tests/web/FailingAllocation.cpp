@@ -10,6 +10,8 @@ bool failed = false;
 
 }  // namespace
 
+namespace vornal {
+
 void FailAllocation(std::size_t k) {
   untilFailure = k;
   failed = false;
@@ -19,6 +21,8 @@ bool AllocationFailed() {
   untilFailure = 0;
   return failed;
 }
+
+}  // namespace vornal
 
 namespace {
 

@@ -4,10 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tests/support/ViewText.h"
 #include "tests/web/FailingAllocation.h"
-#include "tests/web/ViewText.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
+
+namespace vornal {
 
 namespace {
 
@@ -246,3 +248,5 @@ TEST(SubSteps, AnInsertionThatRunsOutOfMemoryMakesNoStep) {
 }
 
 }  // namespace
+
+}  // namespace vornal

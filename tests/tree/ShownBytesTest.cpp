@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -47,3 +49,5 @@ TEST(ShownBytes, ShowsAKeyOverTheLimitByItsFirstBytesAMarkAndItsLength) {
 }
 
 }  // namespace
+
+}  // namespace vornal

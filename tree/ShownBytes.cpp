@@ -1,10 +1,6 @@
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 
-namespace {
-
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
-}  // namespace
+namespace vornal {
 
 std::string ShowBytes(std::string_view bytes) {
   std::string out;
@@ -31,3 +27,5 @@ std::string ShowKey(std::string_view bytes) {
   }
   return shown;
 }
+
+}  // namespace vornal
