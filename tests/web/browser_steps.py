@@ -70,7 +70,7 @@ def check_leaf_split(page, checks, out_dir):
                  sorted((s["id"], s["slot"], s["role"]) for s in split["highlight"]["slots"]),
                  [(13, 0, "kept"), (13, 1, "separator"), (14, 0, "moved")])
     checks.true("the new leaf is in the picture before it is linked in", 14 in split["ids"])
-    page.set_zoom(1)
+    page.set_zoom(0.7)  # the whole sample tree and the new leaf in sight
     page.js("document.getElementById('canvas').scrollTo(0, 0)")
     page.driver.save_screenshot(str(out_dir / "explorer-split.png"))
     print(f"screenshot: {out_dir / 'explorer-split.png'}")
@@ -98,8 +98,9 @@ def check_root_growth(page, checks):
                  "The split reached the top: node 21 is the new root, at height 4. The tree "
                  "writes: Level is increased to 4")
     checks.equal("it marks the new root", growth and roles(growth["highlight"]), {21: "new"})
-    for _ in range(frames):
+    while shown(page)["position"] > 0:
         page.click("back")
+    page.click("back")
     at = shown(page)
     checks.equal("Back past the first sub-step reaches the result of the insertion before",
                  (at["step"], at["sentence"]), (1, "After step 1: the insertion made 3 and changed 4 nodes."))
@@ -202,7 +203,7 @@ def check_long_key(page, checks):
                         ".find((k) => k !== null && k.startsWith('ccc'))")
     # Compared by length and tail, so that a failure does not print a megabyte.
     checks.equal("a 1 MiB key is shown by its first 64 bytes, a mark and its length",
-                 shown_key and (len(shown_key), shown_key[60:]), (84, "cccc\\...(1048576 bytes)"))
+                 shown_key and (len(shown_key), shown_key[60:]), (83, "cccc\\...(1048576 bytes)"))
     after = []
     for key in ["q1", "q2", "q3"]:
         page.insert(key, 1)
