@@ -123,15 +123,28 @@ void AppendSlotMark(std::string& out, const SlotMark& mark) {
   out += '}';
 }
 
-void AppendFrame(std::string& out, const Frame& frame) {
+// Appends `frame`, its path written as the change from `before`, the path
+// of the frame before it: "up" ids taken off its end, then those of "down"
+// put on. A tall tree's climbs descend again and again, and their paths
+// would otherwise fill most of the text.
+void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::size_t>& before) {
+  const std::vector<std::size_t>& path = frame.highlight.path;
+  std::size_t common = 0;
+  while (common < before.size() && common < path.size() && before[common] == path[common]) {
+    ++common;
+  }
   out += "{\"sentence\":";
   AppendQuoted(out, frame.sentence);
   out += ",\"text\":";
   AppendQuoted(out, frame.text);
   out += ",\"picture\":";
   AppendNumber(out, frame.snapshot);
-  out += ",\"highlight\":{\"path\":";
-  AppendArray(out, frame.highlight.path, AppendNumber<std::size_t>);
+  out += ",\"up\":";
+  AppendNumber(out, before.size() - common);
+  out += ",\"down\":";
+  AppendArray(
+      out, std::vector<std::size_t>(path.begin() + static_cast<std::ptrdiff_t>(common), path.end()),
+      AppendNumber<std::size_t>);
   out += ",\"nodes\":{";
   bool first = true;
   for (const NodeMark& mark : frame.highlight.nodes) {
@@ -145,7 +158,19 @@ void AppendFrame(std::string& out, const Frame& frame) {
   AppendArray(out, frame.highlight.slots, AppendSlotMark);
   out += ",\"focus\":";
   AppendNumber(out, frame.highlight.focus);
-  out += "}}";
+  out += '}';
+}
+
+void AppendFrames(std::string& out, const std::vector<Frame>& frames) {
+  out += '[';
+  const std::vector<std::size_t> none;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0) {
+      out += ',';
+    }
+    AppendFrame(out, frames[i], i > 0 ? frames[i - 1].highlight.path : none);
+  }
+  out += ']';
 }
 
 void AppendUnmarked(std::string& out, const NodeView& node) { AppendNode(out, node, Mark::kNone); }
@@ -190,7 +215,7 @@ std::string StateJson(const Explorer& explorer) {
     AppendNode(out, explorer.Nodes()[i], explorer.Marks()[i]);
   }
   out += "],\"frames\":";
-  AppendArray(out, explorer.Frames(), AppendFrame);
+  AppendFrames(out, explorer.Frames());
   out += ",\"pictures\":";
   AppendArray(out, explorer.Pictures(), AppendPicture);
   out += '}';
@@ -205,7 +230,7 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   out += ",\"slot\":";
   AppendNumber(out, lookup.slot);
   out += ",\"frames\":";
-  AppendArray(out, lookup.frames, AppendFrame);
+  AppendFrames(out, lookup.frames);
   out += '}';
   return out;
 }

@@ -329,9 +329,6 @@ Frame& StepRecorder::AddFrame(std::string sentence, bool changes) {
   frame.sentence = std::move(sentence);
   frame.snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
   frame.highlight.path = path_;
-  for (const std::size_t id : path_) {
-    Role(frame.highlight, id, id == path_.back() ? "current" : "path");
-  }
   frame.highlight.focus = path_.empty() ? 0 : path_.back();
   changed_ = changed_ || changes;
   return frame;

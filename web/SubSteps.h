@@ -22,15 +22,17 @@ struct SlotMark {
   std::string role;
 };
 
-// A mark on a node; `role` is one of "path", "current", "changed", "split", "new".
+// A mark on a node; `role` is one of "changed", "split", "new".
 struct NodeMark {
   std::size_t id = 0;
   std::string role;
 };
 
+// The nodes of `path` have the role "path", the last of them "current",
+// unless `nodes` gives them another.
 struct Highlight {
   std::vector<std::size_t> path;  // the nodes of the descent so far, Root first
-  std::vector<NodeMark> nodes;
+  std::vector<NodeMark> nodes;    // the roles of the nodes the frame changes
   std::vector<SlotMark> slots;
   std::size_t focus = 0;  // the node to bring into sight
 };

@@ -47,11 +47,12 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"({"levels":0,"step":2,"steps":3,"text":"","nodes":[)"
             R"({"id":0,"height":0,"leaf":true,"mark":"changed","keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]}],)"
+            // The second frame keeps the path of the first: nothing taken off, nothing put on.
             R"("frames":[{"sentence":"B belongs in leaf 0, which has room.","text":"",)"
-            R"("picture":0,"highlight":{"path":[0],"nodes":{"0":"current"},"slots":[],"focus":0}},)"
-            R"({"sentence":"B takes slot 1 of leaf 0.","text":"","picture":1,"highlight":)"
-            R"({"path":[0],"nodes":{"0":"changed"},)"
-            R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"}],"focus":0}}],)"
+            R"("picture":0,"up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
+            R"({"sentence":"B takes slot 1 of leaf 0.","text":"","picture":1,"up":0,"down":[],)"
+            R"("nodes":{"0":"changed"},"slots":[{"id":0,"slot":1,"kind":"key","role":"placed"}],)"
+            R"("focus":0}],)"
             // The picture before the placement is the last one with leaf 0 as it was.
             R"("pictures":[{"levels":0,"root":0,"loose":[],"earlier":[],"added":[]},)"
             R"({"levels":0,"root":0,"loose":[],"earlier":[{"id":0,"height":0,"leaf":true,)"

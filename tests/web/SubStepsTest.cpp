@@ -178,8 +178,9 @@ TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
     marks.push_back(std::to_string(slot.id) + (slot.child ? " child " : " key ") +
                     std::to_string(slot.slot) + " " + slot.role);
   }
-  EXPECT_EQ(marks, (Lines{"0 path", "7 path", "11 path", "13 split", "14 new", "13 key 0 kept",
-                          "13 key 1 separator", "14 key 0 moved"}));
+  EXPECT_EQ(marks,
+            (Lines{"13 split", "14 new", "13 key 0 kept", "13 key 1 separator", "14 key 0 moved"}));
+  EXPECT_EQ(split.highlight.path, (std::vector<std::size_t>{0, 7, 11, 13}));
   EXPECT_EQ(split.highlight.focus, 13u);
   // The new leaf is not linked in yet: it stands on its own in the picture.
   EXPECT_EQ(explorer.Pictures()[split.snapshot].loose, (std::vector<std::size_t>{14}));

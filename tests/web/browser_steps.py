@@ -75,9 +75,11 @@ def check_leaf_split(page, checks, out_dir):
     page.driver.save_screenshot(str(out_dir / "explorer-split.png"))
     print(f"screenshot: {out_dir / 'explorer-split.png'}")
     press(page, RIGHT)
+    climb = shown(page)
     checks.true("→ goes on with the fresh descent for the separator",
-                shown(page)["sentence"].startswith("A fresh descent from the root for the "
-                                                   "separator TBMM."))
+                climb["sentence"].startswith("A fresh descent from the root for the separator TBMM."))
+    checks.equal("whose path starts again at the root", climb["highlight"]["path"], [0])
+    checks.equal("and whose root is the current node", roles(climb["highlight"]), {0: "current"})
     page.click("back")
     checks.equal("and Back returns to the split", shown(page)["sentence"], split["sentence"])
 

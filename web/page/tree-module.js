@@ -31,6 +31,22 @@
     return answer;
   }
 
+  // Gives each frame of an answer its highlight as the view takes it
+  // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
+  // and the roles of the path's nodes ("path", the last "current") under
+  // those the frame gives.
+  function withHighlights(answer) {
+    let path = [];
+    for (const frame of answer.frames) {
+      path = path.slice(0, path.length - frame.up).concat(frame.down);
+      const nodes = {};
+      path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
+      Object.assign(nodes, frame.nodes);
+      frame.highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+    }
+    return answer;
+  }
+
   // Loads the module; resolves to the tree's calls.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
@@ -47,8 +63,9 @@
       goTo: (step) => {
         if (module._explorer_go_to(step) === 0) throw new Error("the tree module ran out of memory");
       },
-      state: () => jsonAt(module, module._explorer_state()),
-      lookup: (bytes) => withBytes(module, bytes, (p, n) => jsonAt(module, module._explorer_lookup(p, n))),
+      state: () => withHighlights(jsonAt(module, module._explorer_state())),
+      lookup: (bytes) =>
+        withBytes(module, bytes, (p, n) => withHighlights(jsonAt(module, module._explorer_lookup(p, n)))),
       shownKey: (bytes) =>
         withBytes(module, bytes, (p, n) => textAt(module, module._explorer_shown_key(p, n))),
     };
