@@ -113,6 +113,20 @@ def check_root_growth(page, checks):
     at = shown(page)
     checks.equal("Shift+→ twice shows the last insertion's result", (at["step"], at["position"]),
                  (2, 16))
+    page.js("document.getElementById('speed').value = '250'")
+    for _ in range(4):
+        press(page, LEFT)
+    paused_at = shown(page)["position"]
+    press(page, SPACE)
+    checks.equal("Space plays from the sub-step shown", page.text("replay"), "Stop")
+    time.sleep(0.4)
+    press(page, SPACE)
+    played = shown(page)
+    checks.true("and Space again pauses it further on", page.text("replay") == "Replay" and
+                played["step"] == 2 and paused_at < played["position"] < 16,
+                f"{paused_at} -> {played['position']}")
+    while shown(page)["position"] < 16:
+        page.click("forward")
     page.driver.find_element(page.by.ID, "lookup-key").click()
     press_in_field = page.driver.find_element(page.by.ID, "lookup-key")
     press_in_field.send_keys(LEFT)

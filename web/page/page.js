@@ -291,13 +291,16 @@
     replayTimer = setTimeout(replayNext, Number($("speed").value));
   }
 
-  // Plays every sub-step from the start at the chosen pace, or stops.
-  function replay() {
+  // Plays the sub-steps at the chosen pace: from the start, or with
+  // `fromHere` from the one shown (from the start when that is the last);
+  // stops a play already going.
+  function replay(fromHere = false) {
     if (replayTimer !== null) {
       stopReplay();
       return;
     }
-    goTo(0);
+    const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
+    if (!fromHere || atEnd) goTo(0);
     $("replay").textContent = "Stop";
     replayTimer = setTimeout(replayNext, Number($("speed").value));
   }
@@ -344,7 +347,7 @@
     const actions = {
       ArrowLeft: () => (event.shiftKey ? backStep() : (stopReplay(), back())),
       ArrowRight: () => (event.shiftKey ? forwardStep() : (stopReplay(), forward())),
-      " ": replay,
+      " ": () => replay(true),
     };
     const action = actions[event.key];
     if (action === undefined) return;
@@ -376,7 +379,7 @@
     on("forward", "click", () => (stopReplay(), forward()));
     on("back-step", "click", () => (stopReplay(), backStep()));
     on("forward-step", "click", () => (stopReplay(), forwardStep()));
-    on("replay", "click", replay);
+    on("replay", "click", () => replay());
     on("fill-form", "submit", askFill);
     on("fill-cancel", "click", () => ($("fill-warning").hidden = true));
     document.addEventListener("keydown", guarded(onKey));
