@@ -2,7 +2,7 @@
 their sentences and marks, navigation by sub-step and by insertion with the
 buttons and the keys, a long history, and a key of 1 MiB.
 
-browser_test.py calls run(page, checks, out_dir) on the page opened from disk.
+browser_test.py calls run(page, checks, url, out_dir) with the page's address from disk.
 """
 
 import time
@@ -255,7 +255,8 @@ def check_fill_log(page, checks):
                  ["Level is increased to 1", "Level is increased to 2"])
 
 
-def run(page, checks, out_dir):
+def run(page, checks, url, out_dir):
+    page.open(url)
     check_leaf_split(page, checks, out_dir)
     check_root_growth(page, checks)
     check_look_ups(page, checks)

@@ -116,6 +116,7 @@
     startSamples = samples;
     records = [];
     step(samples ? "start" : "start empty", () => tree.reset(samples));
+    $("address-notes").replaceChildren(); // the notes of an address opened before
     vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
       vornal.levelTexts(state.text));
   }
@@ -165,13 +166,15 @@
       return;
     }
     const note = dropNote();
-    const before = state.step;
-    const outcome = step("insert", () => tree.insert(bytes, data));
+    const outcome = step("insert", () => {
+      const made = tree.insert(bytes, data);
+      if (made.stored) records = records.slice(0, state.step).concat([{ key: text, data }]);
+      return made;
+    });
     if (!outcome.stored) {
       vornal.logAction(`not inserted: ${refusedBy(outcome)}`);
       return;
     }
-    records = records.slice(0, before).concat([{ key: text, data }]);
     $("insert-key").value = "";
     vornal.logAction(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
       vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
@@ -202,8 +205,8 @@
         added++;
         texts.push(...vornal.levelTexts(outcome.text));
       }
+      records = records.slice(0, before).concat(list.slice(0, added));
     });
-    records = records.slice(0, before).concat(list.slice(0, added));
     vornal.logAction(
       `${action}: added ${added} records, levels ${levels} → ${state.levels}${note}` +
         (failure === null ? "" : `; stopped at ${failure}`),
@@ -385,25 +388,57 @@
     document.addEventListener("keydown", guarded(onKey));
   }
 
-  // Builds what the address asks for, if the page has an address reader.
-  function startFromAddress() {
-    if (vornal.address === undefined || location.hash === "") {
-      start(true);
-      return;
+  // Adds the lines of `notes` to the address notes on the page and to the log.
+  function noteAddress(notes) {
+    for (const note of notes) {
+      const item = document.createElement("li");
+      item.textContent = note;
+      $("address-notes").append(item);
+      vornal.logAction(note);
     }
-    const asked = vornal.address.read(location.hash);
-    start(asked.start !== "empty");
-    if (asked.records.length > 0) insertMany("from the address", asked.records);
-    if (asked.step !== null && asked.step < state.steps) goTo(asked.step);
-    for (const problem of asked.problems) vornal.logAction(`address: ${problem}`);
   }
 
-  // What other parts of the page read: the records up to the step shown,
-  // the start, and insertion of many records as one action.
+  // Whether the tree stands taller than three times the binary logarithm of
+  // its records, plus two: many keys that descend or repeat make it so (a
+  // level every second one), random or ascending ones not (2,000 random
+  // keys make about 23 levels, ascending 9).
+  function grownTall() {
+    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(state.nodes), 1));
+  }
+
+  // Builds the tree that the address `hash` holds and names what it could
+  // not read, or the failure that stopped it.
+  function openAddress(hash) {
+    try {
+      buildAddress(hash);
+    } catch (error) {
+      noteAddress([`address: building its tree failed: ${error}`]);
+    }
+  }
+
+  // Builds the tree that the address `hash` holds and names what it could not read.
+  function buildAddress(hash) {
+    const found = vornal.address.read(hash);
+    start(found.start === "samples");
+    if (found.records.length > 0) insertMany("open address", found.records);
+    if (found.step !== null && found.step !== state.step) goTo(found.step);
+    const notes = found.problems.map((problem) => `address: ${problem}`);
+    if (grownTall()) {
+      notes.push(`These records build a tree ${state.levels} levels tall: keys that descend ` +
+        "or repeat all land in the leftmost leaf, where each second insertion adds a level.");
+    }
+    noteAddress(notes);
+  }
+
+  // What other parts of the page use (records-io.js): the records up to the
+  // step shown, the start, the tree, the log, and insertion of many records
+  // as one action.
   vornal.page = {
     records: () => records.slice(0, state.step),
     start: () => (startSamples ? "samples" : "empty"),
-    insertMany: guarded(insertMany),
+    tree: () => tree,
+    log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
+    insertAll: guarded(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
     goTo: guarded((n) => goTo(n)),
     // The step and sub-step shown, for tests and whoever draws.
@@ -416,7 +451,9 @@
     .then((loaded) => {
       tree = loaded;
       wire();
-      guarded(startFromAddress)();
+      if (location.hash.length > 1) openAddress(location.hash);
+      else guarded(start)(true);
+      window.addEventListener("hashchange", () => openAddress(location.hash));
       document.body.dataset.ready = "true";
     })
     .catch((error) => {

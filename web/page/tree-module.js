@@ -53,6 +53,7 @@
     const record = (call) => (bytes, data) =>
       withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
+      module, // for the calls of import and export (records-io.js)
       keyBytes: (text) => encoder.encode(text),
       reset: (samples) => module._explorer_reset(samples ? 1 : 0),
       // Inserts a record as the next step and shows it: {stored: true, text}
