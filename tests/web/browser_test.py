@@ -2,8 +2,8 @@
 
 Usage: browser_test.py PAGE_DIR OUT_DIR
 
-PAGE_DIR is the folder of the built page (preset web); the screenshot goes
-into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
+PAGE_DIR is the folder of the built page (explorer/page in a build
+folder); the screenshot goes into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
 random records, and opens the page once more served over HTTP on loopback;
@@ -292,7 +292,7 @@ def main():
     page_dir = Path(sys.argv[1]).resolve()
     out_dir = Path(sys.argv[2])
     if not (page_dir / "index.html").is_file() or not (page_dir / "explorer.js").is_file():
-        skip(f"no built page in {page_dir} (build it with: cmake --workflow --preset web)")
+        skip(f"no built page in {page_dir} (a test build makes it where Emscripten is installed)")
     if not (shutil.which("chromium") or shutil.which("chromium-browser")):
         skip("no chromium on PATH (Debian: chromium)")
     if not shutil.which("chromedriver"):
