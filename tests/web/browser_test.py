@@ -25,6 +25,7 @@ import time
 from pathlib import Path
 
 import browser_share
+import browser_steps
 
 SKIPPED = 77
 SAMPLE_KEYS = ["Avrel", "Dunmarsh", "Hevrik", "Hulpa", "IBM", "Istanbul", "Metallica",
@@ -187,7 +188,7 @@ def check_root_growth(page, checks):
     texts = page.log_texts()
     checks.equal("root growth writes the console's level text", texts[-1],
                  "Level is increased to 5")
-    checks.equal("the sample start logs the console's texts", texts[0], SEED_TEXT)
+    checks.equal("the sample start logs the console's texts", "".join(texts[:4]), SEED_TEXT)
     checks.equal("five rows of inner nodes after growing twice", page.inner_heights(), [1, 2, 3, 4, 5])
     checks.true("the last insertion marks nodes it made", page.count("#tree g.mark-made") > 0)
     checks.true("and nodes it changed", page.count("#tree g.mark-changed") > 0)
@@ -205,10 +206,10 @@ def check_markup_key_and_steps(page, checks):
     page.insert("é", 8)
     checks.true("typed text is stored as its UTF-8 bytes, shown escaped",
                 any("\\xC3\\xA9" in leaf for leaf in page.leaves()))
-    page.click("back")
-    page.click("back")
+    page.click("back-step")
+    page.click("back-step")
     checks.equal("two steps back show the earlier tree", page.leaves(), before)
-    page.click("forward")
+    page.click("forward-step")
     checks.true("a step forward brings the markup key back",
                 any(MARKUP_KEY in leaf for leaf in page.leaves()))
 
@@ -323,6 +324,7 @@ def main():
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
             browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
+            browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

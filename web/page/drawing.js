@@ -38,15 +38,12 @@
     }
   }
 
-  // What a child slot looks like, with its hover text.
+  // What a child slot looks like; its hover text comes from vornal.slotWords.
   const slotLooks = {
-    child: { class: "port child", title: "child slot that descents follow" },
-    empty: { class: "port empty", title: "empty child slot" },
-    unselected: {
-      class: "port unselected",
-      title: "pointer left behind by a split or a repeated key: no descent follows it",
-    },
-    missing: { class: "port missing", title: "null pointer on a slot that a descent selects" },
+    child: { class: "port child" },
+    empty: { class: "port empty" },
+    unselected: { class: "port unselected" },
+    missing: { class: "port missing" },
   };
 
   // The child slots of an inner node, in the node's own coordinates.
@@ -58,7 +55,7 @@
         element("line", { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 }, group);
       }
       const port = element("circle", { class: look.class, cx: x, cy: box.height, r: 3.5 }, group);
-      text(look.title, {}, element("title", {}, port));
+      text(vornal.slotWords(box.node, index), {}, element("title", {}, port));
     });
   }
 
