@@ -22,6 +22,8 @@ import threading
 import time
 from pathlib import Path
 
+import browser_view
+
 SKIPPED = 77
 SAMPLE_KEYS = ["Avrel", "Dunmarsh", "Hevrik", "Hulpa", "IBM", "Istanbul", "Metallica",
                "Microsoft", "Millenium", "TBMM"]
@@ -190,6 +192,7 @@ def check_root_growth(page, checks):
 
 
 def check_markup_key_and_steps(page, checks):
+    page.click("view-full")  # every node, not the focus view's path
     page.set_zoom(0.4)  # the whole tree in sight: only what can be seen is drawn
     before = page.leaves()
     page.insert(MARKUP_KEY, 7)
@@ -317,6 +320,7 @@ def main():
             check_markup_key_and_steps(page, checks)
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
+            browser_view.run(page, checks, SAMPLE_KEYS, out_dir)
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

@@ -2,16 +2,14 @@
 "use strict";
 (function (vornal) {
   const $ = (id) => document.getElementById(id);
-  const svg = $("tree");
   let tree = null;
   let state = null;
   let lookup = null; // the last look-up, until the next step
-  let layout = null;
   let replayTimer = null;
   // Every action's time in the tree (the calls into the module and reading
   // their answer) and in the drawing, in milliseconds, and once the browser
   // has painted the frame after it, the time from the action's start to
-  // then (shownMs), for whoever measures.
+  // then (shownMs), for whoever measures: the last 100 actions.
   vornal.timings = [];
 
   function log(action, written) {
@@ -27,61 +25,13 @@
     item.scrollIntoView({ block: "nearest" });
   }
 
-  function zoom() {
-    return Number($("zoom").value);
-  }
-
-  // The part of the picture that the canvas shows, in the picture's units,
-  // with a margin so that a short scroll finds its nodes drawn.
-  function visiblePart() {
-    const canvas = $("canvas");
-    const margin = 300;
-    return {
-      shownLeft: canvas.scrollLeft / zoom(),
-      left: canvas.scrollLeft / zoom() - margin,
-      top: canvas.scrollTop / zoom() - margin,
-      right: (canvas.scrollLeft + canvas.clientWidth) / zoom() + margin,
-      bottom: (canvas.scrollTop + canvas.clientHeight) / zoom() + margin,
-    };
-  }
-
-  // Scrolls the canvas to the first of `ids` that has a box when none of
-  // them is in sight, so that what a step marked can be seen.
-  function reveal(ids) {
-    const canvas = $("canvas");
-    const boxes = ids.map((id) => layout.boxes.get(id)).filter((box) => box !== undefined);
-    const inSight = (box) =>
-      box.x * zoom() >= canvas.scrollLeft &&
-      (box.x + box.width) * zoom() <= canvas.scrollLeft + canvas.clientWidth &&
-      box.y * zoom() >= canvas.scrollTop &&
-      (box.y + box.height) * zoom() <= canvas.scrollTop + canvas.clientHeight;
-    if (boxes.length === 0 || boxes.some(inSight)) return;
-    const box = boxes[0];
-    canvas.scrollLeft = (box.x + box.width / 2) * zoom() - canvas.clientWidth / 2;
-    canvas.scrollTop = (box.y + box.height / 2) * zoom() - canvas.clientHeight / 2;
-  }
-
-  // The ids that a step marked, lowest row first: the leaf the record went into.
-  function markedIds() {
-    return state.nodes
-      .filter((node) => node.mark !== "")
-      .sort((a, b) => a.height - b.height)
-      .map((node) => node.id);
-  }
-
-  function paint() {
-    vornal.drawTree(svg, state, layout, lookup, zoom(), visiblePart());
-  }
-
-  // Draws what comes into view, once per frame while the canvas scrolls.
-  let scrollPending = false;
-  function scrolled() {
-    if (scrollPending || layout === null) return;
-    scrollPending = true;
-    requestAnimationFrame(() => {
-      scrollPending = false;
-      paint();
-    });
+  // What the view highlights for the last look-up: its path, the leaf at
+  // its end and the slot that matched.
+  function highlightOf(found) {
+    if (found === null) return null;
+    const nodes = Object.fromEntries(found.path.map((id) => [id, "path"]));
+    const slots = found.slot >= 0 ? [{ id: found.leaf, slot: found.slot, kind: "key", role: "matched" }] : [];
+    return { path: found.path, nodes, slots, focus: found.leaf };
   }
 
   function recordCount() {
@@ -94,13 +44,11 @@
   // took in the tree, which started at `actionStart`.
   function redraw(action, treeMs, actionStart) {
     const started = performance.now();
-    layout = vornal.layoutTree(state);
-    vornal.sizePicture(svg, layout, zoom());
-    reveal(lookup !== null ? [lookup.leaf] : markedIds());
-    paint();
+    vornal.view.show(state, highlightOf(lookup));
     const drawMs = performance.now() - started;
     const timing = { action, records: recordCount(), nodes: state.nodes.length, treeMs, drawMs };
     vornal.timings.push(timing);
+    if (vornal.timings.length > 100) vornal.timings.shift();
     requestAnimationFrame(() =>
       setTimeout(() => (timing.shownMs = performance.now() - actionStart), 0),
     );
@@ -129,6 +77,7 @@
   function start(samples) {
     stopReplay();
     step(samples ? "start" : "start empty", () => tree.reset(samples));
+    vornal.view.fit();
     log(samples ? "start: the ten sample records" : "start: an empty tree", state.text);
   }
 
@@ -260,8 +209,6 @@
     $("replay").addEventListener("click", replay);
     $("fill-form").addEventListener("submit", askFill);
     $("fill-cancel").addEventListener("click", () => ($("fill-warning").hidden = true));
-    $("zoom").addEventListener("input", () => redraw("zoom", 0, performance.now()));
-    $("canvas").addEventListener("scroll", scrolled);
   }
 
   vornal

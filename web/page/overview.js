@@ -1,0 +1,112 @@
+// The overview strip: the outline of the whole tree (every node of the full
+// drawing as a small bar, squeezed to the strip), the path to the focus,
+// and a frame around what the canvas shows. Holds no keys, so a plain 2D
+// canvas draws it, a few thousand bars in well under a millisecond.
+"use strict";
+(function (vornal) {
+  const size = vornal.size;
+
+  // The palette's colours by name, read once: reading a style makes the
+  // browser bring all styles up to date first.
+  const colours = new Map();
+  function colour(name) {
+    if (!colours.has(name)) {
+      colours.set(name, getComputedStyle(document.documentElement).getPropertyValue(name).trim());
+    }
+    return colours.get(name);
+  }
+
+  // The strip's scale: picture units to strip pixels, in each direction.
+  function stripScale(full, width, height) {
+    return { x: width / full.width, y: height / full.height };
+  }
+
+  function bar(context, box, scale) {
+    context.fillRect(box.x * scale.x, box.y * scale.y,
+      Math.max(1, box.width * scale.x), Math.max(1, box.height * scale.y));
+  }
+
+  // The strip without the frame, drawn once per frame of the tree.
+  function outline(view, width, height) {
+    const made = document.createElement("canvas");
+    made.width = width;
+    made.height = height;
+    const context = made.getContext("2d");
+    const scale = stripScale(view.full, width, height);
+    context.fillStyle = colour("--outline");
+    for (const box of view.full.shown) bar(context, box, scale);
+    context.fillStyle = colour("--path");
+    if (!view.focus && !view.looks.highlighted) return made;
+    for (const place of view.pathPlaces) bar(context, view.full.at(place), scale);
+    return made;
+  }
+
+  // What the canvas shows, in the full drawing's units: its visible part,
+  // or in the focus view the span of the full drawing's boxes of the nodes
+  // in sight.
+  function shownPart(view, seen) {
+    if (!view.focus) return seen;
+    const part = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    for (const box of view.layout.shown) {
+      if (box.x > seen.right || box.x + box.width < seen.left || box.y > seen.bottom ||
+        box.y + box.height < seen.top) continue;
+      const where = view.full.at(box.place);
+      part.left = Math.min(part.left, where.x);
+      part.top = Math.min(part.top, where.y);
+      part.right = Math.max(part.right, where.x + where.width);
+      part.bottom = Math.max(part.bottom, where.y + where.height);
+    }
+    return part;
+  }
+
+  // Draws the strip for `view` with a frame around `seen` (the part of the
+  // canvas's drawing in sight); `shown` is the strip's size on the page.
+  vornal.drawOverview = function drawOverview(view, seen, shown) {
+    const strip = document.getElementById("overview");
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(shown.width * ratio));
+    const height = Math.max(1, Math.round(shown.height * ratio));
+    if (strip.width !== width || strip.height !== height || view.overview === null) {
+      strip.width = width;
+      strip.height = height;
+      view.overview = outline(view, width, height);
+    }
+    const context = strip.getContext("2d");
+    context.clearRect(0, 0, width, height);
+    context.drawImage(view.overview, 0, 0);
+    const part = shownPart(view, seen);
+    if (part.left > part.right) return;
+    const scale = stripScale(view.full, width, height);
+    context.strokeStyle = colour("--frame-shown");
+    context.lineWidth = 2 * ratio;
+    context.strokeRect(part.left * scale.x, part.top * scale.y,
+      Math.max(3, (part.right - part.left) * scale.x), Math.max(3, (part.bottom - part.top) * scale.y));
+  };
+
+  // The point of the full drawing under the strip's pixel (px, py) in CSS
+  // pixels.
+  vornal.overviewPoint = function overviewPoint(view, px, py) {
+    const strip = document.getElementById("overview");
+    const scale = stripScale(view.full, strip.clientWidth, strip.clientHeight);
+    return { x: px / scale.x, y: py / scale.y };
+  };
+
+  // The place of the node of the full drawing nearest to (x, y): in the
+  // nearest row, the nearest along it.
+  vornal.nearestPlace = function nearestPlace(full, x, y) {
+    let best = -1;
+    let bestRow = Infinity;
+    let bestAlong = Infinity;
+    const rowY = size.margin + Math.round((y - size.margin) / size.rowGap) * size.rowGap;
+    for (const box of full.shown) {
+      const row = Math.abs(box.y - rowY);
+      const along = Math.abs(box.x + box.width / 2 - x);
+      if (row < bestRow || (row === bestRow && along < bestAlong)) {
+        best = box.place;
+        bestRow = row;
+        bestAlong = along;
+      }
+    }
+    return best;
+  };
+})((globalThis.vornal ??= {}));
