@@ -126,8 +126,9 @@ def check_fitted_samples(page, checks, sample_keys, out_dir):
     # Zoomed in at the left edge and dragged right, the leftmost nodes pass
     # the place where the labels stand.
     for dx in [0, 150, 300, 450]:
-        frame(page, ctrl_wheel(-500, 10, 300))
-        frame(page, drag(dx, -40))
+        page.click("fit")
+        frame(page, ctrl_wheel(-300, 10, 300))
+        frame(page, drag(dx, 0))
         seen = page.js(OVERLAPS_SCRIPT)
         checks.true(f"zoomed in and dragged by {dx}: row labels cover no node",
                     seen["overlaps"] == 0 and seen["labels"] > 0 and seen["nodes"] > 0, seen)
@@ -270,7 +271,12 @@ def frame_figures(page, what):
                    focus: leaf.id };
         });
     """)
-    steps = [frame(page, "vornal.view.show(vornal.view.shown().state, arguments[0])", h) for h in looks]
+    # Each sub-step on a copy of the state made beforehand, as a step that
+    # changed the tree brings a new one.
+    page.js("window.copies = Array.from({ length: 20 }, () => structuredClone(vornal.view.shown().state))")
+    steps = [frame(page, "vornal.view.show(window.copies[arguments[1]], arguments[0])", h, i)
+             for i, h in enumerate(looks)]
+    page.js("window.copies = null")
     zooms = [frame(page, ctrl_wheel(-120 if i % 2 else 120)) for i in range(20)]
     pans = [frame(page, drag(60 if i % 2 else -60, 25 if i % 2 else -25)) for i in range(20)]
     for name, times in [("sub-step", steps), ("zoom", zooms), ("pan", pans)]:

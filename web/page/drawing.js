@@ -30,7 +30,7 @@
   // What a highlight asks of each node and slot, by node id; without one,
   // the marks of the state's last step.
   vornal.looksOf = function looksOf(highlight) {
-    const looks = { role: new Map(), keyRole: new Map(), childRole: new Map(), path: new Set() };
+    const looks = { role: new Map(), keyRole: new Map(), childRole: new Map(), path: new Set(), slotted: new Set() };
     if (highlight === null || highlight === undefined) return looks;
     looks.highlighted = true;
     for (const id of highlight.path ?? []) looks.path.add(id);
@@ -41,6 +41,7 @@
       const role = slotRoles.has(slot.role) ? slot.role : "current";
       const roles = slot.kind === "child" ? looks.childRole : looks.keyRole;
       roles.set(`${slot.id}:${slot.slot}`, role);
+      looks.slotted.add(slot.id);
     }
     return looks;
   };
@@ -60,10 +61,13 @@
     };
   }
 
-  // Whether the node is drawn as more than an outline when zoomed far out.
-  function stands(look) {
-    return look.classes.includes(" role-") || look.classes.includes(" mark-") ||
-      look.classes.includes("on-path") || look.classes.includes("loose");
+  // Whether the node is drawn as more than an outline when zoomed far out:
+  // whether anything marks it.
+  function standsOut(box, looks) {
+    const id = box.node.id;
+    if (box.loose) return true;
+    if (!looks.highlighted) return box.node.mark !== "";
+    return looks.role.has(id) || looks.path.has(id) || looks.slotted.has(id);
   }
 
   // The x of child slot `slot` on the lower edge of `box`, from its left
@@ -240,12 +244,11 @@
     for (const box of layout.shown) {
       // The 16 below the box leave room for a stub of an unselected slot.
       if (cull && !seen(view, box.x, box.y, box.x + vornal.wideOf(box), box.y + box.height + 16)) continue;
-      const look = lookOf(box, looks);
-      if (!detail && !stands(look)) {
+      if (!detail && !standsOut(box, looks)) {
         outlines.push(`M${box.x} ${box.y}h${box.width}v${box.height}h${-box.width}Z`);
         continue;
       }
-      groups.set(box.node.id, groupFor(picture, box, look));
+      groups.set(box.node.id, groupFor(picture, box, lookOf(box, looks)));
       picture.groups.delete(box.node.id);
     }
     picture.outlines.setAttribute("d", outlines.join(""));

@@ -14,6 +14,7 @@
     innerHeight: 30,
     leafHeight: 46,
     rowGap: 64,
+    focusRowGap: 54, // the focus view's rows hold fewer nodes and no stubs below them
     leafGap: 14,
     nodeGap: 12,
     foldGap: 8,
@@ -121,8 +122,8 @@
     return path.reverse();
   };
 
-  function rowY(shape, height) {
-    return size.margin + (shape.top - height) * size.rowGap;
+  function rowY(shape, height, gap) {
+    return size.margin + (shape.top - height) * gap;
   }
 
   // Moves boxes of one row apart where they overlap, keeping their order.
@@ -135,25 +136,26 @@
   }
 
   // The picture's extent over `boxes` (and their folds), with its rows.
-  function extent(shape, boxes) {
+  function extent(boxes) {
     let left = Infinity;
     let right = -Infinity;
     let bottom = 0;
-    const heights = new Set();
+    const heights = new Map();
     for (const box of boxes) {
       left = Math.min(left, box.x);
       right = Math.max(right, box.x + vornal.wideOf(box));
       bottom = Math.max(bottom, box.y + box.height);
-      heights.add(box.node.height);
+      heights.set(box.node.height, box.y);
     }
     if (boxes.length === 0) return { left: 0, width: 200, height: 80, rows: [] };
-    const rows = Array.from(heights).sort((a, b) => b - a).map((h) => ({ height: h, y: rowY(shape, h) }));
+    const rows = Array.from(heights, ([height, y]) => ({ height, y })).sort((a, b) => b.height - a.height);
     return { left, width: right - left + 2 * size.margin, height: bottom + size.margin, rows };
   }
 
-  // Shifts every box so that the picture starts at the margin.
+  // Shifts every box so that the picture starts at the margin, on whole
+  // units (short numbers in the drawing's paths).
   function startAtMargin(boxes, left) {
-    for (const box of boxes) box.x += size.margin - left;
+    for (const box of boxes) box.x = Math.round(box.x + size.margin - left);
   }
 
   // The full drawing: a box for every node (by place), loose nodes at the
@@ -166,7 +168,7 @@
     const rows = new Map();
     for (const i of shape.order) {
       const box = boxes[i];
-      box.y = rowY(shape, box.node.height);
+      box.y = rowY(shape, box.node.height, size.rowGap);
       box.loose = isLoose[i] === 1;
       if (box.loose) continue;
       if (box.node.leaf) {
@@ -180,7 +182,7 @@
     }
     rows.forEach(spreadRow);
     placeLoose(shape, boxes, rows);
-    const all = extent(shape, boxes);
+    const all =  extent(boxes);
     startAtMargin(boxes, all.left);
     return Object.assign({ at: (i) => boxes[i], shown: boxes }, all);
   };
@@ -272,7 +274,7 @@
     for (const h of heights) {
       for (const i of rows.get(h)) {
         const box = boxOf(shape.nodes[i], i);
-        box.y = rowY(shape, h);
+        box.y = rowY(shape, h, size.focusRowGap);
         box.loose = shape.parent[i] === -1 && i !== shape.root;
         if (!open.has(i) && shape.children[i].length > 0) box.fold = foldOf(shape, i);
         boxes.set(i, box);
@@ -280,7 +282,7 @@
       placeFocusRow(shape, rows.get(h), boxes, onPath);
     }
     const shown = Array.from(boxes.values());
-    const all = extent(shape, shown);
+    const all =  extent(shown);
     startAtMargin(shown, all.left);
     return Object.assign({ at: (i) => boxes.get(i), shown }, all);
   };

@@ -21,23 +21,36 @@
     return { x: width / full.width, y: height / full.height };
   }
 
-  function bar(context, box, scale) {
-    context.fillRect(box.x * scale.x, box.y * scale.y,
-      Math.max(1, box.width * scale.x), Math.max(1, box.height * scale.y));
+  // One node's bar, on whole pixels.
+  function bar(path, box, scale) {
+    const x = Math.floor(box.x * scale.x);
+    const y = Math.floor(box.y * scale.y);
+    path.rect(x, y, Math.max(1, Math.round(box.width * scale.x)), Math.max(1, Math.round(box.height * scale.y)));
   }
 
-  // The strip without the frame, drawn once per frame of the tree.
+  function bars(context, boxes, scale) {
+    const path = new Path2D();
+    for (const box of boxes) bar(path, box, scale);
+    context.fill(path);
+  }
+
+  // The strip without the frame, drawn once per frame of the tree into a
+  // canvas off the page that every frame reuses.
+  const backdrop = document.createElement("canvas");
   function outline(view, width, height) {
-    const made = document.createElement("canvas");
-    made.width = width;
-    made.height = height;
+    const made = backdrop;
+    if (made.width !== width || made.height !== height) {
+      made.width = width;
+      made.height = height;
+    }
     const context = made.getContext("2d");
+    context.clearRect(0, 0, width, height);
     const scale = stripScale(view.full, width, height);
     context.fillStyle = colour("--outline");
-    for (const box of view.full.shown) bar(context, box, scale);
-    context.fillStyle = colour("--path");
+    bars(context, view.full.shown, scale);
     if (!view.focus && !view.looks.highlighted) return made;
-    for (const place of view.pathPlaces) bar(context, view.full.at(place), scale);
+    context.fillStyle = colour("--path");
+    bars(context, view.pathPlaces.map((place) => view.full.at(place)), scale);
     return made;
   }
 
@@ -66,11 +79,12 @@
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(shown.width * ratio));
     const height = Math.max(1, Math.round(shown.height * ratio));
-    if (strip.width !== width || strip.height !== height || view.overview === null) {
+    if (strip.width !== width || strip.height !== height) {
       strip.width = width;
       strip.height = height;
-      view.overview = outline(view, width, height);
+      view.overview = null;
     }
+    if (view.overview === null) view.overview = outline(view, width, height);
     const context = strip.getContext("2d");
     context.clearRect(0, 0, width, height);
     context.drawImage(view.overview, 0, 0);

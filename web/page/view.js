@@ -5,7 +5,8 @@
 "use strict";
 (function (vornal) {
   const $ = (id) => document.getElementById(id);
-  const legible = 0.55; // the least scale at which the keys stay readable
+  const legible = 0.55; // the least scale at which the full drawing's keys can be read
+  const readable = 0.75; // the least scale the focus view fits to
   const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
   const scales = { least: 0.002, most: 2.5, fitMost: 1.25 };
 
@@ -33,7 +34,11 @@
     line.hidden = false;
   }
 
-  window.addEventListener("error", (event) => showError("Error in the page", event.error ?? event.message));
+  // The browser's note that it put off a size change to the next frame is
+  // no failure.
+  window.addEventListener("error", (event) => {
+    if (!String(event.message).startsWith("ResizeObserver loop")) showError("Error in the page", event.error ?? event.message);
+  });
   window.addEventListener("unhandledrejection", (event) => showError("Error in the page", event.reason));
 
   // The sizes of the canvas and the overview strip on the page: read once,
@@ -157,17 +162,32 @@
     if (always || !inSight) centreOn(box);
   }
 
-  // The whole drawing on the canvas; in the focus view at least at a
-  // readable scale, then centred on the focus node when it does not fit.
+  // Keeps a drawing larger than the canvas over the whole canvas, and a
+  // smaller one within it.
+  function clampCamera() {
+    const { width, height } = canvasSize();
+    const cam = view.camera;
+    const clamp = (at, room, extent) =>
+      extent <= room ? Math.min(Math.max(at, 0), room - extent) : Math.min(Math.max(at, room - extent), 0);
+    cam.x = clamp(cam.x, width, view.layout.width * cam.scale);
+    cam.y = clamp(cam.y, height, view.layout.height * cam.scale);
+  }
+
+  // The whole drawing on the canvas, centred along and at the top; the
+  // focus view at a readable scale, with the focus node in sight when it
+  // does not fit.
   function fitCamera() {
     const layout = view.layout;
     const { width, height } = canvasSize();
     let scale = fitScaleOf(layout);
-    if (view.focus) scale = Math.max(scale, legible);
+    if (view.focus) scale = Math.max(scale, readable);
     view.camera.scale = scale;
     view.camera.x = (width - layout.width * scale) / 2;
-    view.camera.y = Math.max(0, (height - layout.height * scale) / 2);
-    if (layout.width * scale > width + 1 || layout.height * scale > height + 1) reveal(true);
+    view.camera.y = 0;
+    if (layout.width * scale > width + 1 || layout.height * scale > height + 1) {
+      reveal(true);
+      clampCamera();
+    }
     view.fitted = true;
   }
 
@@ -197,21 +217,24 @@
     try {
       measure();
       draw();
-      $("view-error").hidden = true;
     } catch (error) {
       showError("The picture could not be drawn", error);
     }
   }
 
   // Draws the tree `state` with `highlight` (or null); returns when it is
-  // drawn.
+  // drawn. The error line of a frame before goes. The same state object
+  // again (a step that changes no node) keeps its layout.
   function show(state, highlight) {
+    $("view-error").hidden = true;
     guarded(() => {
+      if (state !== view.state || view.shape === null) {
+        view.shape = vornal.shapeOf(state);
+        view.full = vornal.fullLayout(view.shape);
+      }
       view.state = state;
       view.highlight = highlight ?? null;
       view.picked = -1;
-      view.shape = vornal.shapeOf(state);
-      view.full = vornal.fullLayout(view.shape);
       view.looks = vornal.looksOf(view.highlight);
       view.overview = null;
       arrange();
