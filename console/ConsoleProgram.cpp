@@ -3,10 +3,12 @@
 #include <istream>
 #include <ostream>
 
-#include "console/ConsoleInput.h"
-#include "console/ConsoleOutput.h"
+#include "common/ConsoleInput.h"
+#include "common/ConsoleOutput.h"
+#include "common/FailureReport.h"
 #include "console/Dialogue.h"
-#include "console/FailureReport.h"
+
+namespace vornal {
 
 namespace {
 
@@ -26,7 +28,7 @@ class TieGuard {
 };
 
 // Runs the dialogue and returns the exit code for how its streams fared.
-int RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
+ExitCode RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
   ConsoleOutput output(outFd);
   std::ostream out(&output);
   const TieGuard tie(err, out);
@@ -34,24 +36,26 @@ int RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
   std::istream in(&input);
   RunDialogue(in, out);
   out.flush();
-  int code = 0;
+  ExitCode code = ExitCode::kSuccess;
   if (input.Error() != 0) {
     ReportSystemError(err, kProgram, "cannot read standard input", input.Error());
-    code = kFailedRun;
+    code = ExitCode::kFailedRun;
   }
   if (output.Error() != 0) {
     ReportSystemError(err, kProgram, "cannot write to standard output", output.Error());
-    code = kFailedRun;
+    code = ExitCode::kFailedRun;
   }
   return code;
 }
 
 }  // namespace
 
-int RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept {
+ExitCode RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept {
   try {
     return RunOnDescriptors(inFd, outFd, err);
   } catch (...) {
     return ReportCurrentException(err, kProgram);
   }
 }
+
+}  // namespace vornal

@@ -2,16 +2,22 @@
 
 #include <iosfwd>
 
+#include "common/ExitCode.h"
+
+namespace vornal {
+
 // The vornal program on its file descriptors: runs the dialogue with words
 // read from `inFd` and every text written to `outFd`, and tells how it went.
 //
-// An ordinary run writes nothing to `err` and returns 0. A failed read ends
-// the dialogue as the end of input does, so the farewell and the report are
-// still written, then "vornal: cannot read standard input: <reason>" goes to
-// `err`. The first failed write stops the dialogue (nothing more is read) and
-// "vornal: cannot write to standard output: <reason>" goes to `err`. Running
-// out of memory gives "vornal: out of memory: <reason>". Each of these returns
-// 1, and no exception leaves the function. While it runs, `err` is tied to the
-// output, so that a message on `err` comes after everything written before
-// it.
-int RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept;
+// An ordinary run writes nothing to `err` and returns kSuccess. A failed read
+// ends the dialogue as the end of input does, so the farewell and the report
+// are still written, then "vornal: cannot read standard input: <reason>" goes
+// to `err`. The first failed write stops the dialogue (nothing more is read)
+// and "vornal: cannot write to standard output: <reason>" goes to `err`.
+// Running out of memory gives "vornal: out of memory: <reason>". Each of these
+// returns kFailedRun, and no exception leaves the function. While it runs,
+// `err` is tied to the output, so that a message on `err` comes after
+// everything written before it.
+ExitCode RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept;
+
+}  // namespace vornal

@@ -13,6 +13,8 @@
 #include "tree/AnsiString.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 namespace {
 
 constexpr std::string_view kWelcome =
@@ -29,14 +31,13 @@ constexpr std::array<std::string_view, 8> kFarewellKeys{"Hulpa", "Hevrik", "Avre
 // A word longer than every sample key and than "quit" can match nothing, so
 // the reader keeps one byte more than the longest of them, enough to tell
 // such a word from each, and skips the rest.
-constexpr std::size_t LongestKnownWord() {
+std::size_t KeptWordBytes() {
   std::size_t longest = kQuit.size();
-  for (const SampleRecord& record : kSampleRecords) {
+  for (const Record& record : SampleRecords()) {
     longest = std::max(longest, record.key.size());
   }
-  return longest;
+  return longest + 1;
 }
-constexpr std::size_t kKeptWordBytes = LongestKnownWord() + 1;
 
 // The longest decimal text of a signed 32-bit integer: "-2147483648".
 constexpr std::size_t kMaxDecimal = 11;
@@ -57,7 +58,8 @@ void AnswerWords(std::istream& in, std::ostream& out, const Tree& tree) {
   std::array<char, kMaxDecimal + kPrompt.size()> answer{};
   out << kPrompt;
   std::string key;
-  while (out && ReadWord(in, key, kKeptWordBytes) && key != kQuit) {
+  const std::size_t keep = KeptWordBytes();
+  while (out && ReadWord(in, key, keep) && key != kQuit) {
     char* end = PutDecimal(answer.data(), LookUp(tree, key));
     end = std::copy(kPrompt.begin(), kPrompt.end(), end);
     out.write(answer.data(), end - answer.data());
@@ -74,12 +76,13 @@ void SayFarewell(std::ostream& out, const Tree& tree) {
 
 }  // namespace
 
-int RunDialogue(std::istream& in, std::ostream& out) {
+void RunDialogue(std::istream& in, std::ostream& out) {
   out << kWelcome;
   Tree tree(out);
   SeedSampleRecords(tree, out);
   AnswerWords(in, out, tree);
   SayFarewell(out, tree);
   out.flush();
-  return 0;
 }
+
+}  // namespace vornal

@@ -3,6 +3,8 @@
 #include <istream>
 #include <streambuf>
 
+namespace vornal {
+
 namespace {
 
 using Traits = std::streambuf::traits_type;
@@ -62,3 +64,5 @@ bool ReadWord(std::istream& in, std::string& key, std::size_t keep) {
   }
   return true;
 }
+
+}  // namespace vornal

@@ -4,6 +4,8 @@
 #include <iosfwd>
 #include <string>
 
+namespace vornal {
+
 // Reads the next word from `in`: skips the six ASCII whitespace bytes (blank,
 // tab, line feed, vertical tab, form feed, carriage return), then takes every
 // byte up to the next whitespace byte or the end of input. `key` receives the
@@ -14,3 +16,5 @@
 // empty, when input ends or fails before a word begins. Reaching the end of
 // input sets eofbit on `in`, so the next call returns false without reading.
 bool ReadWord(std::istream& in, std::string& key, std::size_t keep);
+
+}  // namespace vornal

@@ -7,5 +7,5 @@
 // Runs the dialogue on the console's standard streams.
 int main() {
   std::ios::sync_with_stdio(false);
-  return RunConsoleProgram(STDIN_FILENO, STDOUT_FILENO, std::cerr);
+  return static_cast<int>(vornal::RunConsoleProgram(STDIN_FILENO, STDOUT_FILENO, std::cerr));
 }

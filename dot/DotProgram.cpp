@@ -1,37 +1,97 @@
 #include "dot/DotProgram.h"
 
+#include <unistd.h>
+
+#include <istream>
+#include <iterator>
 #include <ostream>
-#include <sstream>
-#include <utility>
-#include <vector>
+#include <string>
+#include <string_view>
 
-#include "console/SampleRecords.h"
-#include "dot/DotWriter.h"
-#include "dot/RecordReader.h"
-#include "tree/ReachableNodes.h"
-#include "tree/Tree.h"
+#include "common/ConsoleInput.h"
+#include "common/ConsoleOutput.h"
+#include "common/FailureReport.h"
+#include "dot/DotDrawing.h"
 
-int RunDot(std::string_view input, std::ostream& out, std::ostream& err) {
-  std::ostringstream discarded;  // level texts and the samples' announcement
-  Tree tree(discarded);
-  if (input.empty()) {
-    SeedSampleRecords(tree, discarded);
-  } else {
-    RecordList list = ReadRecords(input);
-    if (list.errorLine != 0) {
-      err << "vornal-dot: line " << list.errorLine << ": " << list.error << '\n';
-      return kMalformedInput;
-    }
-    for (Record& record : list.records) {
-      tree.Insert(std::move(record.key), record.data);
+namespace vornal {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: vornal-dot [--help | --version]\n"
+    "\n"
+    "Reads records from standard input, one \"key integer\" pair per line, inserts\n"
+    "them in input order into an index tree and writes the tree to standard output\n"
+    "as a Graphviz DOT graph. Empty input, or a terminal, draws the tree of the ten\n"
+    "sample records.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the picture was written\n"
+    "  1  standard input could not be read, standard output could not be written,\n"
+    "     or memory ran out\n"
+    "  2  a malformed input line (named on standard error), or a bad argument\n"
+    "\n"
+    "Example:\n"
+    "  printf 'Avrel 1975\\nIBM 1911\\n' | vornal-dot | dot -Tsvg -o tree.svg\n";
+
+// Reads the records, draws them and returns the exit code.
+ExitCode Draw(int inFd, std::ostream& out, std::ostream& err) {
+  std::string input;
+  if (::isatty(inFd) == 0) {
+    ConsoleInput reader(inFd, out);
+    input.assign(std::istreambuf_iterator<char>(&reader), std::istreambuf_iterator<char>());
+    if (reader.Error() != 0) {
+      ReportSystemError(err, kDotProgramName, "cannot read standard input", reader.Error());
+      return ExitCode::kFailedRun;
     }
   }
-  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
-  if (nodes.size() > kNodesDrawnQuickly) {
-    err << "vornal-dot: warning: the tree has " << nodes.size()
-        << " nodes, and Graphviz may take minutes to draw more than " << kNodesDrawnQuickly
-        << " (descending or repeated keys grow the tree quadratically)\n";
-  }
-  WriteDot(nodes, out);
-  return kDrawn;
+  return RunDotDrawing(input, out, err);
 }
+
+// Runs the command that `args` asks for, writing to `out`, and returns its
+// exit code.
+ExitCode RunArguments(std::span<const char* const> args, int inFd, std::ostream& out,
+                      std::ostream& err) {
+  if (args.empty()) {
+    return Draw(inFd, out, err);
+  }
+  const std::string_view first = args[0];
+  if (args.size() == 1 && first == "--help") {
+    out << kUsage;
+    return ExitCode::kSuccess;
+  }
+  if (args.size() == 1 && first == "--version") {
+    out << kDotProgramName << ' ' << VORNAL_VERSION << '\n';
+    return ExitCode::kSuccess;
+  }
+  const std::string_view bad = first == "--help" || first == "--version" ? args[1] : first;
+  ReportFailure(err, kDotProgramName, "unknown argument", bad);
+  err << kUsage;
+  return ExitCode::kBadInput;
+}
+
+ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd,
+                          std::ostream& err) {
+  ConsoleOutput output(outFd);
+  std::ostream out(&output);
+  const ExitCode code = RunArguments(args, inFd, out, err);
+  out.flush();
+  if (output.Error() != 0) {
+    ReportSystemError(err, kDotProgramName, "cannot write to standard output", output.Error());
+    return ExitCode::kFailedRun;
+  }
+  return code;
+}
+
+}  // namespace
+
+ExitCode RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
+                       std::ostream& err) noexcept {
+  try {
+    return RunOnDescriptors(args, inFd, outFd, err);
+  } catch (...) {
+    return ReportCurrentException(err, kDotProgramName);
+  }
+}
+
+}  // namespace vornal

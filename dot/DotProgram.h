@@ -1,33 +1,25 @@
 #pragma once
 
-#include <cstddef>
 #include <iosfwd>
-#include <string_view>
+#include <span>
 
-// The vornal-dot program apart from its standard streams.
+#include "common/ExitCode.h"
+
+namespace vornal {
+
+// The vornal-dot program on its arguments and file descriptors.
 //
-// Empty input draws the tree of the ten sample records. Any other input is
-// read whole as records (see RecordReader.h) before the tree is built, so a
-// malformed line yields one message and no DOT text at all. The records are
-// inserted in input order into a tree whose level texts, like the samples'
-// announcement, are discarded, and the tree is drawn as DotWriter.h
-// describes. A tree of more than kNodesDrawnQuickly nodes is drawn all the
-// same, after a warning on the error stream: descending or repeated keys
-// grow the tree by a level every second record, and its nodes with the
-// square of the records (1,000 descending keys give 250,000 nodes).
+// Without arguments it reads all of `inFd` (nothing when it is a terminal),
+// draws the tree as DotDrawing.h describes and writes the picture to `outFd`.
+// `--help` writes the usage text to `outFd`, `--version` the version; any
+// other argument, or more than one, writes a line naming it and the usage
+// text to `err`. Returns kSuccess for a picture, the usage or the version
+// written; kFailedRun when the input cannot be read ("vornal-dot: cannot read
+// standard input: <reason>", nothing written to `outFd`), the output cannot
+// be written ("vornal-dot: cannot write to standard output: <reason>") or
+// memory runs out ("vornal-dot: out of memory: <reason>"); kBadInput for a
+// malformed input line or a bad argument. No exception leaves the function.
+ExitCode RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
+                       std::ostream& err) noexcept;
 
-// The most nodes that Graphviz draws within seconds: about 2,000 nodes of a
-// tall tree take it one second, about 4,000 ten.
-inline constexpr std::size_t kNodesDrawnQuickly = 3000;
-
-// Exit code of a run that drew its tree.
-inline constexpr int kDrawn = 0;
-// Exit code of a run stopped by a malformed input line.
-inline constexpr int kMalformedInput = 2;
-
-// Draws the tree that `input` gives to `out` and returns kDrawn, with the
-// warning "vornal-dot: warning: the tree has N nodes, ..." and a line feed on
-// `err` for a big tree; for a malformed line writes "vornal-dot: line N:
-// <problem>" and a line feed to `err`, nothing to `out`, and returns
-// kMalformedInput.
-int RunDot(std::string_view input, std::ostream& out, std::ostream& err);
+}  // namespace vornal

@@ -8,6 +8,8 @@
 #include "dot/LabelEscape.h"
 #include "tree/ReachableNodes.h"
 
+namespace vornal {
+
 namespace {
 
 // The label of a leaf: one column per stored key, the key above its integer.
@@ -83,3 +85,5 @@ void WriteDot(const std::vector<ReachableNode>& nodes, std::ostream& out) {
   }
   out << "}\n";
 }
+
+}  // namespace vornal

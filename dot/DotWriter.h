@@ -6,6 +6,8 @@
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // Draws an index tree as a Graphviz DOT digraph.
 //
 // Every node that a descent reaches (see ReachableNodes.h) becomes one
@@ -23,3 +25,5 @@ void WriteDot(const Tree& tree, std::ostream& out);
 // Writes the DOT text of the tree whose reachable nodes are `nodes`, as
 // ReachableNodes gives them, to `out`.
 void WriteDot(const std::vector<ReachableNode>& nodes, std::ostream& out);
+
+}  // namespace vornal

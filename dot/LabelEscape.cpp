@@ -1,6 +1,8 @@
 #include "dot/LabelEscape.h"
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -34,3 +36,5 @@ std::string EscapeLabel(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace vornal

@@ -4,10 +4,12 @@
 #include <string>
 #include <string_view>
 
+namespace vornal {
+
 // Text for one field of a record-shaped node, to stand inside a double-quoted
 // DOT label.
 //
-// The key is first made printable by ShowBytes (dot/ShownBytes.h): a
+// The key is first made printable by ShowBytes (tree/ShownBytes.h): a
 // backslash shows as two backslashes and every byte outside printable ASCII
 // as \xNN. A key longer than kShownKeyBytes shows only its first
 // kShownKeyBytes bytes so, followed by the mark \...( and the key's full
@@ -28,3 +30,5 @@ inline constexpr std::size_t kShownKeyBytes = 64;
 
 // The label text that makes a record field show `bytes` as described above.
 std::string EscapeLabel(std::string_view bytes);
+
+}  // namespace vornal

@@ -5,6 +5,8 @@
 #include <system_error>
 #include <utility>
 
+namespace vornal {
+
 namespace {
 
 constexpr std::string_view kWhitespace = " \t\r\v\f";
@@ -78,3 +80,5 @@ RecordList ReadRecords(std::string_view text) {
   }
   return list;
 }
+
+}  // namespace vornal

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "tree/AnsiString.h"
+#include "tree/Record.h"
+
+namespace vornal {
 
 // Reading records from text, one `key integer` pair per line.
 //
@@ -26,12 +27,6 @@
 // decimal integer or lies outside that range, or a third word. Reading stops
 // at the first malformed line.
 
-// One record to insert: a key with its integer.
-struct Record {
-  AnsiString key;
-  int32_t data = 0;
-};
-
 // The records of a text, or the first malformed line of it.
 struct RecordList {
   std::vector<Record> records;  // in text order; empty when a line is malformed
@@ -41,3 +36,5 @@ struct RecordList {
 
 // The records of `text` in the format above, or its first malformed line.
 RecordList ReadRecords(std::string_view text);
+
+}  // namespace vornal

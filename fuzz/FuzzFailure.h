@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace vornal {
+
 // Ends a fuzz run on a failed check: writes `what` and a line break to the
 // process's standard error through C stdio (which a captured std::cerr does
 // not reach), then traps, so that libFuzzer reports a crash and keeps the
@@ -13,3 +15,5 @@
   std::fflush(stderr);
   __builtin_trap();
 }
+
+}  // namespace vornal

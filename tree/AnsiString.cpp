@@ -4,6 +4,8 @@
 #include <new>
 #include <ostream>
 
+namespace vornal {
+
 AnsiString::AnsiString(const char* text) : AnsiString(text, std::strlen(text)) {}
 
 AnsiString::AnsiString(std::string_view bytes) : AnsiString(bytes.data(), bytes.size()) {}
@@ -20,3 +22,5 @@ void AnsiString::Free(Block* block) noexcept { ::operator delete(block); }
 std::ostream& operator<<(std::ostream& out, const AnsiString& text) {
   return out << std::string_view(text);
 }
+
+}  // namespace vornal

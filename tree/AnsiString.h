@@ -7,6 +7,8 @@
 #include <string_view>
 #include <utility>
 
+namespace vornal {
+
 // The key text: a byte string of any length, held by value.
 //
 // Copies share one immutable block on the heap, {count of holders, length,
@@ -91,3 +93,5 @@ class AnsiString {
 
 // Writes the bytes of `text` to `out`.
 std::ostream& operator<<(std::ostream& out, const AnsiString& text);
+
+}  // namespace vornal

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <string_view>
 
+namespace vornal {
+
 namespace {
 
 bool InRange(int32_t index, int32_t slots) { return index >= 0 && index < slots; }
@@ -60,3 +62,5 @@ void Node::GetValueAndData(int32_t index, AnsiString& key, int32_t& data) const 
 Node* Node::GetParent() const { return Parent; }
 
 void Node::SetParent(Node* node) { Parent = node; }
+
+}  // namespace vornal

@@ -5,6 +5,8 @@
 
 #include "tree/AnsiString.h"
 
+namespace vornal {
+
 // One node of the index tree, used both as a leaf and as an inner node.
 //
 // A node has three child slots, two key slots with an integer beside each,
@@ -73,3 +75,5 @@ inline const AnsiString& Node::GetValueRef(int32_t index) const {
 }
 
 static_assert(sizeof(Node) == 64, "a node fills one cache line");
+
+}  // namespace vornal

@@ -8,6 +8,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace vornal {
+
 namespace {
 
 // Asks the kernel to back `bytes` at `memory` with huge pages. Only a hint:
@@ -51,3 +53,5 @@ void NodeArena::Release(const Chunk& chunk, std::size_t made) noexcept {
   std::destroy_n(chunk.nodes, made);
   ::operator delete (chunk.nodes, std::align_val_t{chunk.capacity * sizeof(Node)});
 }
+
+}  // namespace vornal

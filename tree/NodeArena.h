@@ -5,6 +5,8 @@
 
 #include "tree/Node.h"
 
+namespace vornal {
+
 // The storage in which a Tree makes its nodes.
 //
 // Nodes are made one after another into chunks that are never moved, so a
@@ -49,3 +51,5 @@ class NodeArena {
   std::vector<Chunk> chunks_;
   std::size_t madeInLast_ = 0;  // nodes made so far in chunks_.back()
 };
+
+}  // namespace vornal

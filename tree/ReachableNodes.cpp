@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+namespace vornal {
+
 namespace {
 
 // The number of keys that the child choice reads in `node`: it stops at the
@@ -88,3 +90,5 @@ std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
   }
   return nodes;
 }
+
+}  // namespace vornal

@@ -9,15 +9,15 @@
 #include "tree/Node.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // The part of an index tree that a descent from Root can reach, found by one
 // walk that the invariant checker, the drawing and the explorer all share.
 //
-// On the way down every node gets the key range (lo, hi] of the keys that the
-// child choice can carry to it: child n of an inner node receives the keys k
-// with Value[n-1] < k <= Value[n] among those its parent receives, child 0
-// having no lower limit of its own and the last child (child 1 when Value[1]
-// is empty, child 2 otherwise) no upper limit. A child slot whose range is
-// empty is selected by no descent, whatever its pointer holds. This leaves
+// On the way down every node gets the key range (lo, hi] that the child
+// choice carries to it, as the comment above Tree (tree/Tree.h) defines it.
+// A child slot whose range is empty is selected by no descent, whatever its
+// pointer holds. This leaves
 // out the stale pointer of a split (the split node's Ptr[2], or the new
 // node's Ptr[1] when that pointer moved there), whose range is bounded above
 // by the very separator that bounds it below, and the slot between two equal
@@ -63,3 +63,5 @@ struct ReachableNode {
 // The reachable nodes of `tree`, depth first from Root with children in slot
 // order, so that the leaves come in key order; empty for an empty tree.
 std::vector<ReachableNode> ReachableNodes(const Tree& tree);
+
+}  // namespace vornal

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <utility>
 
+namespace vornal {
+
 namespace {
 
 // The child slot that the child choice gives `key` at the inner node `node`.
@@ -171,3 +173,5 @@ void Tree::InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left
     left = node;
   }
 }
+
+}  // namespace vornal

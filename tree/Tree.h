@@ -7,6 +7,8 @@
 #include "tree/Node.h"
 #include "tree/NodeArena.h"
 
+namespace vornal {
+
 // The index: a B+ tree of records (a key text and a signed 32-bit integer)
 // built from two-key nodes.
 //
@@ -95,3 +97,5 @@ class Tree {
   std::ostream* levelText_;
   NodeArena nodes_;
 };
+
+}  // namespace vornal

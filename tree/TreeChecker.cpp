@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "tree/ReachableNodes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -14,11 +17,8 @@ bool WithinRange(const AnsiString& key, const KeyRange& range) {
 
 // Where a fault was found: the node's height and keys.
 std::string Place(const ReachableNode& at) {
-  std::string place = " (height " + std::to_string(at.height) + ", keys \"";
-  place += std::string_view(at.node->Value[0]);
-  place += "\" \"";
-  place += std::string_view(at.node->Value[1]);
-  return place + "\")";
+  return " (height " + std::to_string(at.height) + ", keys \"" + ShowBytes(at.node->Value[0]) +
+         "\" \"" + ShowBytes(at.node->Value[1]) + "\")";
 }
 
 // The first of properties 1, 2 and 4 that the node breaks, or "".
@@ -86,3 +86,5 @@ TreeCheck CheckTree(const Tree& tree) {
   }
   return check;
 }
+
+}  // namespace vornal

@@ -5,6 +5,8 @@
 
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // What CheckTree found: the first broken property (empty when the tree keeps
 // them all) and the number of records in the leaves that a descent reaches.
 struct TreeCheck {
@@ -12,20 +14,12 @@ struct TreeCheck {
   int64_t records = 0;
 };
 
-// Checks the five properties stated above Tree on the nodes that a descent
-// reaches, each with the key range (lo, hi] of ReachableNodes.h:
-//
-//   1. IsLeaf is set exactly on the nodes Levels steps below Root, and a
-//      leaf's child slots are all null.
-//   2. The keys fill the lowest slots in ascending order, Value[0] holds one,
-//      and FreeSlots counts the empty key slots.
-//   3. No child slot that a descent selects is null, and no node is reached
-//      through more than one selected slot (nor Root through any).
-//   4. Every key lies in its node's range (lo, hi] or equals lo, where the
-//      older record of a repeated key, or a separator copied from that key,
-//      may stand (Tree.h says when); nothing else lies outside the range.
-//   5. Inner keys carry the integer 0.
-//
-// Levels must be 0 or more, and 0 in an empty tree. Child slots that no
-// descent selects, and the nodes only they lead to, are not looked at.
+// Checks properties 1 to 5 stated above Tree (tree/Tree.h) on the nodes that
+// a descent reaches, each with its key range from ReachableNodes, and that
+// Levels is 0 or more, and 0 in an empty tree. Child slots that no descent
+// selects, and the nodes only they lead to, are not looked at. A fault names
+// what is broken and the node's height and keys, shown as ShowBytes shows
+// them.
 TreeCheck CheckTree(const Tree& tree);
+
+}  // namespace vornal

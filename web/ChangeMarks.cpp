@@ -2,6 +2,8 @@
 
 #include <unordered_map>
 
+namespace vornal {
+
 std::vector<Mark> MarkChanges(const std::vector<NodeView>& before,
                               const std::vector<NodeView>& after) {
   std::unordered_map<std::size_t, const NodeView*> earlier;
@@ -20,3 +22,5 @@ std::vector<Mark> MarkChanges(const std::vector<NodeView>& before,
   }
   return marks;
 }
+
+}  // namespace vornal

@@ -4,6 +4,8 @@
 
 #include "web/TreeView.h"
 
+namespace vornal {
+
 // How one step touched a node that the page draws after it.
 enum class Mark {
   kNone,     // drawn the same as before the step
@@ -15,3 +17,5 @@ enum class Mark {
 // of the same tree (numbered by the same NodeIds) before the step.
 std::vector<Mark> MarkChanges(const std::vector<NodeView>& before,
                               const std::vector<NodeView>& after);
+
+}  // namespace vornal

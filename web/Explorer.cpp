@@ -5,6 +5,8 @@
 
 #include "console/SampleRecords.h"
 
+namespace vornal {
+
 Explorer::Explorer(Start start) : start_(start) { Rebuild(0); }
 
 void Explorer::Reset(Start start) {
@@ -81,3 +83,5 @@ void Explorer::Apply(const Record& record) {
   view_ = std::move(after);
   text_ = written_.str();
 }
+
+}  // namespace vornal

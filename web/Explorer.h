@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "tree/AnsiString.h"
+#include "tree/Record.h"
 #include "tree/Tree.h"
 #include "web/ChangeMarks.h"
 #include "web/NodeIds.h"
 #include "web/TreeView.h"
+
+namespace vornal {
 
 // What the explorer page works on: one Tree, the insertions made into it so
 // far, and which of them the tree shows now.
@@ -60,11 +63,6 @@ class Explorer {
   [[nodiscard]] const std::string& Text() const { return text_; }
 
  private:
-  struct Record {
-    AnsiString key;
-    int32_t data;
-  };
-
   // Builds the tree anew from its start and repeats the first `step` insertions.
   void Rebuild(std::size_t step);
   // Inserts `record` into the tree and takes the new view, marks and text.
@@ -80,3 +78,5 @@ class Explorer {
   std::vector<Mark> marks_;
   std::string text_;
 };
+
+}  // namespace vornal

@@ -4,9 +4,11 @@
 #include <string>
 #include <utility>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
+
+namespace vornal {
 
 namespace {
 
@@ -29,27 +31,30 @@ AnsiString KeyOf(const char* key, int32_t length) {
 
 }  // namespace
 
+}  // namespace vornal
+
 void explorer_reset(int32_t samples) {
-  TheExplorer().Reset(samples != 0 ? Explorer::Start::kSamples : Explorer::Start::kEmpty);
+  vornal::TheExplorer().Reset(samples != 0 ? vornal::Explorer::Start::kSamples
+                                           : vornal::Explorer::Start::kEmpty);
 }
 
 const char* explorer_insert(const char* key, int32_t length, int32_t data) {
-  if (!TheExplorer().Insert(KeyOf(key, length), data)) {
+  if (!vornal::TheExplorer().Insert(vornal::KeyOf(key, length), data)) {
     return nullptr;
   }
-  return Answer(TheExplorer().Text());
+  return vornal::Answer(vornal::TheExplorer().Text());
 }
 
 void explorer_go_to(int32_t step) {
-  TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+  vornal::TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
 }
 
-const char* explorer_state() { return Answer(StateJson(TheExplorer())); }
+const char* explorer_state() { return vornal::Answer(vornal::StateJson(vornal::TheExplorer())); }
 
 const char* explorer_lookup(const char* key, int32_t length) {
-  return Answer(LookupJson(TheExplorer().Find(KeyOf(key, length))));
+  return vornal::Answer(vornal::LookupJson(vornal::TheExplorer().Find(vornal::KeyOf(key, length))));
 }
 
 const char* explorer_shown_key(const char* key, int32_t length) {
-  return Answer(ShowBytes(KeyOf(key, length)));
+  return vornal::Answer(vornal::ShowBytes(vornal::KeyOf(key, length)));
 }

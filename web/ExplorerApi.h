@@ -20,6 +20,6 @@ void explorer_go_to(int32_t step);
 const char* explorer_state();
 // Looks a key up in the tree as it is now (JSON).
 const char* explorer_lookup(const char* key, int32_t length);
-// A key shown as the picture shows it (dot/ShownBytes.h).
+// A key shown as the picture shows it (tree/ShownBytes.h).
 const char* explorer_shown_key(const char* key, int32_t length);
 }

@@ -2,11 +2,11 @@
 
 #include <string_view>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
-
-constexpr std::string_view kHexDigits = "0123456789abcdef";
 
 // Appends `text` as a JSON string. Bytes outside printable ASCII become
 // \u00NN, so the result is printable ASCII whatever `text` holds.
@@ -138,3 +138,5 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   out += '}';
   return out;
 }
+
+}  // namespace vornal

@@ -4,6 +4,8 @@
 
 #include "web/Explorer.h"
 
+namespace vornal {
+
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
 // The state: {"levels", "step", "steps", "text", "nodes"}, the nodes in the
@@ -18,3 +20,5 @@
 
 std::string StateJson(const Explorer& explorer);
 std::string LookupJson(const Explorer::Lookup& lookup);
+
+}  // namespace vornal

@@ -5,6 +5,8 @@
 
 #include "tree/Node.h"
 
+namespace vornal {
+
 // Numbers for the nodes of one tree that stay the same while the tree grows.
 //
 // A node is numbered when it is first asked for, with the next number not
@@ -20,3 +22,5 @@ class NodeIds {
  private:
   std::unordered_map<const Node*, std::size_t> ids_;
 };
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include "tree/ReachableNodes.h"
 
+namespace vornal {
+
 namespace {
 
 // What child slot `slot` of `listed` holds; `ids` has the number of each
@@ -45,3 +47,5 @@ std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids) {
   }
   return views;
 }
+
+}  // namespace vornal

@@ -10,6 +10,8 @@
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
 
+namespace vornal {
+
 // The reachable part of a tree as the explorer page draws it: each node with
 // its number, its height, its key slots and integers, and what each child
 // slot holds. Two views are equal when the page would draw the same thing,
@@ -44,3 +46,5 @@ struct NodeView {
 // The reachable nodes of `tree` in the order of ReachableNodes (depth first,
 // leaves in key order), numbered by `ids`.
 std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);
+
+}  // namespace vornal

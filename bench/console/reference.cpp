@@ -12,7 +12,9 @@
 #include <string_view>
 
 #include "console/SampleRecords.h"
-#include "tests/console/Transcript.h"
+#include "tests/support/Transcript.h"
+
+namespace vornal {
 
 namespace {
 
@@ -55,8 +57,8 @@ void WriteAll(std::string_view text) {
 }
 
 int32_t LookUp(std::string_view key) {
-  for (const SampleRecord& record : kSampleRecords) {
-    if (record.key == key) {
+  for (const Record& record : SampleRecords()) {
+    if (std::string_view(record.key) == key) {
       return record.data;
     }
   }
@@ -95,11 +97,13 @@ void AppendAnswers(std::string_view input, std::string& output) {
 
 }  // namespace
 
+}  // namespace vornal
+
 int main() {
-  const std::string input = ReadAll();
-  std::string output(kHeader);
-  AppendAnswers(input, output);
-  output.append(kFarewell);
-  WriteAll(output);
+  const std::string input = vornal::ReadAll();
+  std::string output(vornal::transcript::kHeader);
+  vornal::AppendAnswers(input, output);
+  output.append(vornal::transcript::kFarewell);
+  vornal::WriteAll(output);
   return 0;
 }

@@ -24,6 +24,8 @@
 #include "bench/tree/HeapCounter.h"
 #include "tree/Tree.h"
 
+namespace vornal {
+
 namespace {
 
 enum class Order { kRandom, kAscending, kDescending };
@@ -208,8 +210,10 @@ void RegisterAll() {
 
 }  // namespace
 
+}  // namespace vornal
+
 int main(int argc, char** argv) {
-  RegisterAll();
+  vornal::RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

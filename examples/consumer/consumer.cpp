@@ -6,10 +6,10 @@
 
 int main() {
   std::ostringstream levelText;  // the tree's root-growth texts, not shown
-  Tree tree(levelText);
-  tree.Insert(AnsiString("Avrel"), 1975);
-  tree.Insert(AnsiString("Hevrik"), 1979);
-  tree.Insert(AnsiString("IBM"), 1911);
-  std::cout << "IBM " << tree.Search(AnsiString("IBM")) << '\n';
+  vornal::Tree tree(levelText);
+  tree.Insert(vornal::AnsiString("Avrel"), 1975);
+  tree.Insert(vornal::AnsiString("Hevrik"), 1979);
+  tree.Insert(vornal::AnsiString("IBM"), 1911);
+  std::cout << "IBM " << tree.Search(vornal::AnsiString("IBM")) << '\n';
   return std::cout.good() ? 0 : 1;
 }

@@ -10,13 +10,11 @@
 // reads; its end is non-blocking, so a read without a flush before it would
 // fail instead of hanging the run.
 //
-// Every run must end and return 0 without a read error, write nothing to the
-// process's standard streams, and write what DialogueModel.h works out for
-// the input. Whenever the reader is about to read, everything written so far
-// must end with a prompt, the only thing the dialogue waits after. And it
-// must read exactly the chunks up to the one holding the byte after "quit"
-// (the byte that ends the word) and nothing after them, or every chunk when
-// the input ends first.
+// Every run must end without a read error, write nothing to the process's
+// standard streams, and write what DialogueModel.h works out for the input. Whenever the reader is
+// about to read, everything written so far must end with a prompt, the only thing the dialogue
+// waits after. And it must read exactly the chunks up to the one holding the byte after "quit" (the
+// byte that ends the word) and nothing after them, or every chunk when the input ends first.
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -31,11 +29,13 @@
 #include <string_view>
 #include <vector>
 
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 #include "console/Dialogue.h"
 #include "fuzz/FuzzFailure.h"
 #include "fuzz/console/DialogueModel.h"
-#include "tests/StreamCapture.h"
+#include "tests/support/StreamCapture.h"
+
+namespace vornal {
 
 namespace {
 
@@ -122,16 +122,14 @@ size_t EndOfChunkHolding(const std::vector<std::string_view>& chunks, size_t at)
   return end;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   if (size < 2 || size > kMaxInput + 2) return 0;
   const auto seed = static_cast<uint16_t>(data[0] | (data[1] << 8));
   const std::string input(reinterpret_cast<const char*>(data) + 2, size - 2);
   const std::vector<std::string_view> chunks = Chunks(input, seed);
   std::array<int, 2> ends{-1, -1};
   if (::pipe2(ends.data(), O_NONBLOCK | O_CLOEXEC) != 0) FuzzFailure("pipe2 failed");
-  int code = 0;
   int readError = 0;
   size_t consumed = 0;
   std::string output;
@@ -144,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostream out(&feeder);
     ConsoleInput reader(ends[0], out);
     std::istream in(&reader);
-    code = RunDialogue(in, out);
+    RunDialogue(in, out);
     readError = reader.Error();
     consumed = feeder.Fed() - Waiting(ends[0]);
     output = feeder.str();
@@ -152,7 +150,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     consoleText = console.Text();
   }
   ::close(ends[0]);
-  if (code != 0) FuzzFailure("exit code " + std::to_string(code));
   if (readError != 0) FuzzFailure("read error " + std::to_string(readError));
   if (!errorText.empty()) FuzzFailure("written to standard error: " + errorText);
   if (!consoleText.empty()) FuzzFailure("written to standard output: " + consoleText);
@@ -165,4 +162,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   dialogue_model::CheckOutput(output, expected);
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

@@ -1,7 +1,7 @@
 // Fuzzes the whole console dialogue: the input bytes are its standard input,
 // read from an in-memory stream.
 //
-// Every run must end and return 0, write nothing to standard error and
+// Every run must end, write nothing to standard error and
 // nothing to standard output (all its texts go to the stream it is given),
 // read nothing after the word "quit", and write what DialogueModel.h works
 // out for the input.
@@ -16,7 +16,9 @@
 #include "console/Dialogue.h"
 #include "fuzz/FuzzFailure.h"
 #include "fuzz/console/DialogueModel.h"
-#include "tests/StreamCapture.h"
+#include "tests/support/StreamCapture.h"
+
+namespace vornal {
 
 namespace {
 
@@ -27,24 +29,21 @@ using dialogue_model::Model;
 // Longer inputs only repeat what shorter ones reach, more slowly.
 constexpr size_t kMaxInput = size_t{64} * 1024;
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::istringstream in(input);
   std::ostringstream out;
-  int code = 0;
   std::string errorText;
   std::string consoleText;
   {
     const StreamCapture errors(std::cerr);
     const StreamCapture console(std::cout);
-    code = RunDialogue(in, out);
+    RunDialogue(in, out);
     errorText = errors.Text();
     consoleText = console.Text();
   }
-  if (code != 0) FuzzFailure("exit code " + std::to_string(code));
   if (!errorText.empty()) FuzzFailure("written to standard error: " + errorText);
   if (!consoleText.empty()) FuzzFailure("written to standard output: " + consoleText);
   const Expected expected = Model(input);
@@ -55,4 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   CheckOutput(out.str(), expected);
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

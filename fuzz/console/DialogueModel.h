@@ -20,9 +20,9 @@
 
 #include "console/SampleRecords.h"
 #include "fuzz/FuzzFailure.h"
-#include "tests/console/Transcript.h"
+#include "tests/support/Transcript.h"
 
-namespace dialogue_model {
+namespace vornal::dialogue_model {
 
 using transcript::kPrompt;
 // The texts before the first prompt and after the last.
@@ -41,7 +41,9 @@ struct Expected {
 
 inline Expected Model(std::string_view input) {
   std::map<std::string, int32_t, std::less<>> records;
-  for (const SampleRecord& record : kSampleRecords) records.emplace(record.key, record.data);
+  for (const Record& record : SampleRecords()) {
+    records.emplace(std::string_view(record.key), record.data);
+  }
   Expected expected{{}, input.size()};
   size_t next = 0;
   for (;;) {
@@ -89,4 +91,4 @@ inline void CheckOutput(std::string_view output, const Expected& expected) {
   }
 }
 
-}  // namespace dialogue_model
+}  // namespace vornal::dialogue_model

@@ -24,8 +24,10 @@
 #include "dot/LabelEscape.h"
 #include "dot/RecordReader.h"
 #include "fuzz/FuzzFailure.h"
-#include "tests/dot/LabelDecoder.h"
+#include "tests/support/LabelDecoder.h"
 #include "tree/Tree.h"
+
+namespace vornal {
 
 namespace {
 
@@ -131,12 +133,19 @@ void CheckRecords(std::string_view text) {
   CheckDrawing(dot.str(), inserted);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   if (size > kMaxInput) return 0;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   CheckOneKey(input);
   CheckRecords(input);
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

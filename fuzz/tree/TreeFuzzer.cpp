@@ -39,12 +39,15 @@
 #include <vector>
 
 #include "fuzz/FuzzFailure.h"
-#include "tests/StreamCapture.h"
-#include "tests/console/Transcript.h"
+#include "tests/support/StreamCapture.h"
+#include "tests/support/Transcript.h"
+#include "tests/support/TreeDump.h"
 #include "tree/AnsiString.h"
+#include "tree/ShownBytes.h"
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
+
+namespace vornal {
 
 namespace {
 
@@ -74,22 +77,6 @@ class Input {
   size_t size_;
   size_t next_ = 0;
 };
-
-std::string Printable(std::string_view key) {
-  static constexpr std::string_view kHex = "0123456789ABCDEF";
-  std::string text;
-  for (const char c : key) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && byte != '\\') {
-      text += c;
-    } else {
-      text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0xF];
-    }
-  }
-  return text;
-}
 
 AnsiString NewKey(Input& in, uint8_t operation) {
   const int bits = operation >> 2;
@@ -144,14 +131,14 @@ class Session {
     const int32_t expected = stored == model_.end() ? 0 : stored->second;
     const int32_t found = tree_.Search(key);
     if (found != expected) {
-      Fail("Search(\"" + Printable(key) + "\") gave " + std::to_string(found) + ", the model " +
+      Fail("Search(\"" + ShowBytes(key) + "\") gave " + std::to_string(found) + ", the model " +
            std::to_string(expected));
     }
   }
 
   [[noreturn]] void Fail(const std::string& what) const {
     FuzzFailure("after " + std::to_string(insertions_) + " insertions: " + what +
-                "\ntree: " + Printable(DumpTree(tree_)));
+                "\ntree: " + DumpTree(tree_));
   }
 
   std::ostringstream levelText_;
@@ -162,12 +149,19 @@ class Session {
   std::string expectedLevelText_;
 };
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// One run of the fuzz target on the `size` bytes at `data`; always 0.
+int FuzzOneInput(const uint8_t* data, size_t size) {
   const StreamCapture errors(std::cerr);
   Input in(data, size);
   Session().Run(in);
   if (!errors.Text().empty()) FuzzFailure("written to standard error: " + errors.Text());
   return 0;
+}
+
+}  // namespace
+
+}  // namespace vornal
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return vornal::FuzzOneInput(data, size);
 }

@@ -9,9 +9,11 @@
 #include <ostream>
 #include <string>
 
-#include "FlushCounter.h"
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 #include "console/WordReader.h"
+#include "tests/support/FlushCounter.h"
+
+namespace vornal {
 
 namespace {
 
@@ -103,3 +105,5 @@ TEST(ConsoleInput, ReadsNothingOnceTheOutputHasFailed) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -9,8 +9,10 @@
 #include <ostream>
 #include <string>
 
-#include "console/ConsoleOutput.h"
-#include "tests/ReadFile.h"
+#include "common/ConsoleOutput.h"
+#include "tests/support/ReadFile.h"
+
+namespace vornal {
 
 namespace {
 
@@ -108,3 +110,5 @@ TEST(ConsoleOutput, KeepsTheErrorOfTheFirstFailedWriteAndFailsFromThenOn) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -9,9 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "Transcript.h"
-#include "tests/ReadFile.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/Transcript.h"
+
+namespace vornal {
 
 namespace {
 
@@ -119,3 +121,5 @@ TEST(ConsoleProgram, ShowsEachPromptBeforeWaitingForTheNextWord) {
 }
 
 }  // namespace
+
+}  // namespace vornal

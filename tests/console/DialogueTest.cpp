@@ -5,16 +5,18 @@
 #include <streambuf>
 #include <string>
 
-#include "FlushCounter.h"
-#include "Transcript.h"
 #include "console/Dialogue.h"
+#include "tests/support/FlushCounter.h"
+#include "tests/support/Transcript.h"
+
+namespace vornal {
 
 namespace {
 
 TEST(RunDialogue, WritesEverythingToItsOutputStream) {
   std::istringstream in("IBM\nNowhere\nquit\n");
   std::ostringstream out;
-  EXPECT_EQ(RunDialogue(in, out), 0);
+  RunDialogue(in, out);
   EXPECT_EQ(out.str(), transcript::Session({"1911", "0"}));
 }
 
@@ -22,7 +24,7 @@ TEST(RunDialogue, FlushesItsOutputOnceAtTheEndAndNotPerWord) {
   std::istringstream in("IBM Hulpa TBMM Avrel\nquit\n");
   FlushCounter counter;
   std::ostream out(&counter);
-  EXPECT_EQ(RunDialogue(in, out), 0);
+  RunDialogue(in, out);
   EXPECT_EQ(counter.str(), transcript::Session({"1911", "1972", "1920", "1975"}));
   EXPECT_EQ(counter.flushes, 1);
 }
@@ -30,7 +32,7 @@ TEST(RunDialogue, FlushesItsOutputOnceAtTheEndAndNotPerWord) {
 TEST(RunDialogue, ReadsNothingAfterQuit) {
   std::istringstream in("IBM quit Hulpa\nTBMM\n");
   std::ostringstream out;
-  EXPECT_EQ(RunDialogue(in, out), 0);
+  RunDialogue(in, out);
   EXPECT_EQ(out.str(), transcript::Session({"1911"}));
   const std::string rest{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(rest, " Hulpa\nTBMM\n");
@@ -72,8 +74,10 @@ TEST(RunDialogue, AFailedInputStreamEndsItLikeQuit) {
   std::istringstream in("IBM\n");
   in.setstate(std::ios::badbit);
   std::ostringstream out;
-  EXPECT_EQ(RunDialogue(in, out), 0);
+  RunDialogue(in, out);
   EXPECT_EQ(out.str(), transcript::Session({}));
 }
 
 }  // namespace
+
+}  // namespace vornal

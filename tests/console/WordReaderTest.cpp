@@ -6,6 +6,8 @@
 
 #include "console/WordReader.h"
 
+namespace vornal {
+
 namespace {
 
 using namespace std::string_literals;
@@ -92,3 +94,5 @@ TEST(ReadWord, DoesNotReadAgainOnceInputHasEnded) {
 }
 
 }  // namespace
+
+}  // namespace vornal

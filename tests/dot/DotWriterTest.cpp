@@ -6,8 +6,10 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
-#include "tests/ReadFile.h"
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/ReadFile.h"
+
+namespace vornal {
 
 namespace {
 
@@ -44,3 +46,5 @@ TEST(DotWriter, RootLeafIsOneNodeOnTheLeafRank) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -15,10 +15,12 @@
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
 #include "dot/LabelEscape.h"
-#include "tests/ReadFile.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/ReadFile.h"
+#include "tests/support/TestKeys.h"
 #include "tree/ReachableNodes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -176,3 +178,5 @@ TEST_F(Graphviz, LaysTheLeavesOutOnOneRankInKeyOrder) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "LabelDecoder.h"
 #include "dot/LabelEscape.h"
+#include "tests/support/LabelDecoder.h"
+
+namespace vornal {
 
 namespace {
 
@@ -75,3 +77,5 @@ TEST(LabelEscape, EveryLabelDecodesBackToTheKey) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -7,6 +7,8 @@
 
 #include "dot/RecordReader.h"
 
+namespace vornal {
+
 namespace {
 
 using Pairs = std::vector<std::pair<std::string, int32_t>>;
@@ -86,3 +88,5 @@ TEST(RecordReader, NamesTheFirstMalformedLineAndWhatIsWrong) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
-#include "GeneratedInput.h"
-#include "Transcript.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GeneratedInput.h"
+#include "tests/support/Transcript.h"
+
+namespace vornal {
 
 namespace {
 
@@ -289,3 +291,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()),
                          });
 
 }  // namespace
+
+}  // namespace vornal

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +12,8 @@
 
 // POSIX asks the program to declare environ itself; glibc may declare it too.
 extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace vornal {
 
 namespace {
 
@@ -101,7 +103,7 @@ void Place(int fd, int target) {
   for (int target = 0; target < 3; ++target) {
     Place(streams[target].child, target);
   }
-  ::execve(path, argv, environ);
+  ::execve(path, argv, ::environ);
   ::_exit(127);
 }
 
@@ -252,3 +254,5 @@ RunResult RunProgram(const std::string& path, std::string_view input, ChildProce
   result.err = program.Err();
   return result;
 }
+
+}  // namespace vornal

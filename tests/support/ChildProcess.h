@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace vornal {
+
 // What takes the place of one standard stream of a started program.
 struct StreamSetup {
   enum class Kind {
@@ -117,3 +119,5 @@ struct RunResult {
 // Runs the program at `path` with `input` as its whole standard input.
 RunResult RunProgram(const std::string& path, std::string_view input, ChildProcess::Duration limit,
                      const ChildOptions& options = {});
+
+}  // namespace vornal

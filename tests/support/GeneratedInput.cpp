@@ -1,7 +1,9 @@
-#include "GeneratedInput.h"
+#include "tests/support/GeneratedInput.h"
 
 #include <algorithm>
 #include <memory>
+
+namespace vornal {
 
 namespace {
 
@@ -30,3 +32,5 @@ ChildProcess::Generator Endless(const std::string& pattern) {
   auto shared = std::make_shared<const std::string>(std::move(piece));
   return [shared]() -> std::string_view { return *shared; };
 }
+
+}  // namespace vornal

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "ChildProcess.h"
+#include "tests/support/ChildProcess.h"
+
+namespace vornal {
 
 // Inputs made piece by piece as a program reads them, so that a test can send
 // far more bytes than it could keep.
@@ -14,3 +16,5 @@ ChildProcess::Generator RepeatedByte(char byte, std::uint64_t count, std::string
 
 // `pattern` again and again, without end.
 ChildProcess::Generator Endless(const std::string& pattern);
+
+}  // namespace vornal

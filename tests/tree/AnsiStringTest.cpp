@@ -8,6 +8,8 @@
 
 #include "tree/AnsiString.h"
 
+namespace vornal {
+
 namespace {
 
 // Pairs (lower, higher) in the key order: bytes compare as unsigned values
@@ -117,3 +119,5 @@ TEST(AnsiStringSharing, AssignmentToItselfKeepsTheText) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -9,6 +9,8 @@
 
 #include "tree/NodeArena.h"
 
+namespace vornal {
+
 namespace {
 
 // Enough nodes to fill every growing chunk and several of full size.
@@ -47,3 +49,5 @@ TEST(NodeArenaTest, NodesKeepTheirPlaceAndContentsAcrossChunks) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -5,8 +5,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/StreamCapture.h"
+#include "tests/support/StreamCapture.h"
 #include "tree/Node.h"
+
+namespace vornal {
 
 namespace {
 
@@ -184,3 +186,5 @@ TEST_F(NodeBoundary, ValidIndicesWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -3,8 +3,10 @@
 #include <array>
 #include <sstream>
 
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/Tree.h"
+
+namespace vornal {
 
 namespace {
 
@@ -91,3 +93,5 @@ TEST_F(Placement, FullNodeIsLeftAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace vornal

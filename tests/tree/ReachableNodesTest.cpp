@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/HandBuiltTree.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/HandBuiltTree.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
 #include "tree/ReachableNodes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -266,3 +268,5 @@ TEST(ReachableNodes, ListsExactlyTheNodesThatDescentsReach) {
 }
 
 }  // namespace
+
+}  // namespace vornal

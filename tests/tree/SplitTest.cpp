@@ -4,8 +4,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/Tree.h"
+
+namespace vornal {
 
 namespace {
 
@@ -130,3 +132,5 @@ TEST_F(Split, OneVariableServesAsKeyAndSeparator) {
 }
 
 }  // namespace
+
+}  // namespace vornal

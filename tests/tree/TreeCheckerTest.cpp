@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/TreeDump.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
+
+namespace vornal {
 
 namespace {
 
@@ -72,6 +75,14 @@ TEST(CheckTree, FindsEachBrokenPropertyAndOnlyThose) {
   }
 }
 
+TEST(CheckTree, ShowsTheKeysOfTheFaultyNodeReadably) {
+  QuietTree quiet;
+  InsertKeys(quiet.tree, {"A", "B", "C", "D", "E"});
+  Leaf(quiet.tree, 1).Value[0] = AnsiString(std::string_view("\x01\\", 2));
+  EXPECT_EQ(CheckTree(quiet.tree).fault,
+            "a key lies outside its node's range (height 0, keys \"\\x01\\\\\" \"D\")");
+}
+
 TEST(CheckTree, ChecksLevelsOfAnEmptyAndANegativeTree) {
   QuietTree empty;
   EXPECT_EQ(CheckTree(empty.tree).fault, "");
@@ -98,3 +109,5 @@ TEST(CheckTree, CountsTheRecordsOfTheReachableLeaves) {
 }
 
 }  // namespace
+
+}  // namespace vornal

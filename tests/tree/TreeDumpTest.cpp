@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
-#include "tree/TreeDump.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/TreeDump.h"
+
+namespace vornal {
 
 namespace {
 
@@ -20,6 +23,9 @@ TEST(DumpTree, WritesTheReachablePartAndMarksBrokenSlots) {
       {"a null child", [](Tree& t) { t.Root->Ptr[1] = nullptr; }, "{B D | [A=0 B=1] null [E=4]}"},
       {"a slot back to Root", [](Tree& t) { t.Root->Ptr[2] = t.Root; },
        "{B D | [A=0 B=1] [C=2 D=3] ^}"},
+      {"a key of unprintable bytes",
+       [](Tree& t) { t.Root->Ptr[0]->Value[0] = AnsiString(std::string_view("\x01\\", 2)); },
+       "{B D | [\\x01\\\\=0 B=1] [C=2 D=3] [E=4]}"},
   };
   for (const auto& c : cases) {
     QuietTree quiet;
@@ -31,3 +37,5 @@ TEST(DumpTree, WritesTheReachablePartAndMarksBrokenSlots) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -11,6 +11,8 @@
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
 
+namespace vornal {
+
 namespace {
 
 // Keys of 1..3 bytes from a small alphabet, so that repeats and prefixes are
@@ -90,3 +92,5 @@ INSTANTIATE_TEST_SUITE_P(Orders, TreeModel,
                          });
 
 }  // namespace
+
+}  // namespace vornal

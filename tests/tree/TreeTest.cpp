@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/console/Transcript.h"
-#include "tests/tree/QuietTree.h"
-#include "tests/tree/TestKeys.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/Transcript.h"
+#include "tests/support/TreeDump.h"
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
-#include "tree/TreeDump.h"
+
+namespace vornal {
 
 namespace {
 
@@ -283,3 +285,5 @@ TEST_F(TreeSearch, ANullChildEndsTheDescent) {
 }
 
 }  // namespace
+
+}  // namespace vornal

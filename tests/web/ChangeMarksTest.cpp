@@ -4,6 +4,8 @@
 
 #include "web/ChangeMarks.h"
 
+namespace vornal {
+
 namespace {
 
 NodeView Leaf(std::size_t id, const char* key, int32_t data) {
@@ -31,3 +33,5 @@ TEST(ChangeMarks, MarksNewNodesMadeAndDifferingNodesChanged) {
 }
 
 }  // namespace
+
+}  // namespace vornal

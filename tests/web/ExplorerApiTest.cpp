@@ -5,6 +5,8 @@
 
 #include "web/ExplorerApi.h"
 
+namespace vornal {
+
 namespace {
 
 // The level text of the insertion, or "refused".
@@ -66,3 +68,5 @@ TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/web/ViewText.h"
+#include "tests/support/ViewText.h"
 #include "web/Explorer.h"
+
+namespace vornal {
 
 namespace {
 
@@ -143,3 +145,5 @@ TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-#include "tests/tree/HandBuiltTree.h"
-#include "tests/web/ViewText.h"
+#include "tests/support/HandBuiltTree.h"
+#include "tests/support/ViewText.h"
 #include "web/TreeView.h"
+
+namespace vornal {
 
 namespace {
 
@@ -111,3 +113,5 @@ TEST(TreeView, NodesKeepTheirNumbersAsTheTreeGrows) {
 }
 
 }  // namespace
+
+}  // namespace vornal

@@ -6,6 +6,8 @@
 
 #include "web/TreeView.h"
 
+namespace vornal {
+
 // One line per node of a view, to compare views with the exact structure:
 // "id h<height> <keys> -> <slots>" for an inner node and
 // "id h<height> leaf <key>=<data> ..." for a leaf; "-" marks an empty key
@@ -54,3 +56,5 @@ inline std::vector<std::string> ViewLines(const std::vector<NodeView>& view) {
   }
   return lines;
 }
+
+}  // namespace vornal

@@ -5,6 +5,8 @@
 #include <streambuf>
 #include <string>
 
+namespace vornal {
+
 // Takes over an output stream while it lives: everything written to the
 // stream goes to a buffer in place of the stream's own destination, either
 // one of its own (read with Text) or one the caller gives. The stream gets
@@ -31,3 +33,5 @@ class StreamCapture {
   std::stringbuf text_;
   std::streambuf* saved_;
 };
+
+}  // namespace vornal

@@ -3,10 +3,12 @@
 #include <iosfwd>
 #include <string_view>
 
-// The one line on standard error of a program that could not do its work.
+#include "common/ExitCode.h"
 
-// Exit code of a run whose read, write or memory failed.
-inline constexpr int kFailedRun = 1;
+namespace vornal {
+
+// The one line on standard error of a program that could not do its work, or
+// that warns of something it did all the same.
 
 // Writes "<program>: <what>: <reason>" and a line feed to `err`.
 void ReportFailure(std::ostream& err, std::string_view program, std::string_view what,
@@ -14,10 +16,12 @@ void ReportFailure(std::ostream& err, std::string_view program, std::string_view
 
 // For use in a catch (...) block: writes the one line for the exception
 // being handled ("<program>: out of memory: std::bad_alloc" for a failed
-// allocation) and returns kFailedRun.
-int ReportCurrentException(std::ostream& err, std::string_view program) noexcept;
+// allocation) and returns ExitCode::kFailedRun.
+ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noexcept;
 
 // Writes "<program>: <what>: " and the system's text for the errno value
 // `error` (such as "No space left on device") and a line feed to `err`.
 void ReportSystemError(std::ostream& err, std::string_view program, std::string_view what,
                        int error);
+
+}  // namespace vornal

@@ -1,10 +1,6 @@
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
 
-namespace {
-
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
-
-}  // namespace
+namespace vornal {
 
 std::string ShowBytes(std::string_view bytes) {
   std::string out;
@@ -23,3 +19,5 @@ std::string ShowBytes(std::string_view bytes) {
   }
   return out;
 }
+
+}  // namespace vornal

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+namespace vornal {
+
 // An output stream buffer that keeps what is written to it and counts how
 // often it is flushed.
 class FlushCounter : public std::stringbuf {
@@ -15,3 +17,5 @@ class FlushCounter : public std::stringbuf {
     return std::stringbuf::sync();
   }
 };
+
+}  // namespace vornal

@@ -4,8 +4,12 @@
 
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // A tree whose level texts go to a stream of its own, away from the test output.
 struct QuietTree {
   std::ostringstream levelText;
   Tree tree{levelText};
 };
+
+}  // namespace vornal

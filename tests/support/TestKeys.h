@@ -9,6 +9,8 @@
 
 #include "tree/Tree.h"
 
+namespace vornal {
+
 // Inserts `keys` into `tree` in order, each with its position as the integer.
 inline void InsertKeys(Tree& tree, const std::vector<std::string>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -49,3 +51,5 @@ inline std::vector<std::string> HostileKeys() {
           "back\\slash", "\\x41", "two words", std::string("\x01\x7f\0z", 4),
           "\xff\xc3\xa9"};
 }
+
+}  // namespace vornal

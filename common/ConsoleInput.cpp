@@ -1,9 +1,11 @@
-#include "console/ConsoleInput.h"
+#include "common/ConsoleInput.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <ostream>
+
+namespace vornal {
 
 ConsoleInput::ConsoleInput(int fd, std::ostream& flushBeforeRead)
     : fd_(fd),
@@ -30,3 +32,5 @@ ConsoleInput::int_type ConsoleInput::underflow() {
   setg(buffer_->data(), buffer_->data(), buffer_->data() + count);
   return traits_type::to_int_type(*gptr());
 }
+
+}  // namespace vornal

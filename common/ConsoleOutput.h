@@ -5,6 +5,8 @@
 #include <memory>
 #include <streambuf>
 
+namespace vornal {
+
 // An output stream buffer over a file descriptor that keeps the error of the
 // first write(2) that fails.
 //
@@ -44,3 +46,5 @@ class ConsoleOutput : public std::streambuf {
   int error_ = 0;
   std::unique_ptr<std::array<char, kBufferSize>> buffer_;
 };
+
+}  // namespace vornal

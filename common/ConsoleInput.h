@@ -6,6 +6,8 @@
 #include <memory>
 #include <streambuf>
 
+namespace vornal {
+
 // An input stream buffer over a file descriptor that flushes a given output
 // stream right before every read(2) it makes.
 //
@@ -44,3 +46,5 @@ class ConsoleInput : public std::streambuf {
   std::ostream* flushBeforeRead_;
   std::unique_ptr<std::array<char, kBufferSize>> buffer_;
 };
+
+}  // namespace vornal

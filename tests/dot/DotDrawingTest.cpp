@@ -4,36 +4,38 @@
 #include <sstream>
 #include <string>
 
-#include "dot/DotProgram.h"
+#include "dot/DotDrawing.h"
 #include "dot/DotWriter.h"
-#include "tests/ReadFile.h"
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/ReadFile.h"
+
+namespace vornal {
 
 namespace {
 
 // What one run printed and returned.
 struct Outcome {
-  int code = -1;
+  ExitCode code = ExitCode::kFailedRun;
   std::string out;
   std::string err;
 };
 
-// RunDot on `input`, in this process.
+// RunDotDrawing on `input`, in this process.
 Outcome RunInProcess(const std::string& input) {
   std::ostringstream out;
   std::ostringstream err;
-  const int code = RunDot(input, out, err);
+  const ExitCode code = RunDotDrawing(input, out, err);
   return {code, out.str(), err.str()};
 }
 
-TEST(DotProgram, EmptyInputDrawsTheSampleTree) {
+TEST(DotDrawing, EmptyInputDrawsTheSampleTree) {
   const Outcome run = RunInProcess("");
-  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_EQ(run.out, ReadFile(VORNAL_DOT_GOLDEN));
   EXPECT_EQ(run.err, "");
 }
 
-TEST(DotProgram, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
+TEST(DotDrawing, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   // Seven ascending keys grow the root twice.
   const Outcome run = RunInProcess("A 1\nB 2\nC 3\nD 4\nE 5\nF 6\nG 7\n");
   QuietTree quiet;
@@ -43,18 +45,18 @@ TEST(DotProgram, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   ASSERT_NE(quiet.levelText.str(), "");
   std::ostringstream expected;
   WriteDot(quiet.tree, expected);
-  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_EQ(run.out, expected.str());
   EXPECT_EQ(run.err, "");
 }
 
-TEST(DotProgram, WarnsOfABigTreeAndDrawsItAllTheSame) {
+TEST(DotDrawing, WarnsOfABigTreeAndDrawsItAllTheSame) {
   // Descending keys: each second one adds a level, and the nodes grow with
   // the square of the keys.
   std::string input;
   for (int i = 200; i > 0; --i) input += "k" + std::to_string(1000 + i) + " 1\n";
   const Outcome run = RunInProcess(input);
-  EXPECT_EQ(run.code, kDrawn);
+  EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_NE(run.out.find("{k1001|1}"), std::string::npos);
   EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
   EXPECT_EQ(run.err,
@@ -69,7 +71,7 @@ struct MalformedCase {
   std::string message;
 };
 
-TEST(DotProgram, MalformedLineGivesOneMessageAndNoDrawing) {
+TEST(DotDrawing, MalformedLineGivesOneMessageAndNoDrawing) {
   const MalformedCase cases[] = {
       {"A 1\nB 2\nC\n", "vornal-dot: line 3: no integer after the key\n"},
       {"A 1\n\n", "vornal-dot: line 2: empty key: the line holds no record\n"},
@@ -78,10 +80,12 @@ TEST(DotProgram, MalformedLineGivesOneMessageAndNoDrawing) {
   };
   for (const MalformedCase& c : cases) {
     const Outcome run = RunInProcess(c.input);
-    EXPECT_EQ(run.code, kMalformedInput) << c.input;
+    EXPECT_EQ(run.code, ExitCode::kBadInput) << c.input;
     EXPECT_EQ(run.out, "") << c.input;
     EXPECT_EQ(run.err, c.message);
   }
 }
 
 }  // namespace
+
+}  // namespace vornal

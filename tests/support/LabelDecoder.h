@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace vornal {
+
 // Reads a record field's label text back the way Graphviz and a reader do,
 // for the tests and the fuzz target of the label escaping: first the label's
 // own escapes (a backslash takes the next character as it is) and the one
@@ -104,3 +106,5 @@ inline std::optional<DecodedLabel> DecodeLabel(std::string_view label) {
   decoded.fullLength = decoded.bytes.size();
   return decoded;
 }
+
+}  // namespace vornal

@@ -1,6 +1,6 @@
-#include "Transcript.h"
+#include "tests/support/Transcript.h"
 
-namespace transcript {
+namespace vornal::transcript {
 
 std::string Session(const std::vector<std::string>& answers) {
   std::string session(kHeader);
@@ -11,4 +11,4 @@ std::string Session(const std::vector<std::string>& answers) {
   return session;
 }
 
-}  // namespace transcript
+}  // namespace vornal::transcript

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "tests/tree/QuietTree.h"
+#include "tests/support/QuietTree.h"
 #include "tree/Node.h"
 #include "tree/Tree.h"
+
+namespace vornal {
 
 // A tree of one inner root over leaves, made by hand so that it can hold what
 // insertion makes only in passing (a stale pointer, a child below an empty
@@ -31,3 +33,5 @@ struct HandBuiltTree : QuietTree {
     tree.Levels = 1;
   }
 };
+
+}  // namespace vornal

@@ -1,8 +1,10 @@
-#include "console/ConsoleOutput.h"
+#include "common/ConsoleOutput.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+
+namespace vornal {
 
 ConsoleOutput::ConsoleOutput(int fd)
     : fd_(fd), buffer_(std::make_unique<std::array<char, kBufferSize>>()) {
@@ -38,3 +40,5 @@ ConsoleOutput::int_type ConsoleOutput::overflow(int_type c) {
 }
 
 int ConsoleOutput::sync() { return Drain() ? 0 : -1; }
+
+}  // namespace vornal

@@ -1,9 +1,11 @@
-#include "console/FailureReport.h"
+#include "common/FailureReport.h"
 
 #include <exception>
 #include <new>
 #include <ostream>
 #include <system_error>
+
+namespace vornal {
 
 void ReportFailure(std::ostream& err, std::string_view program, std::string_view what,
                    std::string_view reason) {
@@ -15,7 +17,7 @@ void ReportSystemError(std::ostream& err, std::string_view program, std::string_
   ReportFailure(err, program, what, std::generic_category().message(error));
 }
 
-int ReportCurrentException(std::ostream& err, std::string_view program) noexcept {
+ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noexcept {
   try {
     throw;
   } catch (const std::bad_alloc& e) {
@@ -25,5 +27,7 @@ int ReportCurrentException(std::ostream& err, std::string_view program) noexcept
   } catch (...) {
     ReportFailure(err, program, "stopped", "an unknown exception");
   }
-  return kFailedRun;
+  return ExitCode::kFailedRun;
 }
+
+}  // namespace vornal

@@ -2,7 +2,9 @@
 
 #include <string>
 
-#include "dot/ShownBytes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
 
 namespace {
 
@@ -29,3 +31,5 @@ TEST(ShownBytes, ShowsBackslashesDoubledAndUnprintableBytesInHex) {
 }
 
 }  // namespace
+
+}  // namespace vornal

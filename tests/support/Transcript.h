@@ -7,7 +7,7 @@
 // The texts of a vornal session, written out here independently of the
 // program so that the tests catch a changed byte. The tests, the fuzz targets
 // and the console benchmark's reference program all take them from here.
-namespace transcript {
+namespace vornal::transcript {
 
 // What the index writes each time it grows a new root, before the new level
 // number.
@@ -31,4 +31,4 @@ inline constexpr std::string_view kFarewell =
 // and which then ended (by "quit" or by the end of input).
 std::string Session(const std::vector<std::string>& answers);
 
-}  // namespace transcript
+}  // namespace vornal::transcript
