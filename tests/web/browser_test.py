@@ -310,8 +310,7 @@ def main():
             check_sample_tree(page, checks, "opened from disk")
             check_look_ups(page, checks)
             # The picture for the README: one insertion's marks and a look-up,
-            # the whole tree in sight.
-            page.set_zoom(0.85)
+            # the whole tree in sight as the page fits it.
             page.insert("Nokia", 1865)
             page.look_up("IBM")
             driver.save_screenshot(str(out_dir / "explorer.png"))

@@ -9,6 +9,7 @@ folder for the screenshots.
 """
 
 import statistics
+import time
 
 # Runs `action` (a script's body), then calls back with the milliseconds
 # from its start until the browser has painted the frame after it.
@@ -208,8 +209,7 @@ def check_focus(page, checks, out_dir):
     checks.true("a click at the right end of the overview brings the rightmost leaf into the view",
                 rightmost in drawn, f"{rightmost} in {drawn}")
     page.click("view-full")
-    full = page.js("const outline = document.querySelector('#tree .outline').getAttribute('d');"
-                   "return document.querySelectorAll('#tree g.node').length + outline.split('M').length - 1")
+    full = page.js("return document.querySelector('#tree .outline').getAttribute('d').split('M').length - 1")
     checks.equal("Full tree draws every node, zoomed out as outlines", full, seen["total"])
     page.click("view-focus")
 
@@ -304,8 +304,10 @@ def frame_figures(page, what):
         });
     """)
     # Each sub-step on a copy of the state made beforehand, as a step that
-    # changed the tree brings a new one.
-    page.js("window.copies = Array.from({ length: 20 }, () => structuredClone(vornal.view.shown().state))")
+    # changed the tree brings a new one, read from JSON as the page reads it.
+    page.js("const text = JSON.stringify(vornal.view.shown().state);"
+            "window.copies = Array.from({ length: 20 }, () => JSON.parse(text))")
+    time.sleep(0.5)  # the copies' garbage collected at leisure, not in the first frame
     steps = [frame(page, "vornal.view.show(window.copies[arguments[1]], arguments[0])", h, i)
              for i, h in enumerate(looks)]
     page.js("window.copies = null")

@@ -160,8 +160,10 @@
       Math.min(y1, y2) <= view.bottom && Math.max(y1, y2) >= view.top;
   }
 
-  // The path data of the visible edges, in three kinds: plain, between two
-  // nodes of the path, and the child slot that a step chose.
+  // The path data of the visible edges: all of them, and again those
+  // between two nodes of the path and those of the child slot a step chose
+  // (drawn over the others). The first stays the same from one highlight
+  // to the next.
   function edgePaths(shape, layout, looks, view, cull) {
     const parts = { plain: [], path: [], chosen: [] };
     for (const box of layout.shown) {
@@ -173,12 +175,23 @@
         const y1 = box.y + box.height;
         const x2 = child.x + child.width / 2;
         if (cull && !seen(view, x1, y1, x2, child.y)) return;
-        const kind = looks.childRole.has(`${box.node.id}:${index}`) ? "chosen"
-          : looks.path.has(box.node.id) && looks.path.has(slot) ? "path" : "plain";
-        parts[kind].push(`M${x1} ${y1}L${x2} ${child.y}`);
+        const edge = `M${x1} ${y1}L${x2} ${child.y}`;
+        parts.plain.push(edge);
+        if (looks.childRole.has(`${box.node.id}:${index}`)) parts.chosen.push(edge);
+        else if (looks.path.has(box.node.id) && looks.path.has(slot)) parts.path.push(edge);
       });
     }
     return parts;
+  }
+
+  // Sets the path data of `path` to `parts`, unless it holds them already:
+  // a path of thousands of parts costs the browser to read and to paint.
+  const pathData = new WeakMap();
+  function setPath(path, parts) {
+    const data = parts.join("");
+    if (pathData.get(path) === data) return;
+    path.setAttribute("d", data);
+    pathData.set(path, data);
   }
 
   // What each picture holds: its layers and the groups drawn in it by node
@@ -226,8 +239,10 @@
   // Draws the tree laid out as `layout` into the group `world`. Of more
   // than a thousand nodes only those within `view` (left, top, right,
   // bottom in the picture's units) are drawn, again when the view moves: a
-  // browser repaints the whole of a picture when any of it changes. Zoomed out below `detail`, nodes that
-  // nothing marks are drawn as one outline each, with no text.
+  // browser repaints the whole of a picture when any of it changes. Zoomed
+  // out below `detail`, every node is an outline in one path, with no
+  // text, and only the nodes that something marks are drawn over it in
+  // full.
   vornal.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
@@ -236,22 +251,22 @@
     }
     const cull = layout.shown.length > 1000;
     const edges = edgePaths(shape, layout, looks, view, cull);
-    picture.edges.setAttribute("d", edges.plain.join(""));
-    picture.pathEdges.setAttribute("d", edges.path.join(""));
-    picture.chosenEdges.setAttribute("d", edges.chosen.join(""));
+    setPath(picture.edges, edges.plain);
+    setPath(picture.pathEdges, edges.path);
+    setPath(picture.chosenEdges, edges.chosen);
     const outlines = [];
     const groups = new Map();
     for (const box of layout.shown) {
       // The 16 below the box leave room for a stub of an unselected slot.
       if (cull && !seen(view, box.x, box.y, box.x + vornal.wideOf(box), box.y + box.height + 16)) continue;
-      if (!detail && !standsOut(box, looks)) {
+      if (!detail) {
         outlines.push(`M${box.x} ${box.y}h${box.width}v${box.height}h${-box.width}Z`);
-        continue;
+        if (!standsOut(box, looks)) continue;
       }
       groups.set(box.node.id, groupFor(picture, box, lookOf(box, looks)));
       picture.groups.delete(box.node.id);
     }
-    picture.outlines.setAttribute("d", outlines.join(""));
+    setPath(picture.outlines, outlines);
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
   };

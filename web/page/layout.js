@@ -66,10 +66,17 @@
     return parent;
   }
 
-  // The places of the nodes, lowest height first.
+  // The places of the nodes, lowest height first, each height in the order
+  // of the nodes.
   function byHeight(nodes) {
-    const order = Array.from(nodes, (_, i) => i);
-    return order.sort((a, b) => nodes[a].height - nodes[b].height);
+    const rows = [];
+    nodes.forEach((node, i) => {
+      while (rows.length <= node.height) rows.push([]);
+      rows[node.height].push(i);
+    });
+    const order = [];
+    for (const row of rows) for (const i of row) order.push(i);
+    return order;
   }
 
   // How many nodes and records lie below each node, children first.
@@ -226,7 +233,8 @@
 
   // How many of something, in words: "1 node", "1,234 nodes".
   function counted(count, what) {
-    return count === 1 ? `1 ${what}` : `${count.toLocaleString("en")} ${what}s`;
+    const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
+    return count === 1 ? `1 ${what}` : `${digits} ${what}s`;
   }
 
   // The fold beside a node whose children are not drawn: what it holds, in

@@ -1,7 +1,8 @@
 // The overview strip: the outline of the whole tree (every node of the full
 // drawing as a small bar, squeezed to the strip), the path to the focus,
 // and a frame around what the canvas shows. Holds no keys, so a plain 2D
-// canvas draws it, a few thousand bars in well under a millisecond.
+// canvas draws it, a few thousand bars in about a millisecond; the frame is
+// an element over it that moves.
 "use strict";
 (function (vornal) {
   const size = vornal.size;
@@ -34,24 +35,20 @@
     context.fill(path);
   }
 
-  // The strip without the frame, drawn once per frame of the tree into a
-  // canvas off the page that every frame reuses.
-  const backdrop = document.createElement("canvas");
-  function outline(view, width, height) {
-    const made = backdrop;
-    if (made.width !== width || made.height !== height) {
-      made.width = width;
-      made.height = height;
+  // Draws the outline onto the strip's canvas of `width` by `height` pixels.
+  function outline(view, strip, width, height) {
+    if (strip.width !== width || strip.height !== height) {
+      strip.width = width;
+      strip.height = height;
     }
-    const context = made.getContext("2d");
+    const context = strip.getContext("2d");
     context.clearRect(0, 0, width, height);
     const scale = stripScale(view.full, width, height);
     context.fillStyle = colour("--outline");
     bars(context, view.full.shown, scale);
-    if (!view.focus && !view.looks.highlighted) return made;
+    if (!view.focus && !view.looks.highlighted) return;
     context.fillStyle = colour("--path");
     bars(context, view.pathPlaces.map((place) => view.full.at(place)), scale);
-    return made;
   }
 
   // What the canvas shows, in the full drawing's units: its visible part,
@@ -72,29 +69,37 @@
     return part;
   }
 
-  // Draws the strip for `view` with a frame around `seen` (the part of the
-  // canvas's drawing in sight); `shown` is the strip's size on the page.
+  // The part of `part` that lies on the drawing `full`.
+  function within(part, full) {
+    return {
+      left: Math.max(part.left, 0),
+      top: Math.max(part.top, 0),
+      right: Math.min(part.right, full.width),
+      bottom: Math.min(part.bottom, full.height),
+    };
+  }
+
+  // Draws the strip for `view`, its outline only when the tree or its path
+  // changed (view.overview is then null), and moves the frame around
+  // `seen` (the part of the canvas's drawing in sight); `shown` is the
+  // strip's size on the page.
   vornal.drawOverview = function drawOverview(view, seen, shown) {
     const strip = document.getElementById("overview");
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(shown.width * ratio));
     const height = Math.max(1, Math.round(shown.height * ratio));
-    if (strip.width !== width || strip.height !== height) {
-      strip.width = width;
-      strip.height = height;
-      view.overview = null;
+    if (view.overview === null || strip.width !== width || strip.height !== height) {
+      outline(view, strip, width, height);
+      view.overview = true;
     }
-    if (view.overview === null) view.overview = outline(view, width, height);
-    const context = strip.getContext("2d");
-    context.clearRect(0, 0, width, height);
-    context.drawImage(view.overview, 0, 0);
-    const part = shownPart(view, seen);
-    if (part.left > part.right) return;
-    const scale = stripScale(view.full, width, height);
-    context.strokeStyle = colour("--frame-shown");
-    context.lineWidth = 2 * ratio;
-    context.strokeRect(part.left * scale.x, part.top * scale.y,
-      Math.max(3, (part.right - part.left) * scale.x), Math.max(3, (part.bottom - part.top) * scale.y));
+    const frame = document.getElementById("overview-frame");
+    const part = within(shownPart(view, seen), view.full);
+    frame.hidden = part.left > part.right || part.top > part.bottom;
+    if (frame.hidden) return;
+    const scale = stripScale(view.full, shown.width, shown.height);
+    frame.style.transform = `translate(${part.left * scale.x}px, ${part.top * scale.y}px)`;
+    frame.style.width = `${Math.max(3, (part.right - part.left) * scale.x)}px`;
+    frame.style.height = `${Math.max(3, (part.bottom - part.top) * scale.y)}px`;
   };
 
   // The point of the full drawing under the strip's pixel (px, py) in CSS

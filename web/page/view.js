@@ -24,7 +24,7 @@
     unfolded: new Set(), // ids of nodes whose folds were clicked open
     picked: -1, // the place picked on the overview, until the next frame
     pathPlaces: [], // the places from the root to the focus
-    overview: null, // the overview's drawing without the view's frame
+    overview: null, // whether the overview's outline is drawn for this frame
     framePending: false,
   };
 
@@ -129,6 +129,7 @@
   // Picks the drawing for the canvas and places the camera: fitted, or
   // else moved just enough to bring the focus into sight.
   function arrange() {
+    view.overview = null;
     const target = focusPlace();
     view.pathPlaces = target === -1 ? [] : vornal.pathTo(view.shape, target);
     view.focus = view.mode === "focus" || (view.mode === "auto" && fitScaleOf(view.full) < legible);
