@@ -26,10 +26,12 @@
   }
 
   // What the view highlights for the last look-up: its path, the leaf at
-  // its end and the slot that matched.
+  // its end and the slot that matched, beside the marks of the last step.
   function highlightOf(found) {
     if (found === null) return null;
-    const nodes = Object.fromEntries(found.path.map((id) => [id, "path"]));
+    const nodes = {};
+    for (const node of state.nodes) if (node.mark !== "") nodes[node.id] = node.mark;
+    for (const id of found.path) nodes[id] ??= "path";
     const slots = found.slot >= 0 ? [{ id: found.leaf, slot: found.slot, kind: "key", role: "matched" }] : [];
     return { path: found.path, nodes, slots, focus: found.leaf };
   }
