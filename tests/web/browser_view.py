@@ -27,7 +27,8 @@ OVERLAPS_SCRIPT = """
 const canvas = document.getElementById('canvas').getBoundingClientRect();
 const clip = (r) => ({ left: Math.max(r.left, canvas.left), right: Math.min(r.right, canvas.right),
   top: Math.max(r.top, canvas.top), bottom: Math.min(r.bottom, canvas.bottom) });
-const shown = [...document.querySelectorAll('#tree g.node')].map((g) => clip(g.getBoundingClientRect()))
+const shown = [...document.querySelectorAll('#tree g.node')]
+  .map((g) => clip(g.getBoundingClientRect()))
   .filter((r) => r.left < r.right && r.top < r.bottom);
 const labels = [...document.querySelectorAll('.row-label')].map((t) => t.getBoundingClientRect());
 const meet = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -67,7 +68,7 @@ const [levels, count] = arguments;
 const nodes = [];
 const made = (height, slots) => {
   const node = { id: nodes.length, height, leaf: height === 0, keys: ['k' + nodes.length, null],
-    data: [1, 0], slots: [slots[0] ?? 'empty', slots[1] ?? 'empty', slots[2] ?? 'empty'], mark: '' };
+    data: [1, 0], slots: [0, 1, 2].map((s) => slots[s] ?? 'empty'), mark: '' };
   nodes.push(node);
   return node.id;
 };
@@ -82,13 +83,20 @@ const subtree = (height) => {
 };
 let spine = made(0, []);
 for (let h = 1; h <= levels; h++) {
-  const side = nodes.length < count ? [subtree(Math.min(h - 1, 9)), subtree(Math.min(h - 1, 9))] : [];
+  const below = Math.min(h - 1, 9);
+  const side = nodes.length < count ? [subtree(below), subtree(below)] : [];
   spine = made(h, [spine, ...side]);
 }
 nodes.reverse();
 window.tallState = { levels, step: 0, steps: 0, text: '', nodes };
 return nodes.length;
 """
+
+
+def error_line(page):
+    """The page's error line, or "" while it is hidden."""
+    return page.js("const e = document.getElementById('view-error');"
+                   "return e.hidden ? '' : e.textContent")
 
 
 def frame(page, action, *args):
@@ -134,8 +142,8 @@ def check_fitted_samples(page, checks, sample_keys, out_dir):
         checks.true(f"zoomed in and dragged by {dx}: row labels cover no node",
                     seen["overlaps"] == 0 and seen["labels"] > 0 and seen["nodes"] > 0, seen)
     page.click("fit")
-    frame(page, "document.getElementById('canvas').dispatchEvent("
-                "new WheelEvent('wheel', {deltaX: 250, deltaY: 40, bubbles: true, cancelable: true}))")
+    frame(page, "document.getElementById('canvas').dispatchEvent(new WheelEvent('wheel',"
+                " {deltaX: 250, deltaY: 40, bubbles: true, cancelable: true}))")
     seen = page.js(OVERLAPS_SCRIPT)
     checks.true("wheeled sideways: row labels cover no node", seen["overlaps"] == 0 and
                 seen["nodes"] > 0, seen)
@@ -189,7 +197,8 @@ def check_focus(page, checks, out_dir):
     seen = page.js(FOLDS_SCRIPT)
     checks.true("the drawn nodes and the folds' counts add up to the tree's nodes",
                 seen["folds"] > 0 and seen["drawn"] + seen["folded"] == seen["total"], seen)
-    checks.true("the focus view draws a small part of the tree", seen["drawn"] < seen["total"] / 10, seen)
+    checks.true("the focus view draws a small part of the tree",
+                seen["drawn"] < seen["total"] / 10, seen)
     page.driver.save_screenshot(str(out_dir / "explorer-focus.png"))
     print(f"screenshot: {out_dir / 'explorer-focus.png'}")
     page.js("document.querySelector('#tree g.fold').dispatchEvent(new PointerEvent('pointerdown',"
@@ -198,18 +207,21 @@ def check_focus(page, checks, out_dir):
             " {pointerId: 3, pointerType: 'mouse', button: 0, bubbles: true}))")
     opened = page.js(FOLDS_SCRIPT)
     checks.true("a click opens a fold, and the counts still add up",
-                opened["drawn"] > seen["drawn"] and opened["drawn"] + opened["folded"] == opened["total"],
+                opened["drawn"] > seen["drawn"] and
+                opened["drawn"] + opened["folded"] == opened["total"],
                 opened)
     rightmost = page.js("const leaves = vornal.view.shown().state.nodes.filter((n) => n.leaf);"
                         "return leaves[leaves.length - 1].id")
     page.js("const o = document.getElementById('overview'); const r = o.getBoundingClientRect();"
             "o.dispatchEvent(new MouseEvent('click', {bubbles: true, clientX: r.right - 2,"
             " clientY: r.bottom - 2}))")
-    drawn = page.js("return [...document.querySelectorAll('#tree g.node.leaf')].map((g) => Number(g.dataset.id))")
+    drawn = page.js("return [...document.querySelectorAll('#tree g.node.leaf')]"
+                    ".map((g) => Number(g.dataset.id))")
     checks.true("a click at the right end of the overview brings the rightmost leaf into the view",
                 rightmost in drawn, f"{rightmost} in {drawn}")
     page.click("view-full")
-    full = page.js("return document.querySelector('#tree .outline').getAttribute('d').split('M').length - 1")
+    full = page.js("return document.querySelector('#tree .outline').getAttribute('d')"
+                   ".split('M').length - 1")
     checks.equal("Full tree draws every node, zoomed out as outlines", full, seen["total"])
     page.click("view-focus")
 
@@ -218,15 +230,17 @@ def check_tall_tree(page, checks):
     page.click("view-focus")
     nodes = page.js(TALL_STATE_SCRIPT, 400, 500000)
     # The focus on the leaf at the spine's end, 400 nodes below the root.
-    took = frame(page, "vornal.view.show(window.tallState, {path: [], nodes: {}, slots: [], focus: 0})")
+    took = frame(page, "vornal.view.show(window.tallState,"
+                       " {path: [], nodes: {}, slots: [], focus: 0})")
     seen = page.js(FOLDS_SCRIPT)
-    error = page.js("const e = document.getElementById('view-error'); return e.hidden ? '' : e.textContent")
+    error = error_line(page)
     checks.true(f"a tree of {nodes} nodes over 401 heights draws its deepest path, with no error",
-                error == "" and page.count("#tree g.node.leaf[data-id='0']") == 1 and seen["drawn"] + seen["folded"] == seen["total"], f"{seen} {error}")
+                error == "" and page.count("#tree g.node.leaf[data-id='0']") == 1 and
+                seen["drawn"] + seen["folded"] == seen["total"], f"{seen} {error}")
     print(f"figure: a tree of {nodes} nodes and 401 heights: on screen after {took:.0f} ms "
           f"(focus view, {seen['drawn']} nodes drawn)")
     took = frame(page, "document.getElementById('view-full').click()")
-    error = page.js("const e = document.getElementById('view-error'); return e.hidden ? '' : e.textContent")
+    error = error_line(page)
     checks.true("and its full drawing too", error == "" and page.js(
         "return document.getElementById('canvas').dataset.view") == "full", error)
     print(f"figure: its full drawing: on screen after {took:.0f} ms")
@@ -256,10 +270,12 @@ def check_tall_real(page, checks):
     seen = page.js(FOLDS_SCRIPT)
     levels = page.js("return window.tallState.levels")
     leftmost = page.js("return window.tallState.nodes.find((n) => n.leaf).id")
-    error = page.js("const e = document.getElementById('view-error'); return e.hidden ? '' : e.textContent")
-    checks.true(f"the tall tree that broke the page ({nodes} nodes, {levels} levels) draws its leftmost path",
+    error = error_line(page)
+    checks.true(f"the tall tree that broke the page ({nodes} nodes, {levels} levels) "
+                "draws its leftmost path",
                 error == "" and isinstance(nodes, int) and nodes > 123904 and
-                page.count(f"#tree g.node.leaf[data-id='{leftmost}']") == 1 and seen["drawn"] > levels and
+                page.count(f"#tree g.node.leaf[data-id='{leftmost}']") == 1 and
+                seen["drawn"] > levels and
                 seen["drawn"] + seen["folded"] == seen["total"], f"{seen} {error}")
     print(f"figure: 300 descending keys and then m999 to m540 ({nodes} nodes, {levels} levels): "
           f"on screen after {took:.0f} ms")
@@ -270,7 +286,7 @@ def check_failures_shown(page, checks):
     errors = [e["message"] for e in page.driver.get_log("browser") if e["level"] == "SEVERE"]
     checks.equal("no errors in the browser console before the ones made on purpose", errors, [])
     page.js("vornal.view.show({ levels: 1, nodes: [{ id: 1 }] }, null)")
-    line = page.js("const e = document.getElementById('view-error'); return e.hidden ? '' : e.textContent")
+    line = error_line(page)
     checks.true("a state the view cannot draw is named on the page", line.startswith(
         "The picture could not be drawn"), line)
     page.driver.execute_async_script(
@@ -279,7 +295,8 @@ def check_failures_shown(page, checks):
     line = page.text("view-error")
     # From a page opened from disk, the browser hides an error's text from
     # the page's own handler ("Script error."), but not that there was one.
-    checks.true("an error anywhere in the page is shown on it", line.startswith("Error in the page"), line)
+    checks.true("an error anywhere in the page is shown on it",
+                line.startswith("Error in the page"), line)
     errors = [e["message"] for e in page.driver.get_log("browser") if e["level"] == "SEVERE"]
     checks.true("and the console has that error alone",
                 len(errors) == 1 and "thrown on purpose" in errors[0], errors)
@@ -291,7 +308,9 @@ def frame_figures(page, what):
         const state = vornal.view.shown().state;
         const byId = new Map(state.nodes.map((n) => [n.id, n]));
         const parent = new Map();
-        for (const n of state.nodes) for (const s of n.slots) if (typeof s === 'number') parent.set(s, n.id);
+        for (const n of state.nodes) {
+          for (const s of n.slots) if (typeof s === 'number') parent.set(s, n.id);
+        }
         const leaves = state.nodes.filter((n) => n.leaf);
         return Array.from({ length: 20 }, (_, i) => {
           const leaf = leaves[Math.floor((i * leaves.length) / 20)];
@@ -314,8 +333,8 @@ def frame_figures(page, what):
     zooms = [frame(page, ctrl_wheel(-120 if i % 2 else 120)) for i in range(20)]
     pans = [frame(page, drag(60 if i % 2 else -60, 25 if i % 2 else -25)) for i in range(20)]
     for name, times in [("sub-step", steps), ("zoom", zooms), ("pan", pans)]:
-        print(f"figure: 2,000 records, {what}, {name} frame: median {statistics.median(times):.1f} ms, "
-              f"slowest {max(times):.1f} ms (20 frames)")
+        print(f"figure: 2,000 records, {what}, {name} frame: "
+              f"median {statistics.median(times):.1f} ms, slowest {max(times):.1f} ms (20 frames)")
 
 
 def measure_frames(page, checks):

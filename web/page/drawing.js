@@ -30,7 +30,13 @@
   // What a highlight asks of each node and slot, by node id; without one,
   // the marks of the state's last step.
   vornal.looksOf = function looksOf(highlight) {
-    const looks = { role: new Map(), keyRole: new Map(), childRole: new Map(), path: new Set(), slotted: new Set() };
+    const looks = {
+      role: new Map(),
+      keyRole: new Map(),
+      childRole: new Map(),
+      path: new Set(),
+      slotted: new Set(),
+    };
     if (highlight === null || highlight === undefined) return looks;
     looks.highlighted = true;
     for (const id of highlight.path ?? []) looks.path.add(id);
@@ -85,7 +91,8 @@
     empty: { class: "port empty", title: "empty child slot: no child here" },
     unselected: {
       class: "port unselected",
-      title: "slot left behind by a split or a repeated key: it holds a pointer, but no descent follows it",
+      title:
+        "slot left behind by a split or a repeated key: it holds a pointer, but no descent follows it",
     },
     missing: { class: "port missing", title: "null pointer on a slot that a descent would take" },
   };
@@ -96,7 +103,8 @@
       const x = portX(box, index);
       const look = slotLooks[typeof slot === "number" ? "child" : slot];
       if (slot === "unselected") {
-        element("line", { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 }, group);
+        const stub = { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 };
+        element("line", stub, group);
       }
       const port = element("circle", {
         class: look.class + (roles[index] ? " " + roles[index] : ""), cx: x, cy: box.height, r: 3.5,
@@ -109,7 +117,8 @@
     let x = 0;
     box.node.keys.forEach((key, slot) => {
       const width = box.cells[slot];
-      const cellClass = "cell" + (key === null ? " empty" : "") + (roles[slot] ? " " + roles[slot] : "");
+      const cellClass =
+        "cell" + (key === null ? " empty" : "") + (roles[slot] ? " " + roles[slot] : "");
       element("rect", { class: cellClass, x, y: 0, width, height: box.height }, group);
       const middle = x + width / 2;
       if (key === null) {
@@ -128,12 +137,15 @@
   function drawFold(box, group) {
     const fold = box.fold;
     const x = box.width + size.foldGap;
-    const made = element("g", { class: "fold", "data-nodes": fold.nodes, "data-records": fold.records }, group);
-    element("rect", { class: "fold-back", x: x + 3, y: 3, width: fold.width, height: box.height, rx: 3 }, made);
-    element("rect", { class: "fold-front", x, y: 0, width: fold.width, height: box.height, rx: 3 }, made);
+    const counts = { class: "fold", "data-nodes": fold.nodes, "data-records": fold.records };
+    const made = element("g", counts, group);
+    const card = { width: fold.width, height: box.height, rx: 3 };
+    element("rect", Object.assign({ class: "fold-back", x: x + 3, y: 3 }, card), made);
+    element("rect", Object.assign({ class: "fold-front", x, y: 0 }, card), made);
     text(fold.lines[0], { class: "fold-text", x: x + 7, y: 12 }, made);
     text(fold.lines[1], { class: "fold-text", x: x + 7, y: 25 }, made);
-    title(`folded: ${fold.lines[0].slice(2)} and ${fold.lines[1]} below node ${box.node.id}; click to unfold`, made);
+    const below = `${fold.lines[0].slice(2)} and ${fold.lines[1]} below node ${box.node.id}`;
+    title(`folded: ${below}; click to unfold`, made);
   }
 
   // A new group for the node of `box`, drawn at the origin.
@@ -147,7 +159,8 @@
     const loose = box.loose ? " (no slot leads to it yet)" : "";
     title(`node ${node.id}, height ${node.height}: ${keys}${loose}`, group);
     drawCells(box, look.keys, group);
-    element("rect", { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 }, group);
+    const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
+    element("rect", frame, group);
     if (!node.leaf) drawPorts(box, look.children, group);
     if (box.fold !== null) drawFold(box, group);
     return group;
@@ -247,7 +260,8 @@
     const picture = pictureOf(world);
     picture.note.replaceChildren();
     if (shape.nodes.length === 0) {
-      text("The tree is empty: insert a record.", { class: "note-text", x: 8, y: 30 }, picture.note);
+      const where = { class: "note-text", x: 8, y: 30 };
+      text("The tree is empty: insert a record.", where, picture.note);
     }
     const cull = layout.shown.length > 1000;
     const edges = edgePaths(shape, layout, looks, view, cull);
@@ -258,7 +272,8 @@
     const groups = new Map();
     for (const box of layout.shown) {
       // The 16 below the box leave room for a stub of an unselected slot.
-      if (cull && !seen(view, box.x, box.y, box.x + vornal.wideOf(box), box.y + box.height + 16)) continue;
+      const right = box.x + vornal.wideOf(box);
+      if (cull && !seen(view, box.x, box.y, right, box.y + box.height + 16)) continue;
       if (!detail) {
         outlines.push(`M${box.x} ${box.y}h${box.width}v${box.height}h${-box.width}Z`);
         if (!standsOut(box, looks)) continue;

@@ -155,7 +155,8 @@
       heights.set(box.node.height, box.y);
     }
     if (boxes.length === 0) return { left: 0, width: 200, height: 80, rows: [] };
-    const rows = Array.from(heights, ([height, y]) => ({ height, y })).sort((a, b) => b.height - a.height);
+    const rows = Array.from(heights, ([height, y]) => ({ height, y }));
+    rows.sort((a, b) => b.height - a.height);
     return { left, width: right - left + 2 * size.margin, height: bottom + size.margin, rows };
   }
 
@@ -240,9 +241,11 @@
   // The fold beside a node whose children are not drawn: what it holds, in
   // two lines.
   function foldOf(shape, i) {
-    const lines = ["▸ " + counted(shape.nodesBelow[i], "node"), counted(shape.recordsBelow[i], "record")];
+    const nodes = shape.nodesBelow[i];
+    const records = shape.recordsBelow[i];
+    const lines = ["▸ " + counted(nodes, "node"), counted(records, "record")];
     const chars = Math.max(lines[0].length, lines[1].length);
-    return { nodes: shape.nodesBelow[i], records: shape.recordsBelow[i], lines, width: Math.ceil(chars * size.foldChar) + 14 };
+    return { nodes, records, lines, width: Math.ceil(chars * size.foldChar) + 14 };
   }
 
   // The width of a box with its fold.

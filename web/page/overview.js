@@ -26,7 +26,8 @@
   function bar(path, box, scale) {
     const x = Math.floor(box.x * scale.x);
     const y = Math.floor(box.y * scale.y);
-    path.rect(x, y, Math.max(1, Math.round(box.width * scale.x)), Math.max(1, Math.round(box.height * scale.y)));
+    const width = Math.max(1, Math.round(box.width * scale.x));
+    path.rect(x, y, width, Math.max(1, Math.round(box.height * scale.y)));
   }
 
   function bars(context, boxes, scale) {

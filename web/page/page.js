@@ -32,7 +32,8 @@
     const nodes = {};
     for (const node of state.nodes) if (node.mark !== "") nodes[node.id] = node.mark;
     for (const id of found.path) nodes[id] ??= "path";
-    const slots = found.slot >= 0 ? [{ id: found.leaf, slot: found.slot, kind: "key", role: "matched" }] : [];
+    const matched = { id: found.leaf, slot: found.slot, kind: "key", role: "matched" };
+    const slots = found.slot >= 0 ? [matched] : [];
     return { path: found.path, nodes, slots, focus: found.leaf };
   }
 

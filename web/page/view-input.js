@@ -30,7 +30,8 @@
       mid.x += p.x / points.length;
       mid.y += p.y / points.length;
     }
-    const spread = points.length < 2 ? 0 : Math.hypot(points[0].x - points[1].x, points[0].y - points[1].y);
+    const spread =
+      points.length < 2 ? 0 : Math.hypot(points[0].x - points[1].x, points[0].y - points[1].y);
     return { mid, spread };
   }
 
@@ -96,7 +97,9 @@
     $("fit").addEventListener("click", () => vornal.view.fit());
     $("zoom-in").addEventListener("click", () => zoomButton(1.25));
     $("zoom-out").addEventListener("click", () => zoomButton(0.8));
-    $("zoom").addEventListener("input", () => zoomButton(Number($("zoom").value) / controls.view.camera.scale));
+    $("zoom").addEventListener("input", () =>
+      zoomButton(Number($("zoom").value) / controls.view.camera.scale),
+    );
     $("view-full").addEventListener("click", () => controls.choose("full"));
     $("view-focus").addEventListener("click", () => controls.choose("focus"));
   }

@@ -37,9 +37,12 @@
   // The browser's note that it put off a size change to the next frame is
   // no failure.
   window.addEventListener("error", (event) => {
-    if (!String(event.message).startsWith("ResizeObserver loop")) showError("Error in the page", event.error ?? event.message);
+    if (String(event.message).startsWith("ResizeObserver loop")) return;
+    showError("Error in the page", event.error ?? event.message);
   });
-  window.addEventListener("unhandledrejection", (event) => showError("Error in the page", event.reason));
+  window.addEventListener("unhandledrejection", (event) =>
+    showError("Error in the page", event.reason),
+  );
 
   // The sizes of the canvas and the overview strip on the page: read once,
   // then kept up to date by the browser as they change. A read of a size
@@ -111,7 +114,9 @@
     if (id !== undefined && id !== null && shape.index.has(id)) return shape.index.get(id);
     const marked = lowestMarked();
     if (marked !== -1) return marked;
-    const leaf = shape.nodes.findIndex((node, i) => node.leaf && vornal.pathTo(shape, i)[0] === shape.root);
+    const leaf = shape.nodes.findIndex(
+      (node, i) => node.leaf && vornal.pathTo(shape, i)[0] === shape.root,
+    );
     return leaf === -1 ? shape.root : leaf;
   }
 
@@ -169,7 +174,9 @@
     const { width, height } = canvasSize();
     const cam = view.camera;
     const clamp = (at, room, extent) =>
-      extent <= room ? Math.min(Math.max(at, 0), room - extent) : Math.min(Math.max(at, room - extent), 0);
+      extent <= room
+        ? Math.min(Math.max(at, 0), room - extent)
+        : Math.min(Math.max(at, room - extent), 0);
     cam.x = clamp(cam.x, width, view.layout.width * cam.scale);
     cam.y = clamp(cam.y, height, view.layout.height * cam.scale);
   }
@@ -197,7 +204,8 @@
     const cam = view.camera;
     const { height } = canvasSize();
     $("world").setAttribute("transform", `translate(${cam.x} ${cam.y}) scale(${cam.scale})`);
-    vornal.drawTree($("world"), view.shape, view.layout, view.looks, visiblePart(200), cam.scale >= detail);
+    const near = visiblePart(200);
+    vornal.drawTree($("world"), view.shape, view.layout, view.looks, near, cam.scale >= detail);
     vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
     vornal.drawOverview(view, visiblePart(0), sizes.strip);
     $("zoom").value = String(cam.scale);
