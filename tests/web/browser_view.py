@@ -150,6 +150,47 @@ def check_fitted_samples(page, checks, sample_keys, out_dir):
     page.click("fit")
     checks.equal("Fit brings every key back into sight", page.js(KEYS_IN_SIGHT_SCRIPT),
                  sorted(sample_keys))
+    check_zoom_at_pointer(page, checks)
+
+
+# The box on the screen of the leaf that holds IBM, relative to the canvas.
+IBM_BOX_SCRIPT = """
+const canvas = document.getElementById('canvas').getBoundingClientRect();
+const leaf = [...document.querySelectorAll('#tree g.leaf')].find((g) =>
+  [...g.querySelectorAll('text.key')].some((t) => t.textContent === 'IBM'));
+const r = leaf.querySelector('rect.frame').getBoundingClientRect();
+return { x: r.left - canvas.left, y: r.top - canvas.top, width: r.width };
+"""
+
+
+def pinch(spread):
+    """Two touches 100 pixels apart moving to `spread` apart, about (400, 250)."""
+    return ("const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();"
+            "const at = (type, id, x) => c.dispatchEvent(new PointerEvent(type, {pointerId: id,"
+            " pointerType: 'touch', bubbles: true, clientX: r.left + 400 + x, clientY: r.top + 250}));"
+            "at('pointerdown', 11, -50); at('pointerdown', 12, 50);"
+            f"at('pointermove', 12, {spread - 50}); at('pointerup', 11, -50);"
+            f"at('pointerup', 12, {spread - 50});")
+
+
+def check_zoom_at_pointer(page, checks):
+    before = page.js(IBM_BOX_SCRIPT)
+    pointer = (before["x"] + 10, before["y"] + 10)  # inside the leaf
+    frame(page, ctrl_wheel(-200, *pointer))
+    after = page.js(IBM_BOX_SCRIPT)
+    grown = after["width"] / before["width"]
+    # Where the leaf's corner goes if the point under the pointer stays put.
+    corner = (pointer[0] - 10 * grown, pointer[1] - 10 * grown)
+    checks.true("Ctrl+wheel zooms in around the pointer: the point under it stays",
+                grown > 1.2 and abs(after["x"] - corner[0]) < 0.5 and
+                abs(after["y"] - corner[1]) < 0.5, f"{before} -> {after}")
+    page.click("fit")
+    scale = float(page.js("return document.getElementById('zoom').value"))
+    frame(page, pinch(200))
+    pinched = float(page.js("return document.getElementById('zoom').value"))
+    checks.true("spreading two fingers apart to twice the distance zooms in twice",
+                abs(pinched / scale - 2) < 0.05, f"{scale} -> {pinched}")
+    page.click("fit")
 
 
 def check_long_key(page, checks):
@@ -157,7 +198,6 @@ def check_long_key(page, checks):
     width = page.js("""
         const g = [...document.querySelectorAll('#tree g.node.leaf')].find((n) =>
           [...n.querySelectorAll('text.key')].some((t) => t.textContent.startsWith('xxx')));
-        const s = vornal.viewControls.view.camera.scale;
         return { width: g.getBBox().width, text: g.querySelector('text.key').textContent,
                  cap: 2 * (vornal.size.keyChars * vornal.size.char + vornal.size.cellPad) };
     """)
