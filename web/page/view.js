@@ -240,6 +240,7 @@
       if (state !== view.state || view.shape === null) {
         view.shape = vornal.shapeOf(state);
         view.full = vornal.fullLayout(view.shape);
+        for (const id of view.unfolded) if (!view.shape.index.has(id)) view.unfolded.delete(id);
       }
       view.state = state;
       view.highlight = highlight ?? null;
