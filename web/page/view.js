@@ -105,7 +105,8 @@
 
   // The place of the node the view brings into sight and the focus view
   // unfolds the path to: the one picked on the overview, the highlight's
-  // focus or the end of its path, a marked node, or the leftmost leaf.
+  // focus or the end of its path, a marked node, or the leftmost leaf (or
+  // the root of a tree that has no leaf).
   function focusPlace() {
     const shape = view.shape;
     if (view.picked !== -1) return view.picked;
@@ -114,10 +115,11 @@
     if (id !== undefined && id !== null && shape.index.has(id)) return shape.index.get(id);
     const marked = lowestMarked();
     if (marked !== -1) return marked;
-    const leaf = shape.nodes.findIndex(
-      (node, i) => node.leaf && vornal.pathTo(shape, i)[0] === shape.root,
-    );
-    return leaf === -1 ? shape.root : leaf;
+    let leftmost = shape.root;
+    while (leftmost !== -1 && shape.children[leftmost].length > 0) {
+      leftmost = shape.children[leftmost][0];
+    }
+    return leftmost;
   }
 
   function focusLayout() {
