@@ -22,17 +22,23 @@
     return { x: width / full.width, y: height / full.height };
   }
 
-  // One node's bar, on whole pixels.
-  function bar(path, box, scale) {
-    const x = Math.floor(box.x * scale.x);
-    const y = Math.floor(box.y * scale.y);
-    const width = Math.max(1, Math.round(box.width * scale.x));
-    path.rect(x, y, width, Math.max(1, Math.round(box.height * scale.y)));
-  }
-
+  // The nodes' bars, on whole pixels; bars of one row that touch become
+  // one, so that a row of thousands of nodes costs a few hundred.
   function bars(context, boxes, scale) {
     const path = new Path2D();
-    for (const box of boxes) bar(path, box, scale);
+    let run = null;
+    for (const box of boxes) {
+      const x = Math.floor(box.x * scale.x);
+      const y = Math.floor(box.y * scale.y);
+      const right = x + Math.max(1, Math.round(box.width * scale.x));
+      if (run !== null && run.y === y && x >= run.x && x <= run.right + 1) {
+        run.right = Math.max(run.right, right);
+        continue;
+      }
+      if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
+      run = { x, y, right, height: Math.max(1, Math.round(box.height * scale.y)) };
+    }
+    if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
     context.fill(path);
   }
 
@@ -46,7 +52,7 @@
     context.clearRect(0, 0, width, height);
     const scale = stripScale(view.full, width, height);
     context.fillStyle = colour("--outline");
-    bars(context, view.full.shown, scale);
+    bars(context, view.shape.order.map((place) => view.full.at(place)), scale);
     if (!view.focus && !view.looks.highlighted) return;
     context.fillStyle = colour("--path");
     bars(context, view.pathPlaces.map((place) => view.full.at(place)), scale);
