@@ -6,7 +6,12 @@ PAGE_DIR is the folder of the built page (preset web); the screenshot goes
 into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
-random records, and opens the page once more served over HTTP on loopback.
+random records, and opens the page once more served over HTTP on loopback;
+both ways it runs the address, import and export checks of browser_share.py,
+which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
+From disk it also runs the picture's checks and frame times of
+browser_view.py, which saves the screenshots explorer-fitted.png and
+explorer-focus.png into OUT_DIR.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -22,6 +27,7 @@ import threading
 import time
 from pathlib import Path
 
+import browser_share
 import browser_view
 
 SKIPPED = 77
@@ -277,6 +283,7 @@ def check_served(page, checks, page_dir):
     try:
         page.open(f"http://127.0.0.1:{server.server_address[1]}/index.html")
         check_sample_tree(page, checks, "served over HTTP")
+        browser_share.run(page, checks, page.driver.current_url.split("#")[0], "over HTTP")
     finally:
         server.shutdown()
         server.server_close()
@@ -319,7 +326,9 @@ def main():
             check_markup_key_and_steps(page, checks)
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
-            browser_view.run(page, checks, SAMPLE_KEYS, out_dir)
+            browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
+            browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
+                             (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

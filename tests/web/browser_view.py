@@ -4,8 +4,8 @@ keys, a narrow window, a tree far taller and larger than a full drawing can
 hold, failures shown on the page, and the time each frame takes to reach the
 screen at 2,000 records.
 
-browser_test.py calls run() with its page (class Page), its checks and the
-folder for the screenshots.
+browser_test.py calls run() with its page (class Page), its checks, the
+sample keys, the folder for the screenshots and the page's address.
 """
 
 import statistics
@@ -389,8 +389,8 @@ def measure_frames(page, checks):
     frame_figures(page, "full drawing")
 
 
-def run(page, checks, sample_keys, out_dir):
-    page.open(page.driver.current_url)  # a fresh page: nothing chosen, nothing zoomed
+def run(page, checks, sample_keys, out_dir, url):
+    page.open(url)  # a fresh page: nothing chosen, nothing zoomed
     check_fitted_samples(page, checks, sample_keys, out_dir)
     check_long_key(page, checks)
     check_narrow(page, checks)

@@ -74,13 +74,97 @@
     lookup = null;
     $("answer").textContent = "–";
     redraw(action, treeMs, started);
+    shareAddress();
     return result;
   }
 
+  // ---- The address and the records (address.js, records-io.js) ----------
+  // The start and every insertion of the history (also those after the step
+  // shown), as the tree holds them, for the address and the export.
+  const made = { start: "samples", records: [] };
+
+  // Puts the state into the address, so that copying it shares the tree.
+  function shareAddress() {
+    const hash = vornal.address.write({ ...made, step: state.step });
+    history.replaceState(null, "", "#" + hash);
+  }
+
+  // Adds the lines of `notes` to the address notes on the page and to the log.
+  function noteAddress(notes) {
+    for (const note of notes) {
+      const item = document.createElement("li");
+      item.textContent = note;
+      $("address-notes").append(item);
+      log(note);
+    }
+  }
+
+  // Inserts `records` ({key, data}, none with the empty key) after the step
+  // shown, one step each, as one action; returns the level texts written.
+  function insertAll(action, records) {
+    stopReplay();
+    let written = "";
+    step(action, () => {
+      made.records.splice(state.step, Infinity, ...records);
+      for (const { key, data } of records) written += tree.insert(tree.keyBytes(key), data) ?? "";
+    });
+    return written;
+  }
+
+  // Whether the tree stands taller than three times the binary logarithm of
+  // its records, plus two: many keys that descend or repeat make it so (a
+  // level every second one), random or ascending ones not (2,000 random
+  // keys make about 23 levels, ascending 9).
+  function grownTall() {
+    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(), 1));
+  }
+
+  // Builds the tree that the address `hash` holds and names what it could
+  // not read, or the failure that stopped it.
+  function openAddress(hash) {
+    try {
+      buildAddress(hash);
+    } catch (error) {
+      noteAddress([`address: building its tree failed: ${error}`]);
+    }
+  }
+
+  // Builds the tree that the address `hash` holds and names what it could not read.
+  function buildAddress(hash) {
+    const found = vornal.address.read(hash);
+    start(found.start === "samples");
+    if (found.records.length > 0) {
+      const written = insertAll("open address", found.records);
+      log(`the address: ${found.records.length} records inserted`, written);
+    }
+    if (found.step !== null && found.step !== state.step) goTo(found.step);
+    const notes = found.problems.map((problem) => `address: ${problem}`);
+    if (grownTall()) {
+      notes.push(`These records build a tree ${state.levels} levels tall: keys that descend ` +
+        "or repeat all land in the leftmost leaf, where each second insertion adds a level.");
+    }
+    noteAddress(notes);
+  }
+
+  // What records-io.js uses of the page.
+  vornal.page = {
+    start: () => made.start,
+    records: () => made.records.slice(0, state.step),
+    tree: () => tree,
+    log,
+    insertAll: (action, records) => log(action, insertAll(action, records)),
+  };
+  // ---- end of the address and the records ----------------------------------
+
   function start(samples) {
     stopReplay();
-    step(samples ? "start" : "start empty", () => tree.reset(samples));
+    step(samples ? "start" : "start empty", () => {
+      tree.reset(samples);
+      made.start = samples ? "samples" : "empty"; // the address
+      made.records = [];
+    });
     vornal.view.fit();
+    $("address-notes").replaceChildren(); // the notes of an address opened before
     log(samples ? "start: the ten sample records" : "start: an empty tree", state.text);
   }
 
@@ -93,13 +177,18 @@
   function insert(event) {
     event.preventDefault();
     stopReplay();
-    const bytes = tree.keyBytes($("insert-key").value);
+    const key = $("insert-key").value;
+    const bytes = tree.keyBytes(key);
     const data = parseInteger($("insert-data").value);
     if (data === null) {
       log("not inserted: the integer must be a whole number from -2147483648 to 2147483647");
       return;
     }
-    const written = step("insert", () => tree.insert(bytes, data));
+    const written = step("insert", () => {
+      const text = tree.insert(bytes, data);
+      if (text !== null) made.records.splice(state.step, Infinity, { key, data }); // the address
+      return text;
+    });
     if (written === null) {
       log("not inserted: the empty key marks an empty slot and cannot be stored");
       return;
@@ -165,12 +254,7 @@
   function fill(count, order) {
     stopReplay();
     const keys = vornal.fillKeys(order, count);
-    let written = "";
-    step("fill", () => {
-      keys.forEach((key, i) => {
-        written += tree.insert(tree.keyBytes(key), i + 1) ?? "";
-      });
-    });
+    const written = insertAll("fill", keys.map((key, i) => ({ key, data: i + 1 })));
     log(`fill: ${count} records, ${order} keys`, written);
   }
 
@@ -219,7 +303,9 @@
     .then((loaded) => {
       tree = loaded;
       wire();
-      start(true);
+      if (location.hash.length > 1) openAddress(location.hash);
+      else start(true);
+      window.addEventListener("hashchange", () => openAddress(location.hash));
       document.body.dataset.ready = "true";
     })
     .catch((error) => {

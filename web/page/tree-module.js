@@ -27,6 +27,7 @@
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
     return {
+      module, // for the calls of import and export (records-io.js)
       keyBytes: (text) => encoder.encode(text),
       reset: (samples) => module._explorer_reset(samples ? 1 : 0),
       // The text the tree wrote during the insertion, or null when it refused the key.

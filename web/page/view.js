@@ -53,6 +53,7 @@
     if (sizes.canvas !== null) return;
     sizes.canvas = { width: $("canvas").clientWidth, height: $("canvas").clientHeight };
     sizes.strip = { width: $("overview").clientWidth, height: $("overview").clientHeight };
+    sizePicture();
     new ResizeObserver(resized).observe($("canvas"));
     new ResizeObserver(resized).observe($("overview"));
   }
@@ -63,10 +64,18 @@
       const name = entry.target.id === "canvas" ? "canvas" : "strip";
       if (box.width === sizes[name].width && box.height === sizes[name].height) continue;
       sizes[name] = box;
+      sizePicture();
       view.overview = null;
       if (view.fitted) fit();
       else later();
     }
+  }
+
+  // Gives the picture the canvas's size, so that a copy of it (an export)
+  // has the size it is shown at.
+  function sizePicture() {
+    $("tree").setAttribute("width", String(Math.round(sizes.canvas.width)));
+    $("tree").setAttribute("height", String(Math.round(sizes.canvas.height)));
   }
 
   function canvasSize() {

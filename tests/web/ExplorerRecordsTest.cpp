@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/SampleRecords.h"
+#include "dot/DotDrawing.h"
+#include "web/ExplorerRecords.h"
+#include "web/ExplorerRecordsApi.h"
+#include "web/Utf8.h"
+
+namespace vornal {
+
+namespace {
+
+// What vornal-dot writes for `input`: the DOT text, or its message on a
+// malformed line.
+struct DotRun {
+  std::string out;
+  std::string err;
+};
+
+DotRun RunDotOn(std::string_view input) {
+  std::ostringstream out;
+  std::ostringstream err;
+  RunDotDrawing(input, out, err);
+  return {out.str(), err.str()};
+}
+
+// The sample records as lines of vornal-dot's input, in their order.
+std::string SampleLines() {
+  std::string lines;
+  for (const Record& record : SampleRecords()) {
+    lines += std::string(std::string_view(record.key)) + ' ' + std::to_string(record.data) + '\n';
+  }
+  return lines;
+}
+
+TEST(Utf8, TellsWellFormedFromMalformed) {
+  struct Case {
+    std::string_view bytes;
+    bool utf8;
+  };
+  const std::vector<Case> cases = {
+      {"", true},
+      {"IBM", true},
+      {"\xC3\xA9", true},                   // é
+      {"\xE2\x82\xAC", true},               // €
+      {"\xF0\x9F\x98\x80", true},           // an emoji, four bytes
+      {"\xF4\x8F\xBF\xBF", true},           // U+10FFFF, the last code point
+      {"\x80", false},                      // a continuation byte alone
+      {"\xC3", false},                      // a lead byte at the end
+      {"\xE2\x82", false},                  // a three-byte character cut short
+      {"\xC3(", false},                     // a lead byte before ASCII
+      {"\xC0\xAF", false},                  // '/' in two bytes (overlong)
+      {"\xE0\x80\xAF", false},              // '/' in three bytes (overlong)
+      {"\xED\xA0\x80", false},              // a surrogate half
+      {"\xF4\x90\x80\x80", false},          // above U+10FFFF
+      {"\xFF", false},                      // never in UTF-8
+      {std::string_view("a\0b", 3), true},  // NUL is a character
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsUtf8(c.bytes), c.utf8) << "bytes of length " << c.bytes.size();
+  }
+}
+
+TEST(ExplorerRecords, ReadsRecordsAsJsonText) {
+  EXPECT_EQ(ReadRecordsJson(""), R"({"records":[],"line":0,"error":""})");
+  EXPECT_EQ(ReadRecordsJson("IBM 1911\r\n  Caf\xC3\xA9\t-7\na\"b\\c\x01\x7F 2147483647\n"),
+            R"({"records":[{"key":"IBM","data":1911},{"key":"Caf)"
+            "\xC3\xA9"
+            R"(","data":-7},{"key":"a\"b\\c\u0001\u007f","data":2147483647}],)"
+            R"("line":0,"error":""})");
+}
+
+TEST(ExplorerRecords, NamesTheFirstBadLineWithVornalDotsReason) {
+  const std::vector<std::string_view> inputs = {
+      "A 1\nB\n",            // no integer
+      "A 1\n\nB 2\n",        // blank line
+      "A 1\nB 2\nC +3\n",    // not a decimal integer
+      "A 2147483648\n",      // out of range
+      "A 1 extra\n",         // a third word
+      "A 1\nB x\n\xFF 3\n",  // the first bad line wins over a later key
+  };
+  for (const std::string_view input : inputs) {
+    const std::string json = ReadRecordsJson(input);
+    // vornal-dot writes "vornal-dot: line N: <reason>\n".
+    std::string message = RunDotOn(input).err;
+    ASSERT_EQ(message.rfind("vornal-dot: line ", 0), 0U) << message;
+    message = message.substr(17, message.size() - 18);
+    const std::size_t colon = message.find(": ");
+    EXPECT_EQ(json, R"({"records":[],"line":)" + message.substr(0, colon) + R"(,"error":")" +
+                        message.substr(colon + 2) + R"("})");
+  }
+}
+
+TEST(ExplorerRecords, RefusesAKeyThatIsNotUtf8ByItsLine) {
+  for (const std::string_view input : {"A 1\n\xFF 2\n", "A 1\nok\xC0\xAF 2\nC 3\n"}) {
+    EXPECT_EQ(ReadRecordsJson(input),
+              R"({"records":[],"line":2,"error":")" + std::string(kKeyNotUtf8) + R"("})");
+    EXPECT_EQ(RunDotOn(input).err, "") << "vornal-dot itself takes any byte";
+  }
+}
+
+TEST(ExplorerRecords, ExportsTheDotThatVornalDotWritesForTheSameRecords) {
+  // Descending keys climb and grow the root; a key with a quote, a backslash
+  // and UTF-8 exercises the label escape.
+  const std::string added = "Zeta 1\nAlpha\\\" -2\nCaf\xC3\xA9 3\nAa 4\nA 5\nA 6\n";
+  struct Case {
+    bool samples;
+    std::string records;  // as lines of vornal-dot's input
+    std::string input;    // what vornal-dot reads for the same tree
+  };
+  const std::vector<Case> cases = {
+      {true, "", ""},
+      {true, added, SampleLines() + added},
+      {false, added, added},
+  };
+  for (const Case& c : cases) {
+    DotExport exported(c.samples);
+    std::istringstream lines(c.records);
+    std::string key;
+    int32_t data = 0;
+    while (lines >> key >> data) {
+      EXPECT_TRUE(exported.Add(AnsiString(std::string_view(key)), data));
+    }
+    EXPECT_EQ(exported.Dot(), RunDotOn(c.input).out) << c.records;
+  }
+}
+
+TEST(ExplorerRecords, ExportRefusesTheEmptyKeyAsTheExplorerDoes) {
+  DotExport exported(false);
+  EXPECT_TRUE(exported.Add(AnsiString("A"), 1));
+  EXPECT_FALSE(exported.Add(AnsiString(), 2));
+  EXPECT_EQ(exported.Dot(), RunDotOn("A 1\n").out);
+}
+
+TEST(ExplorerRecordsApi, ReadsAndExportsThroughThePagesCalls) {
+  const std::string_view text = "B 2\nA 1\n";
+  EXPECT_EQ(std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()))),
+            R"({"records":[{"key":"B","data":2},{"key":"A","data":1}],"line":0,"error":""})");
+  explorer_export_start(0);
+  EXPECT_EQ(explorer_export_add("B", 1, 2), 1);
+  EXPECT_EQ(explorer_export_add("", 0, 3), 0);
+  EXPECT_EQ(explorer_export_add("A", 1, 1), 1);
+  EXPECT_EQ(std::string(explorer_export_dot()), RunDotOn(text).out);
+  explorer_export_start(1);
+  EXPECT_EQ(std::string(explorer_export_dot()), RunDotOn("").out);
+}
+
+}  // namespace
+
+}  // namespace vornal

@@ -1,0 +1,329 @@
+"""The explorer's address, import and export, in the browser of browser_test.py.
+
+run() opens the page at addresses that it builds itself, the way
+encodeURIComponent percent-encodes keys, and checks that each builds the tree
+that the same insertions make by clicks, that every step rewrites the address,
+that a part which cannot be read is named and the records before it built, and
+that a key which looks like markup stays text. It imports records with a
+malformed line (nothing inserted, vornal-dot's reason shown) and without, and
+compares the DOT and SVG that the page downloads with what the built
+vornal-dot writes for the same records and with the picture on the page.
+
+The vornal-dot to compare with is named by the environment variable
+VORNAL_DOT (CTest sets it to the one of the same build).
+"""
+
+import os
+import subprocess
+import tempfile
+import time
+import urllib.parse
+import xml.etree.ElementTree as ElementTree
+from pathlib import Path
+
+# The sample records in the order the seeding inserts them, as vornal-dot reads them.
+SAMPLE_LINES = ("Hevrik 1979\nHulpa 1972\nMillenium 2000\nAvrel 1975\nMetallica 1980\n"
+                "Microsoft 1974\nDunmarsh 1998\nTBMM 1920\nIBM 1911\nIstanbul 1453\n")
+# Keys with each character that the address must encode, UTF-8, and
+# characters that vornal-dot's labels escape; none holds whitespace, so that
+# vornal-dot can read them too.
+KEYS = [("a:b", 1), ("c,d", -2), ("e&f=g", 3), ("100%", 4), ("Café", 5), ('q"\\', 6),
+        ("A+B", 2147483647), ("Aa", -2147483648)]
+MARKUP_KEY = "<img src=x onerror=alert(1)>"
+
+
+def encoded(key):
+    """The key as encodeURIComponent writes it."""
+    return urllib.parse.quote(key, safe="-_.!~*'()")
+
+
+def address(start, records, step=None):
+    """The page's address (after "#") for a start, records [(key, data)] and a step."""
+    hash_text = f"start={start}"
+    if records:
+        hash_text += "&insert=" + ",".join(f"{encoded(key)}:{data}" for key, data in records)
+    if step is not None:
+        hash_text += f"&step={step}"
+    return hash_text
+
+
+class SharePage:
+    """The explorer page with the address and the share section."""
+
+    def __init__(self, page, url):
+        self.page = page
+        self.url = url
+
+    def open_at(self, hash_text):
+        """Opens the page fresh at `hash_text`, so that it builds from the address."""
+        self.page.driver.get("about:blank")
+        self.page.open(f"{self.url}#{hash_text}")
+
+    def hash(self):
+        return self.page.js("return location.hash.slice(1)")
+
+    def state(self):
+        return self.page.js("return vornal.page.tree().state()")
+
+    def steps(self):
+        """The step shown and the number of steps, as the tree holds them."""
+        state = self.state()
+        return [state["step"], state["steps"]]
+
+    def leaves(self):
+        """The keys of each leaf, in key order, as the tree holds them."""
+        return [[k for k in node["keys"] if k is not None]
+                for node in self.state()["nodes"] if node["leaf"]]
+
+    def texts(self, root):
+        """The texts drawn in the picture `root` (a selector), sorted."""
+        return self.page.js("return [...document.querySelectorAll(arguments[0] + ' text')]"
+                            ".map((t) => t.textContent).sort()", root)
+
+    def fills(self, root):
+        """The fill colour of every rectangle in the picture `root`, in order."""
+        return self.page.js("return [...document.querySelectorAll(arguments[0] + ' rect')]"
+                            ".map((r) => getComputedStyle(r).fill)", root)
+
+    def notes(self):
+        return self.page.js("return [...document.querySelectorAll('#address-notes li')]"
+                            ".map((li) => li.textContent)")
+
+    def copied_link(self):
+        """Clicks Copy link and returns what the clipboard then holds."""
+        self.page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
+        self.page.js("navigator.clipboard.writeText('').catch(() => {})")
+        self.page.click("copy-link")
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            copied = self.page.driver.execute_async_script(
+                "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](null))")
+            if copied:
+                return copied
+            time.sleep(0.05)
+        return None
+
+    def import_text(self, text):
+        self.page.js("document.getElementById('import-text').value = arguments[0]", text)
+        self.page.click("import-text-button")
+        return self.page.text("share-status")
+
+    def import_file(self, path):
+        self.page.js("document.getElementById('share-status').textContent = ''")
+        self.page.driver.find_element(self.page.by.ID, "import-file").send_keys(str(path))
+        return self.wait_for_status()
+
+    def drop_file(self, name, text):
+        """Drops a file `name` holding `text` onto the share section; returns what it says."""
+        self.page.js("""
+            document.getElementById('share-status').textContent = '';
+            const files = new DataTransfer();
+            files.items.add(new File([arguments[1]], arguments[0], {type: 'text/plain'}));
+            document.getElementById('share').dispatchEvent(
+                new DragEvent('drop', {dataTransfer: files, bubbles: true, cancelable: true}));
+        """, name, text)
+        return self.wait_for_status()
+
+    def wait_for_status(self):
+        """What the share section says, once it says something."""
+        deadline = time.monotonic() + 10
+        while self.page.text("share-status") == "" and time.monotonic() < deadline:
+            time.sleep(0.05)
+        return self.page.text("share-status")
+
+    def download(self, button, folder, name):
+        """Clicks `button` and returns the bytes of the file `name` it saved into `folder`."""
+        target = Path(folder) / name
+        if target.exists():
+            target.unlink()
+        self.page.click(button)
+        deadline = time.monotonic() + 20
+        while time.monotonic() < deadline:
+            if target.exists() and not Path(str(target) + ".crdownload").exists():
+                data = target.read_bytes()
+                if data:
+                    return data
+            time.sleep(0.05)
+        raise RuntimeError(f"{name} was not downloaded into {folder}")
+
+
+def vornal_dot(text):
+    """What the built vornal-dot writes for the records `text`: (exit code, stdout, stderr)."""
+    program = os.environ.get("VORNAL_DOT", "")
+    if not Path(program).is_file():
+        raise RuntimeError(f"VORNAL_DOT names no built vornal-dot: {program!r}")
+    run = subprocess.run([program], input=text.encode(), capture_output=True, timeout=60)
+    return run.returncode, run.stdout, run.stderr.decode()
+
+
+def check_round_trip(share, checks, where):
+    """Clicks and the address build the same tree; every step rewrites the address."""
+    page = share.page
+    share.open_at("start=samples")
+    for key, data in KEYS:
+        page.insert(key, data)
+    by_clicks = share.state()
+    checks.equal(f"{where}: the insertions by clicks are in the address", share.hash(),
+                 address("samples", KEYS))
+    checks.equal(f"{where}: Copy link copies that address", share.copied_link(),
+                 f"{share.url}#{address('samples', KEYS)}")
+    share.open_at(address("samples", KEYS))
+    checks.equal(f"{where}: the address builds the tree that the clicks built", share.state(),
+                 by_clicks)
+    checks.equal(f"{where}: and names no problem", share.notes(), [])
+    page.click("back")
+    page.click("back")
+    checks.equal(f"{where}: two steps back write the step into the address", share.hash(),
+                 address("samples", KEYS, len(KEYS) - 2))
+    back = share.state()
+    share.open_at(address("samples", KEYS, len(KEYS) - 2))
+    checks.equal(f"{where}: an address with a step shows that step",
+                 share.state(), back)
+    page.click("forward")
+    checks.equal(f"{where}: and Forward goes on through the later insertions", share.hash(),
+                 address("samples", KEYS, len(KEYS) - 1))
+    page.insert("late", 9)
+    checks.equal(f"{where}: an insertion after Back drops the later ones from the address",
+                 share.hash(), address("samples", KEYS[:-1] + [("late", 9)]))
+    page.click("start-empty")
+    checks.equal(f"{where}: starting over writes the empty start", share.hash(), "start=empty")
+
+
+def check_bad_parts(share, checks, where):
+    """Each part that cannot be read is named, and what comes before it is built."""
+    page = share.page
+    cases = [
+        ("c:2147483648", 'record 3 "c:2147483648": the integer is not a decimal number'),
+        ("%E9t%C3%A9:3", 'record 3 "%E9t%C3%A9:3": the key is not percent-encoded UTF-8'),
+        ("c%ZZ:3", 'record 3 "c%ZZ:3": the key is not percent-encoded UTF-8'),
+        ("c3", 'record 3 "c3": no ":" between the key and the integer'),
+        (":3", 'record 3 ":3": the key is empty'),
+    ]
+    for bad, named in cases:
+        share.open_at(f"start=empty&insert=a:1,b:2,{bad},d:4")
+        notes = share.notes()
+        checks.true(f"{where}: a bad record {bad} is named on the page",
+                    len(notes) == 1 and notes[0].startswith("address: " + named), notes)
+        checks.equal(f"{where}: and the two records before it are built",
+                     share.leaves(), [["a", "b"]])
+    share.open_at("start=sideways&insert=b:2&step=7&colour=red")
+    checks.equal(f"{where}: a bad start, step and part are each named", share.notes(), [
+        'address: start "sideways": neither "samples" nor "empty"; starting from the samples',
+        'address: "colour=red": not a part of an address; left out',
+        "address: step 7: past the last of the 1 records built; showing the last"])
+    checks.equal(f"{where}: and the rest is built", share.steps(), [1, 1])
+    records = [(f"k{i:04d}", i) for i in range(2001)]
+    share.open_at(address("empty", records))
+    checks.true(f"{where}: a record past the 2,000th is named",
+                share.notes()[:1] == ['address: record 2001 "k2000:2000": an address builds '
+                                      'at most 2000 records; not built'], share.notes())
+    checks.equal(f"{where}: and the 2,000 before it are built", share.steps(), [2000, 2000])
+    tall = [(f"d{i:03d}", i) for i in range(60, 0, -1)]
+    share.open_at(address("empty", tall))
+    checks.true(f"{where}: a tall tree from the address is built and noted",
+                share.steps() == [60, 60]
+                and any("levels tall" in note for note in share.notes()), share.notes())
+
+
+def check_markup_key(share, checks, where):
+    """A key that looks like markup, in the address, stays text."""
+    page = share.page
+    share.open_at(address("empty", [(MARKUP_KEY, 7), ("z", 8)]))
+    checks.true(f"{where}: a markup key in the address raises no dialog", not page.alert_raised())
+    checks.equal(f"{where}: and makes no element", page.count("img"), 0)
+    checks.true(f"{where}: it is shown as its text", MARKUP_KEY in share.texts("#tree"))
+    share.open_at("start=empty&insert=" + MARKUP_KEY + ":1")
+    checks.true(f"{where}: typed unencoded into the address, no dialog either",
+                not page.alert_raised() and page.count("img") == 0, str(share.notes()))
+    checks.equal(f"{where}: and the key is the markup's text", share.leaves(), [[MARKUP_KEY]])
+    page.js("location.hash = arguments[0]", address("empty", [("y", 1), (MARKUP_KEY, 2)]))
+    deadline = time.monotonic() + 10
+    while share.steps() != [2, 2] and time.monotonic() < deadline:
+        time.sleep(0.05)
+    checks.equal(f"{where}: a new address in the same tab builds its tree", share.leaves(),
+                 [[MARKUP_KEY, "y"]])
+    checks.true(f"{where}: with no dialog", not page.alert_raised())
+
+
+def check_import(share, checks, where, folder):
+    """Records with a malformed line are refused whole, with vornal-dot's reason."""
+    page = share.page
+    share.open_at("start=samples")
+    before = share.state()
+    bad = "Nokia 1865\nSony\nSega 1960\n"
+    reason = vornal_dot(bad)[2].strip().removeprefix("vornal-dot: ")
+    checks.equal(f"{where}: pasted records with a malformed line are refused with "
+                 "vornal-dot's line and reason", share.import_text(bad),
+                 f"Not imported from the pasted text: {reason}. Nothing was inserted.")
+    checks.equal(f"{where}: and nothing is inserted", share.state(), before)
+    bad_file = Path(folder) / (MARKUP_KEY + ".txt")  # a name that looks like markup too
+    bad_file.write_bytes(b"Nokia 1865\r\nSega 1960\nSony 99999999999\n")
+    reason = vornal_dot(bad_file.read_text())[2].strip().removeprefix("vornal-dot: ")
+    checks.equal(f"{where}: a file with a malformed line is refused the same way",
+                 share.import_file(bad_file),
+                 f"Not imported from the file {bad_file.name}: {reason}. Nothing was inserted.")
+    checks.equal(f"{where}: and nothing of it is inserted", share.state(), before)
+    checks.true(f"{where}: its name is shown as text", not page.alert_raised()
+                and page.count("img") == 0)
+    good_file = Path(folder) / "records.txt"
+    good_file.write_text("".join(f"{key}\t{data}\r\n" for key, data in KEYS), encoding="utf-8")
+    checks.equal(f"{where}: a good file is imported", share.import_file(good_file),
+                 f"Imported {len(KEYS)} records from the file records.txt.")
+    checks.equal(f"{where}: as the insertions it holds, in the address", share.hash(),
+                 address("samples", KEYS))
+    checks.equal(f"{where}: a file dropped onto the section is imported",
+                 share.drop_file("more.txt", "Nokia 1865\n"),
+                 "Imported 1 record from the file more.txt.")
+    checks.equal(f"{where}: after the others", share.hash(),
+                 address("samples", KEYS + [("Nokia", 1865)]))
+
+
+def check_export(share, checks, where, folder):
+    """The downloaded DOT is vornal-dot's for the records of the step shown."""
+    share.open_at(address("samples", KEYS))
+    share.page.click("back")  # the export draws the step shown
+    shown = KEYS[:-1]
+    dot = share.download("export-dot", folder, "vornal-tree.dot")
+    code, expected, _ = vornal_dot(SAMPLE_LINES + "".join(f"{k} {d}\n" for k, d in shown))
+    checks.true(f"{where}: the exported DOT is vornal-dot's for the same records, byte for byte",
+                code == 0 and dot == expected, f"{len(dot)} and {len(expected)} bytes")
+    for start, records in [("samples", []), ("empty", KEYS)]:
+        share.open_at(address(start, records))
+        lines = "".join(f"{k} {d}\n" for k, d in records)
+        checks.equal(f"{where}: and from the {start} start with {len(records)} records",
+                     share.download("export-dot", folder, "vornal-tree.dot"), vornal_dot(lines)[1])
+    check_svg(share, checks, where, folder)
+
+
+def check_svg(share, checks, where, folder):
+    """The downloaded SVG draws, on its own, what the page shows."""
+    page = share.page
+    page.insert("Nokia", 1865)  # marks made and changed nodes, in colours of their own
+    shown_texts = share.texts("#tree")
+    shown_fills = share.fills("#tree")
+    svg = share.download("export-svg", folder, "vornal-tree.svg")
+    root = ElementTree.fromstring(svg)
+    checks.equal(f"{where}: the SVG file is an SVG picture", root.tag,
+                 "{http://www.w3.org/2000/svg}svg")
+    # Opened on its own, without the page's stylesheet, it draws the same.
+    page.driver.get((Path(folder) / "vornal-tree.svg").as_uri())
+    checks.true(f"{where}: opened on its own it holds the texts shown",
+                "Nokia" in shown_texts and share.texts("svg") == shown_texts)
+    checks.true(f"{where}: in the colours of the page, without its stylesheet",
+                len(set(shown_fills)) > 2 and share.fills("svg")[1:] == shown_fills,
+                f"{len(set(shown_fills))} colours")
+
+
+def run(page, checks, url, where):
+    """Runs the address, import and export checks on the page at `url`
+    (index.html from disk or over HTTP); `where` names the way in the checks."""
+    share = SharePage(page, url)
+    with tempfile.TemporaryDirectory() as folder:
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": folder})
+        check_round_trip(share, checks, where)
+        check_bad_parts(share, checks, where)
+        check_markup_key(share, checks, where)
+        check_import(share, checks, where, folder)
+        check_export(share, checks, where, folder)

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "tree/AnsiString.h"
+#include "tree/Tree.h"
+
+namespace vornal {
+
+// Records for the explorer page, read and drawn by vornal-dot's own code, so
+// that the page takes the same text and gives the same DOT as the program.
+
+// The page keeps keys as text, so a record whose key is not UTF-8 (see
+// web/Utf8.h) cannot be imported; its line is reported with this reason.
+inline constexpr std::string_view kKeyNotUtf8 =
+    "the key is not UTF-8 text, which is all that the explorer takes";
+
+// The records of `text`, read as vornal-dot reads its input
+// (dot/RecordReader.h), as JSON text: {"records": [{"key", "data"}],
+// "line", "error"}. On a malformed line, or a key that is not UTF-8,
+// "records" is empty, "line" is that line (from 1) and "error" the reason;
+// otherwise "line" is 0 and "error" "". Keys are written as the text their
+// bytes are, with the JSON escapes for '"', '\' and bytes below 0x20 or 0x7F.
+std::string ReadRecordsJson(std::string_view text);
+
+// The tree of a start and the records added to it, drawn as vornal-dot draws
+// it (dot/DotWriter.h): from the sample records, this is what vornal-dot
+// writes for them in their order followed by the added ones.
+class DotExport {
+ public:
+  // Starts a tree, seeded with the sample records when `samples` is true.
+  explicit DotExport(bool samples);
+  // Inserts a record; the empty key marks an empty slot and is not stored,
+  // as in the explorer. Returns whether it was stored.
+  bool Add(AnsiString key, int32_t data);
+  // The DOT text of the tree as it is now.
+  [[nodiscard]] std::string Dot() const;
+
+ private:
+  std::ostringstream discarded_;  // level texts and the samples' announcement; outlives tree_
+  Tree tree_;
+};
+
+}  // namespace vornal

@@ -1,0 +1,131 @@
+// The page's address holds its state: the start, the insertions made since
+// and the step shown, as "start=samples&insert=KEY:INT,KEY:INT&step=N".
+// Each key is percent-encoded from its UTF-8 bytes as encodeURIComponent
+// does, so ":", "," and "&" inside a key are encoded; the step counts
+// insertions and is left out when it is the last. Reading never throws: a
+// part that cannot be read is named in `problems`, and what came before it
+// still counts.
+"use strict";
+(function (vornal) {
+  // The most records an address builds, as many as one fill makes.
+  const most = 2000;
+  const shownPart = 60; // characters of a bad part quoted in its problem
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
+
+  // `part` as a problem quotes it: in quotes, cut short when long.
+  function quoted(part) {
+    return JSON.stringify(part.length > shownPart ? part.slice(0, shownPart) + "…" : part);
+  }
+
+  // The integer that `text` writes in decimal (an optional minus sign and
+  // digits) within 32 bits, or null.
+  function integerOf(text) {
+    if (!/^-?[0-9]+$/.test(text)) return null;
+    const value = Number(text);
+    return value >= -2147483648 && value <= 2147483647 ? value : null;
+  }
+
+  // One record "KEY:INT", or the reason it cannot be read.
+  function recordOf(part) {
+    const colon = part.lastIndexOf(":");
+    if (colon < 0) return { problem: "no \":\" between the key and the integer" };
+    let key;
+    try {
+      key = decodeURIComponent(part.slice(0, colon));
+    } catch {
+      return { problem: "the key is not percent-encoded UTF-8" };
+    }
+    if (key === "") return { problem: "the key is empty" };
+    const data = integerOf(part.slice(colon + 1));
+    if (data === null) {
+      return { problem: "the integer is not a decimal number from -2147483648 to 2147483647" };
+    }
+    return { record: { key, data } };
+  }
+
+  // The records of the insert part, up to the first that cannot be read.
+  function readRecords(value, problems) {
+    const records = [];
+    if (value === "") return records;
+    const parts = value.split(",");
+    for (const [index, part] of parts.entries()) {
+      const place = `record ${index + 1} ${quoted(part)}`;
+      if (index === most) {
+        const after = parts.length - most - 1;
+        problems.push(`${place}${after > 0 ? ` and the ${after} after it` : ""}: ` +
+          `an address builds at most ${most} records; not built`);
+        break;
+      }
+      const { record, problem } = recordOf(part);
+      if (problem !== undefined) {
+        problems.push(`${place}: ${problem}; it and the records after it are not built`);
+        break;
+      }
+      records.push(record);
+    }
+    return records;
+  }
+
+  // The step of the step part for `count` records, or null for the last.
+  function readStep(value, count, problems) {
+    const step = /^[0-9]+$/.test(value) ? Number(value) : NaN;
+    if (Number.isNaN(step)) {
+      problems.push(`step ${quoted(value)}: not a number of insertions; showing the last`);
+      return null;
+    }
+    if (step > count) {
+      problems.push(`step ${step}: past the last of the ${count} records built; showing the last`);
+      return null;
+    }
+    return step;
+  }
+
+  // The start of the start part: "samples" or "empty".
+  function readStart(value, problems) {
+    if (value === "samples" || value === "empty") return value;
+    problems.push(
+      `start ${quoted(value)}: neither "samples" nor "empty"; starting from the samples`);
+    return "samples";
+  }
+
+  // The state that `hash` (location.hash, with or without its "#") holds:
+  // {start: "samples"|"empty", records: [{key, data}], step: n|null, problems: [text]}.
+  function read(hash) {
+    const found = { start: "samples", records: [], step: null, problems: [] };
+    let stepText = null;
+    for (const part of hash.replace(/^#/, "").split("&")) {
+      if (part === "") continue;
+      const equals = part.indexOf("=");
+      const name = equals < 0 ? part : part.slice(0, equals);
+      const value = equals < 0 ? "" : part.slice(equals + 1);
+      if (name === "start") found.start = readStart(value, found.problems);
+      else if (name === "insert") found.records = readRecords(value, found.problems);
+      else if (name === "step") stepText = value;
+      else found.problems.push(`${quoted(part)}: not a part of an address; left out`);
+    }
+    if (stepText !== null) found.step = readStep(stepText, found.records.length, found.problems);
+    return found;
+  }
+
+  // `key` percent-encoded from the UTF-8 bytes that the tree stores for it
+  // (a lone surrogate, which has no UTF-8, is stored as U+FFFD).
+  function encodedKey(key) {
+    const wellFormed = /[\uD800-\uDFFF]/.test(key) ? decoder.decode(encoder.encode(key)) : key;
+    return encodeURIComponent(wellFormed);
+  }
+
+  // The hash text (without "#") of {start, records, step}; `step` null or
+  // the last leaves the step out.
+  function write({ start, records, step }) {
+    let hash = `start=${start === "empty" ? "empty" : "samples"}`;
+    if (records.length > 0) {
+      hash += "&insert=" +
+        records.map(({ key, data }) => `${encodedKey(key)}:${data}`).join(",");
+    }
+    if (step !== null && step !== undefined && step !== records.length) hash += `&step=${step}`;
+    return hash;
+  }
+
+  vornal.address = { read, write, most };
+})((globalThis.vornal ??= {}));
