@@ -9,7 +9,6 @@ sample keys, the folder for the screenshots and the page's address.
 """
 
 import statistics
-import time
 
 # Runs `action` (a script's body), then calls back with the milliseconds
 # from its start until the browser has painted the frame after it.
@@ -362,14 +361,14 @@ def frame_figures(page, what):
                    focus: leaf.id };
         });
     """)
-    # Each sub-step on a copy of the state made beforehand, as a step that
-    # changed the tree brings a new one, read from JSON as the page reads it.
-    page.js("const text = JSON.stringify(vornal.view.shown().state);"
-            "window.copies = Array.from({ length: 20 }, () => JSON.parse(text))")
-    time.sleep(0.5)  # the copies' garbage collected at leisure, not in the first frame
-    steps = [frame(page, "vornal.view.show(window.copies[arguments[1]], arguments[0])", h, i)
-             for i, h in enumerate(looks)]
-    page.js("window.copies = null")
+    # Each sub-step on a new copy of the state, as a step that changed the
+    # tree brings one, read from JSON as the page reads it just before.
+    page.js("window.stateText = JSON.stringify(vornal.view.shown().state)")
+    steps = []
+    for highlight in looks:
+        page.js("window.nextState = JSON.parse(window.stateText)")
+        steps.append(frame(page, "vornal.view.show(window.nextState, arguments[0])", highlight))
+    page.js("window.stateText = null; window.nextState = null")
     zooms = [frame(page, ctrl_wheel(-120 if i % 2 else 120)) for i in range(20)]
     pans = [frame(page, drag(60 if i % 2 else -60, 25 if i % 2 else -25)) for i in range(20)]
     for name, times in [("sub-step", steps), ("zoom", zooms), ("pan", pans)]:
