@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (preset `bench`) and runs the tree benchmark with
 # repetitions, then prints the medians as ratios to std::map measured in the
-# same run.
+# same run, and draws the ratios at random keys against N with gnuplot
+# (Debian: gnuplot-nox, installed here when missing and run as root) into
+# build/bench/tree_ratios.svg.
 #
 #   bash bench/run.sh                  all sizes, 5 repetitions
 #   bash bench/run.sh --repetitions 9  more repetitions
@@ -28,6 +30,7 @@ if ! cmake --workflow --preset bench >"$log" 2>&1; then
 fi
 
 out=build/bench/tree_bench.csv
+plotted=build/bench/tree_ratios.dat
 args=(--benchmark_out="$out" --benchmark_out_format=csv)
 if $smoke; then
   args+=(--benchmark_filter='/(100|1000)$' --benchmark_min_time=0.01)
@@ -43,7 +46,7 @@ build/bench/bench/tree/tree_bench "${args[@]}"
 # and size: the CPU time of the tree and of std::multimap over that of
 # std::map, the tree's heap bytes per record over those of std::map, the
 # latter in bytes, and the tree's levels.
-awk -F, -v smoke="$smoke" '
+awk -F, -v smoke="$smoke" -v plotted="$plotted" '
   /^name,/ {
     for (i = 1; i <= NF; ++i) {
       if ($i == "error_occurred") error = i
@@ -62,6 +65,7 @@ awk -F, -v smoke="$smoke" '
     cpu[key, part[3]] = $4; bytes[key, part[3]] = $heap
     if (part[3] == "Tree") height[key] = $levels
     if (!(key in seen)) { seen[key] = 1; order[++rows] = key }
+    if (part[2] == "Random" && !(part[4] in sized)) { sized[part[4]] = 1; sizes[++nSizes] = part[4] }
   }
   # a / b to two places, or "-" where a run failed or has no such figure.
   function ratio(a, b) { return a > 0 && b > 0 ? sprintf("%.2f", a / b) : "-" }
@@ -74,5 +78,42 @@ awk -F, -v smoke="$smoke" '
         ratio(cpu[k, "multimap"], cpu[k, "map"]), ratio(bytes[k, "Tree"], bytes[k, "map"]), mapBytes,
         height[k] == "" ? "-" : height[k]
     }
+    # The figures of the plot: per size of the random keys, the ratios of
+    # look-up of stored and of absent keys, of insertion and of heap bytes.
+    print "# N stored absent insertion heap" > plotted
+    for (i = 1; i <= nSizes; ++i) {
+      n = sizes[i]; p = "FindPresent/Random/" n; a = "FindAbsent/Random/" n; w = "Insert/Random/" n
+      print n, ratio(cpu[p, "Tree"], cpu[p, "map"]), ratio(cpu[a, "Tree"], cpu[a, "map"]),
+        ratio(cpu[w, "Tree"], cpu[w, "map"]), ratio(bytes[w, "Tree"], bytes[w, "map"]) > plotted
+    }
     exit failed
   }' "$out"
+
+if ! command -v gnuplot >/dev/null && [[ "$(id -u)" == 0 ]] && command -v apt-get >/dev/null; then
+  echo 'installing gnuplot-nox to draw the plot'
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq gnuplot-nox >/dev/null
+fi
+if ! command -v gnuplot >/dev/null; then
+  echo 'no gnuplot (Debian: gnuplot-nox): the plot is not drawn'
+  exit 0
+fi
+gnuplot <<EOF
+set terminal svg size 800,420 dynamic font "sans,13"
+set output "build/bench/tree_ratios.svg"
+set title "Tree against std::map at random keys (medians of one run)"
+set xlabel "N (records)"
+set ylabel "ratio to std::map"
+set logscale x
+set xrange [700:1.4e6]
+set xtics ("1e3" 1e3, "1e4" 1e4, "1e5" 1e5, "1e6" 1e6)
+set yrange [0:*]
+set key outside right
+set grid
+set arrow from 700,1 to 1.4e6,1 nohead dashtype 2 linecolor rgb "gray"
+set label "std::map" at 800,1.15 textcolor rgb "gray"
+plot "$plotted" using 1:2 with linespoints pointtype 7 title "look-up, stored keys", \\
+  "$plotted" using 1:3 with linespoints pointtype 5 title "look-up, absent keys", \\
+  "$plotted" using 1:4 with linespoints pointtype 9 title "insertion", \\
+  "$plotted" using 1:5 with linespoints pointtype 13 title "heap bytes per record"
+EOF
+echo "plot: build/bench/tree_ratios.svg"

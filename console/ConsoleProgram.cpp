@@ -1,11 +1,15 @@
 #include "console/ConsoleProgram.h"
 
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <span>
+#include <string_view>
 
 #include "common/ConsoleInput.h"
 #include "common/ConsoleOutput.h"
 #include "common/FailureReport.h"
+#include "common/ProgramArguments.h"
 #include "console/Dialogue.h"
 
 namespace vornal {
@@ -13,6 +17,22 @@ namespace vornal {
 namespace {
 
 constexpr std::string_view kProgram = "vornal";
+
+constexpr std::string_view kUsage =
+    "Usage: vornal [--help | --version]\n"
+    "\n"
+    "Answers each word read from standard input with the integer that the index\n"
+    "holds under it (0 for none), until the word quit or the end of input. The\n"
+    "index starts with ten sample records.\n"
+    "\n"
+    "Exit codes:\n"
+    "  0  the session ended\n"
+    "  1  standard input could not be read, standard output could not be written,\n"
+    "     or memory ran out\n"
+    "  2  a bad argument\n"
+    "\n"
+    "Example:\n"
+    "  printf 'IBM\\nquit\\n' | vornal\n";
 
 // Ties `err` to `out` while it lives, and puts the former tie back.
 class TieGuard {
@@ -27,16 +47,22 @@ class TieGuard {
   std::ostream* former_;
 };
 
-// Runs the dialogue and returns the exit code for how its streams fared.
-ExitCode RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
+// Answers the arguments or runs the dialogue, and returns the exit code for
+// how its streams fared.
+ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd,
+                          std::ostream& err) {
   ConsoleOutput output(outFd);
   std::ostream out(&output);
   const TieGuard tie(err, out);
   ConsoleInput input(inFd, out);
-  std::istream in(&input);
-  RunDialogue(in, out);
-  out.flush();
   ExitCode code = ExitCode::kSuccess;
+  if (const std::optional<ExitCode> answered = AnswerArguments(args, kProgram, kUsage, out, err)) {
+    code = *answered;
+  } else {
+    std::istream in(&input);
+    RunDialogue(in, out);
+  }
+  out.flush();
   if (input.Error() != 0) {
     ReportSystemError(err, kProgram, "cannot read standard input", input.Error());
     code = ExitCode::kFailedRun;
@@ -50,9 +76,10 @@ ExitCode RunOnDescriptors(int inFd, int outFd, std::ostream& err) {
 
 }  // namespace
 
-ExitCode RunConsoleProgram(int inFd, int outFd, std::ostream& err) noexcept {
+ExitCode RunConsoleProgram(std::span<const char* const> args, int inFd, int outFd,
+                           std::ostream& err) noexcept {
   try {
-    return RunOnDescriptors(inFd, outFd, err);
+    return RunOnDescriptors(args, inFd, outFd, err);
   } catch (...) {
     return ReportCurrentException(err, kProgram);
   }

@@ -1,11 +1,14 @@
 #include <unistd.h>
 
+#include <cstddef>
 #include <iostream>
+#include <span>
 
 #include "console/ConsoleProgram.h"
 
-// Runs the dialogue on the console's standard streams.
-int main() {
+// Runs vornal on its arguments and the console's standard streams.
+int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  return static_cast<int>(vornal::RunConsoleProgram(STDIN_FILENO, STDOUT_FILENO, std::cerr));
+  const std::span<const char* const> args(argv + 1, static_cast<std::size_t>(argc - 1));
+  return static_cast<int>(vornal::RunConsoleProgram(args, STDIN_FILENO, STDOUT_FILENO, std::cerr));
 }

@@ -1,14 +1,14 @@
 #include "dot/DotDrawing.h"
 
+#include <cstddef>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "common/FailureReport.h"
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
+#include "dot/RecordInsertion.h"
 #include "dot/RecordReader.h"
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
@@ -26,19 +26,16 @@ ExitCode RunDotDrawing(std::string_view input, std::ostream& out, std::ostream& 
       ReportFailure(err, kDotProgramName, "line " + std::to_string(list.errorLine), list.error);
       return ExitCode::kBadInput;
     }
-    for (Record& record : list.records) {
-      tree.Insert(std::move(record.key), record.data);
-    }
+    InsertRecords(tree, list.records, kNodesDrawnQuickly, [&err](std::size_t inserted) {
+      ReportFailure(err, kDotProgramName, "warning",
+                    "the tree has passed " + std::to_string(kNodesDrawnQuickly) +
+                        " nodes by line " + std::to_string(inserted) +
+                        ", and Graphviz may take minutes to draw it (descending or repeated keys "
+                        "grow the tree quadratically)");
+      err.flush();
+    });
   }
-  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
-  if (nodes.size() > kNodesDrawnQuickly) {
-    ReportFailure(err, kDotProgramName, "warning",
-                  "the tree has " + std::to_string(nodes.size()) +
-                      " nodes, and Graphviz may take minutes to draw more than " +
-                      std::to_string(kNodesDrawnQuickly) +
-                      " (descending or repeated keys grow the tree quadratically)");
-  }
-  WriteDot(nodes, out);
+  WriteDot(ReachableNodes(tree), out);
   return ExitCode::kSuccess;
 }
 

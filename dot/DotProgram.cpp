@@ -4,6 +4,7 @@
 
 #include <istream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "common/ConsoleInput.h"
 #include "common/ConsoleOutput.h"
 #include "common/FailureReport.h"
+#include "common/ProgramArguments.h"
 #include "dot/DotDrawing.h"
 
 namespace vornal {
@@ -52,22 +54,11 @@ ExitCode Draw(int inFd, std::ostream& out, std::ostream& err) {
 // exit code.
 ExitCode RunArguments(std::span<const char* const> args, int inFd, std::ostream& out,
                       std::ostream& err) {
-  if (args.empty()) {
-    return Draw(inFd, out, err);
+  if (const std::optional<ExitCode> answered =
+          AnswerArguments(args, kDotProgramName, kUsage, out, err)) {
+    return *answered;
   }
-  const std::string_view first = args[0];
-  if (args.size() == 1 && first == "--help") {
-    out << kUsage;
-    return ExitCode::kSuccess;
-  }
-  if (args.size() == 1 && first == "--version") {
-    out << kDotProgramName << ' ' << VORNAL_VERSION << '\n';
-    return ExitCode::kSuccess;
-  }
-  const std::string_view bad = first == "--help" || first == "--version" ? args[1] : first;
-  ReportFailure(err, kDotProgramName, "unknown argument", bad);
-  err << kUsage;
-  return ExitCode::kBadInput;
+  return Draw(inFd, out, err);
 }
 
 ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd,

@@ -9,19 +9,10 @@ namespace {
 // The characters that a record label reads specially, the backslash among them.
 constexpr std::string_view kLabelSpecial = "{}|<> \"\\";
 
-// The shown text of `bytes`, shortened with its mark when the key is long.
-std::string Shown(std::string_view bytes) {
-  std::string shown = ShowBytes(bytes.substr(0, kShownKeyBytes));
-  if (bytes.size() > kShownKeyBytes) {
-    shown += "\\...(" + std::to_string(bytes.size()) + " bytes)";
-  }
-  return shown;
-}
-
 }  // namespace
 
 std::string EscapeLabel(std::string_view bytes) {
-  const std::string shown = Shown(bytes);
+  const std::string shown = ShowKey(bytes);
   std::string out;
   out.reserve(shown.size());
   for (const char c : shown) {

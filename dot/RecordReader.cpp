@@ -9,7 +9,7 @@ namespace vornal {
 
 namespace {
 
-constexpr std::string_view kWhitespace = " \t\r\v\f";
+constexpr std::string_view kWhitespace = " \t";
 
 // Removes and returns the first word of `rest`, skipping whitespace before
 // it; empty when `rest` holds no word.
@@ -40,9 +40,33 @@ std::string_view ParseInteger(std::string_view word, int32_t& value) {
   return {};
 }
 
-// Reads one line into `record`; returns what is wrong with it, or an empty
-// text when it is a good record.
+// What is wrong with the first carriage return, vertical tab or form feed in
+// `line`, or an empty text when it holds none.
+std::string_view FindStrayControl(std::string_view line) {
+  const std::size_t at = line.find_first_of("\r\v\f");
+  if (at == std::string_view::npos) {
+    return {};
+  }
+  switch (line[at]) {
+    case '\r':
+      return "a carriage return inside the line (only blanks and tabs separate words)";
+    case '\v':
+      return "a vertical tab inside the line (only blanks and tabs separate words)";
+    default:
+      return "a form feed inside the line (only blanks and tabs separate words)";
+  }
+}
+
+// Reads one line, without its line feed, into `record`; returns what is
+// wrong with it, or an empty text when it is a good record.
 std::string_view ReadLine(std::string_view line, Record& record) {
+  if (line.ends_with('\r')) {
+    line.remove_suffix(1);  // a CR LF line end
+  }
+  const std::string_view stray = FindStrayControl(line);
+  if (!stray.empty()) {
+    return stray;
+  }
   const std::string_view key = TakeWord(line);
   if (key.empty()) {
     return "empty key: the line holds no record";

@@ -46,12 +46,16 @@ struct Pending {
 }  // namespace
 
 std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
+  return ReachableNodes(tree.Root, tree.Levels);
+}
+
+std::vector<ReachableNode> ReachableNodes(const Node* root, int32_t height) {
   std::vector<ReachableNode> nodes;
-  if (tree.Root == nullptr) {
+  if (root == nullptr) {
     return nodes;
   }
   std::unordered_map<const Node*, std::size_t> listed;
-  std::vector<Pending> stack{{tree.Root, tree.Levels, KeyRange{}, ReachableNode::kNotSelected, 0}};
+  std::vector<Pending> stack{{root, height, KeyRange{}, ReachableNode::kNotSelected, 0}};
   while (!stack.empty()) {
     const Pending next = stack.back();
     stack.pop_back();

@@ -63,5 +63,9 @@ struct ReachableNode {
 // The reachable nodes of `tree`, depth first from Root with children in slot
 // order, so that the leaves come in key order; empty for an empty tree.
 std::vector<ReachableNode> ReachableNodes(const Tree& tree);
+// The same walk from `root` of height `height`, with no limit on its keys:
+// the part below a node that nothing links in yet, such as the new node of a
+// split during the climb.
+std::vector<ReachableNode> ReachableNodes(const Node* root, int32_t height);
 
 }  // namespace vornal

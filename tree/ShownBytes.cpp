@@ -20,4 +20,12 @@ std::string ShowBytes(std::string_view bytes) {
   return out;
 }
 
+std::string ShowKey(std::string_view bytes) {
+  std::string shown = ShowBytes(bytes.substr(0, kShownKeyBytes));
+  if (bytes.size() > kShownKeyBytes) {
+    shown += "\\...(" + std::to_string(bytes.size()) + " bytes)";
+  }
+  return shown;
+}
+
 }  // namespace vornal

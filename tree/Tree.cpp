@@ -44,7 +44,14 @@ Node* Tree::FindNode(int32_t depth, AnsiString key) const {
   Node* node = Root;
   for (int32_t steps = 0; node != nullptr && !node->IsLeaf && steps + depth != Levels; ++steps) {
     PrefetchStep(*node);
-    node = node->GetPtr(ChildFor(*node, key));
+    const int32_t child = ChildFor(*node, key);
+    if (observer_ != nullptr) [[unlikely]] {
+      observer_->Descended(*node, Levels - steps, child, key);
+    }
+    node = node->GetPtr(child);
+  }
+  if (observer_ != nullptr && node != nullptr) [[unlikely]] {
+    observer_->Reached(*node, depth, key);
   }
   return node;
 }
@@ -60,8 +67,14 @@ int32_t Tree::Search(AnsiString key) const {
       AnsiString found;
       int32_t data = 0;
       leaf->GetValueAndData(i, found, data);
+      if (observer_ != nullptr) [[unlikely]] {
+        observer_->Searched(*leaf, i);
+      }
       return data;
     }
+  }
+  if (observer_ != nullptr) [[unlikely]] {
+    observer_->Searched(*leaf, -1);
   }
   return 0;
 }
@@ -91,6 +104,9 @@ void Tree::InsertIntoNode(Node* node, AnsiString key, int32_t data, Node* right,
     node->SetValue(i, std::move(key), data);
     node->SetPtr(i, left);
     node->SetPtr(i + 1, right);
+    if (observer_ != nullptr) [[unlikely]] {
+      observer_->Placed(*node, i);
+    }
     return;
   }
 }
@@ -122,6 +138,9 @@ Node* Tree::SplitNode(Node* node, AnsiString key, int32_t data, AnsiString& sepa
     node->SetPtr(2, nullptr);
   }
   separator = node->GetValue(1);
+  if (observer_ != nullptr) [[unlikely]] {
+    observer_->Split(*node, *fresh, separator);
+  }
   return fresh;
 }
 
@@ -162,6 +181,9 @@ void Tree::InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left
       Root = root;
       ++Levels;
       *levelText_ << "Level is increased to " << Levels;
+      if (observer_ != nullptr) [[unlikely]] {
+        observer_->Grew(*Root, Levels);
+      }
       InsertIntoNode(Root, std::move(separator), 0, right, left);
       return;
     }

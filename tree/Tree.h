@@ -6,6 +6,7 @@
 #include "tree/AnsiString.h"
 #include "tree/Node.h"
 #include "tree/NodeArena.h"
+#include "tree/TreeObserver.h"
 
 namespace vornal {
 
@@ -53,6 +54,10 @@ namespace vornal {
 // the properties say nothing of what lies behind it. Equal keys are not
 // merged: a repeated key is stored in front of the older record.
 //
+// A Tree may be given a TreeObserver, told of each descent step,
+// placement, split and root growth as it happens; without one (the default)
+// the tree does the same work and tells no one.
+//
 // The Tree owns its nodes and releases each exactly once when it ends. Two
 // inner nodes may point at the same child, so nodes are kept in an arena of
 // the Tree's own rather than freed by walking child pointers.
@@ -90,11 +95,16 @@ class Tree {
   // upwards as needed and growing a new root when the split reaches the top.
   void InsertUp(int32_t depth, AnsiString separator, Node* right, Node* left);
 
+  // Tells `observer` of each step from now on; null (the default) for none.
+  // The observer must outlive its use.
+  void Watch(TreeObserver* observer) { observer_ = observer; }
+
   int32_t Levels = 0;    // levels above the leaves; the height of Root
   Node* Root = nullptr;  // null while the tree is empty
 
  private:
   std::ostream* levelText_;
+  TreeObserver* observer_ = nullptr;
   NodeArena nodes_;
 };
 

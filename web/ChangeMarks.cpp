@@ -1,23 +1,25 @@
 #include "web/ChangeMarks.h"
 
-#include <unordered_map>
-
 namespace vornal {
 
 std::vector<Mark> MarkChanges(const std::vector<NodeView>& before,
                               const std::vector<NodeView>& after) {
-  std::unordered_map<std::size_t, const NodeView*> earlier;
+  // Node numbers are dense, so they index a plain array.
+  std::vector<const NodeView*> earlier;
   for (const NodeView& view : before) {
-    earlier.emplace(view.id, &view);
+    if (view.id >= earlier.size()) {
+      earlier.resize(view.id + 1, nullptr);
+    }
+    earlier[view.id] = &view;
   }
   std::vector<Mark> marks;
   marks.reserve(after.size());
   for (const NodeView& view : after) {
-    const auto found = earlier.find(view.id);
-    if (found == earlier.end()) {
+    const NodeView* found = view.id < earlier.size() ? earlier[view.id] : nullptr;
+    if (found == nullptr) {
       marks.push_back(Mark::kMade);
     } else {
-      marks.push_back(*found->second == view ? Mark::kNone : Mark::kChanged);
+      marks.push_back(*found == view ? Mark::kNone : Mark::kChanged);
     }
   }
   return marks;

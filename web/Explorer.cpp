@@ -1,9 +1,13 @@
 #include "web/Explorer.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "console/SampleRecords.h"
+#include "tree/ShownBytes.h"
+#include "web/NodeNumbering.h"
+#include "web/StepRecorder.h"
 
 namespace vornal {
 
@@ -15,47 +19,72 @@ void Explorer::Reset(Start start) {
   Rebuild(0);
 }
 
-bool Explorer::Insert(AnsiString key, int32_t data) {
+template <typename Make>
+Explorer::Outcome Explorer::Add(AnsiString key, int32_t data, Make make) {
   if (key.empty()) {
-    return false;
+    return Outcome::kEmptyKey;
   }
-  records_.resize(step_);
-  records_.push_back({std::move(key), data});
-  Apply(records_.back());
+  try {
+    records_.resize(step_);
+    records_.push_back({std::move(key), data});
+  } catch (const std::bad_alloc&) {
+    return Outcome::kOutOfMemory;
+  }
+  try {
+    make(records_.back());
+  } catch (const std::bad_alloc&) {
+    // The tree is as it was if the insertion itself failed, but not if its
+    // watching did: build the step before again.
+    records_.pop_back();
+    Rebuild(step_);
+    return Outcome::kOutOfMemory;
+  }
   ++step_;
-  return true;
+  return Outcome::kStored;
+}
+
+Explorer::Outcome Explorer::Insert(AnsiString key, int32_t data) {
+  return Add(std::move(key), data, [this](const Record& record) { Show(record); });
+}
+
+Explorer::Outcome Explorer::Append(AnsiString key, int32_t data) {
+  return Add(std::move(key), data, [this](const Record& record) {
+    Repeat(record);
+    unshown_ = true;
+  });
 }
 
 void Explorer::GoTo(std::size_t step) {
   step = std::min(step, records_.size());
-  if (step < step_) {
+  if (step < step_ || (step == step_ && unshown_)) {
     Rebuild(step);
     return;
   }
-  for (; step_ < step; ++step_) {
-    Apply(records_[step_]);
+  if (step == step_) {
+    return;
   }
+  for (; step_ + 1 < step; ++step_) {
+    Repeat(records_[step_]);
+  }
+  Show(records_[step_]);
+  ++step_;
 }
 
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
   Lookup lookup;
+  StepRecorder recorder(*tree_, ids_, written_, key, true);
   lookup.answer = tree_->Search(key);
-  for (int32_t height = tree_->Levels; height >= 0; --height) {
-    const Node* node = tree_->FindNode(height, key);
-    if (node == nullptr) {
-      break;
-    }
-    lookup.path.push_back(ids_.IdOf(node));
+  recorder.Finish();
+  if (recorder.Failed()) {
+    throw std::bad_alloc();
   }
-  // The slot whose record Search answers with: the first non-empty one that
-  // holds the key, as Search reads the leaf.
-  const Node* leaf = tree_->FindNode(0, key);
-  for (int32_t i = 0; leaf != nullptr && i < Node::kValueSlots; ++i) {
-    if (!leaf->Value[i].empty() && leaf->Value[i] == key) {
-      lookup.slot = i;
-      break;
-    }
+  lookup.path = recorder.Path();
+  lookup.slot = recorder.Matched();
+  lookup.frames = std::move(recorder.Frames());
+  if (lookup.frames.empty()) {
+    lookup.frames.push_back({"The tree is empty, so no leaf holds " + ShowKey(key), "", {}, 0});
   }
+  lookup.frames.back().sentence += ": the answer is " + std::to_string(lookup.answer) + ".";
   return lookup;
 }
 
@@ -67,20 +96,55 @@ void Explorer::Rebuild(std::size_t step) {
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
   }
-  view_ = ViewTree(*tree_, ids_);
-  marks_.assign(view_.size(), Mark::kNone);
-  text_ = written_.str();
-  for (step_ = 0; step_ < step; ++step_) {
-    Apply(records_[step_]);
+  ShowStart();
+  for (step_ = 0; step_ + 1 < step; ++step_) {
+    Repeat(records_[step_]);
+  }
+  if (step > 0) {
+    Show(records_[step_]);
+    ++step_;
   }
 }
 
-void Explorer::Apply(const Record& record) {
+void Explorer::ShowStart() {
+  unshown_ = false;
+  view_ = ViewTree(*tree_, ids_);
+  marks_.assign(view_.size(), Mark::kNone);
+  text_ = written_.str();
+  frames_.clear();
+  pictures_.clear();
+}
+
+void Explorer::Show(const Record& record) {
   written_.str("");
+  StepRecorder recorder(*tree_, ids_, written_, record.key, false);
   tree_->Insert(record.key, record.data);
-  std::vector<NodeView> after = ViewTree(*tree_, ids_);
-  marks_ = MarkChanges(view_, after);
-  view_ = std::move(after);
+  recorder.Finish();
+  if (recorder.Failed()) {
+    throw std::bad_alloc();
+  }
+  marks_ = MarkChanges(recorder.Before(), recorder.After());
+  view_ = recorder.TakeAfter();
+  text_ = written_.str();
+  frames_ = std::move(recorder.Frames());
+  pictures_ = std::move(recorder.Pictures());
+  unshown_ = false;
+}
+
+void Explorer::Repeat(const Record& record) {
+  written_.str("");
+  NodeNumbering numbering(ids_);
+  tree_->Watch(&numbering);
+  try {
+    tree_->Insert(record.key, record.data);
+  } catch (const std::bad_alloc&) {
+    tree_->Watch(nullptr);
+    throw;
+  }
+  tree_->Watch(nullptr);
+  if (numbering.Failed()) {
+    throw std::bad_alloc();
+  }
   text_ = written_.str();
 }
 

@@ -12,6 +12,7 @@
 #include "tree/Tree.h"
 #include "web/ChangeMarks.h"
 #include "web/NodeIds.h"
+#include "web/SubSteps.h"
 #include "web/TreeView.h"
 
 namespace vornal {
@@ -24,21 +25,30 @@ namespace vornal {
 // earlier step and forward again through the insertions already made. Going
 // back builds the tree anew from its start and repeats the insertions up to
 // that step, so every picture is one that the Tree itself made. An insertion
-// made after going back drops the steps that followed.
+// made after going back drops the steps that followed. Nodes are numbered
+// as the tree makes them (those of the start in the order of the view), so
+// a node keeps its number through every step.
 //
-// After every step the explorer keeps the view of the tree, the marks of the
-// nodes that step made or changed, and the text that the tree (and, at the
-// start, the seeding) wrote during it: the level texts exactly as the
-// console writes them.
+// Only the step shown is watched: for it the explorer keeps the view of the
+// tree, the marks of the nodes that step made or changed, and its sub-steps
+// with their pictures. The insertions repeated on the way to it are made
+// unwatched, with no view. The text is what the tree (and, at the start,
+// the seeding) wrote during the last insertion made: the level texts
+// exactly as the console writes them.
+//
+// An insertion that runs out of memory makes no step: the explorer shows
+// the tree as it was before it.
 class Explorer {
  public:
   enum class Start { kEmpty, kSamples };
+  enum class Outcome { kStored, kEmptyKey, kOutOfMemory };
 
   // The answer of a look-up and the way the descent took.
   struct Lookup {
     int32_t answer = 0;             // what Tree::Search returns
     std::vector<std::size_t> path;  // node numbers from Root down to the leaf
     int32_t slot = -1;              // the leaf's key slot that matched, or -1
+    std::vector<Frame> frames;      // its sub-steps, on the tree as it is
   };
 
   explicit Explorer(Start start);
@@ -46,9 +56,14 @@ class Explorer {
   // Starts over from `start` with no steps.
   void Reset(Start start);
   // Inserts a record as the step after the current one, dropping any steps
-  // that came after it. The empty key cannot be stored (it marks an empty
-  // slot): it makes no step, and the result is false.
-  bool Insert(AnsiString key, int32_t data);
+  // that came after it, and shows it. The empty key cannot be stored (it
+  // marks an empty slot) and makes no step, nor does an insertion that runs
+  // out of memory.
+  Outcome Insert(AnsiString key, int32_t data);
+  // The same, unwatched and not shown: for many insertions in a row, the
+  // last of which is made with Insert. Until then (or a GoTo) the view,
+  // marks and sub-steps are those of the last step shown.
+  Outcome Append(AnsiString key, int32_t data);
   // Shows the tree after `step` insertions, 0 being the start; a step past
   // the last is taken as the last.
   void GoTo(std::size_t step);
@@ -61,22 +76,35 @@ class Explorer {
   [[nodiscard]] const std::vector<NodeView>& Nodes() const { return view_; }
   [[nodiscard]] const std::vector<Mark>& Marks() const { return marks_; }
   [[nodiscard]] const std::string& Text() const { return text_; }
+  [[nodiscard]] const std::vector<Frame>& Frames() const { return frames_; }
+  [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
-  // Builds the tree anew from its start and repeats the first `step` insertions.
+  // Builds the tree anew from its start, repeats the first `step`
+  // insertions and shows the last of them.
   void Rebuild(std::size_t step);
-  // Inserts `record` into the tree and takes the new view, marks and text.
-  void Apply(const Record& record);
+  // Shows the start as the tree is now.
+  void ShowStart();
+  // Inserts `record` watched and takes its view, marks, text and sub-steps.
+  void Show(const Record& record);
+  // Inserts `record` unwatched, numbering what it makes.
+  void Repeat(const Record& record);
+  // Adds `record` as the next step, made by `make`; undoes it when memory runs out.
+  template <typename Make>
+  Outcome Add(AnsiString key, int32_t data, Make make);
 
   Start start_;
   std::vector<Record> records_;
   std::size_t step_ = 0;
+  bool unshown_ = false;        // steps were appended since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;
   std::vector<NodeView> view_;
   std::vector<Mark> marks_;
   std::string text_;
+  std::vector<Frame> frames_;
+  std::vector<Picture> pictures_;
 };
 
 }  // namespace vornal

@@ -1,6 +1,7 @@
 #include "web/ExplorerApi.h"
 
 #include <cstddef>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -11,6 +12,8 @@
 namespace vornal {
 
 namespace {
+
+constexpr const char* kOutOfMemory = R"({"error":"out of memory"})";
 
 // The module's one explorer, made on first use.
 Explorer& TheExplorer() {
@@ -39,22 +42,43 @@ void explorer_reset(int32_t samples) {
 }
 
 const char* explorer_insert(const char* key, int32_t length, int32_t data) {
-  if (!vornal::TheExplorer().Insert(vornal::KeyOf(key, length), data)) {
-    return nullptr;
+  const vornal::Explorer::Outcome outcome =
+      vornal::TheExplorer().Insert(vornal::KeyOf(key, length), data);
+  return vornal::Answer(vornal::OutcomeJson(outcome, vornal::TheExplorer().Text()));
+}
+
+const char* explorer_append(const char* key, int32_t length, int32_t data) {
+  const vornal::Explorer::Outcome outcome =
+      vornal::TheExplorer().Append(vornal::KeyOf(key, length), data);
+  return vornal::Answer(vornal::OutcomeJson(outcome, vornal::TheExplorer().Text()));
+}
+
+int32_t explorer_go_to(int32_t step) {
+  try {
+    vornal::TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+  } catch (const std::bad_alloc&) {
+    return 0;
   }
-  return vornal::Answer(vornal::TheExplorer().Text());
+  return 1;
 }
 
-void explorer_go_to(int32_t step) {
-  vornal::TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+const char* explorer_state() {
+  try {
+    return vornal::Answer(vornal::StateJson(vornal::TheExplorer()));
+  } catch (const std::bad_alloc&) {
+    return vornal::kOutOfMemory;
+  }
 }
-
-const char* explorer_state() { return vornal::Answer(vornal::StateJson(vornal::TheExplorer())); }
 
 const char* explorer_lookup(const char* key, int32_t length) {
-  return vornal::Answer(vornal::LookupJson(vornal::TheExplorer().Find(vornal::KeyOf(key, length))));
+  try {
+    return vornal::Answer(
+        vornal::LookupJson(vornal::TheExplorer().Find(vornal::KeyOf(key, length))));
+  } catch (const std::bad_alloc&) {
+    return vornal::kOutOfMemory;
+  }
 }
 
 const char* explorer_shown_key(const char* key, int32_t length) {
-  return vornal::Answer(vornal::ShowBytes(vornal::KeyOf(key, length)));
+  return vornal::Answer(vornal::ShowKey(vornal::KeyOf(key, length)));
 }

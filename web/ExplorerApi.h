@@ -10,16 +10,19 @@
 extern "C" {
 // Starts over: from the sample records when `samples` is not 0, else empty.
 void explorer_reset(int32_t samples);
-// Inserts a record as the next step and returns the text the tree wrote
-// meanwhile (a level text or nothing); null when the key is empty and
-// nothing was stored.
+// Inserts a record as the next step and shows it; returns its outcome with
+// the text the tree wrote meanwhile (a level text or nothing), as JSON:
+// an empty key, or an insertion that runs out of memory, makes no step.
 const char* explorer_insert(const char* key, int32_t length, int32_t data);
-// Shows the tree after `step` insertions.
-void explorer_go_to(int32_t step);
-// The tree as it is now, with the marks and text of the last step (JSON).
+// The same without showing it, for all but the last of many insertions.
+const char* explorer_append(const char* key, int32_t length, int32_t data);
+// Shows the tree after `step` insertions; 0 when memory ran out on the way.
+int32_t explorer_go_to(int32_t step);
+// The tree as it is now, with the marks, text and sub-steps of the step
+// shown (JSON); {"error": "out of memory"} when there was not enough.
 const char* explorer_state();
 // Looks a key up in the tree as it is now (JSON).
 const char* explorer_lookup(const char* key, int32_t length);
-// A key shown as the picture shows it (tree/ShownBytes.h).
+// A key shown as the picture shows it, shortened when long (tree/ShownBytes.h).
 const char* explorer_shown_key(const char* key, int32_t length);
 }

@@ -65,7 +65,7 @@ void AppendKey(std::string& out, const AnsiString& key) {
   if (key.empty()) {
     out += "null";
   } else {
-    AppendQuoted(out, ShowBytes(key));
+    AppendQuoted(out, ShowKey(key));
   }
 }
 
@@ -106,10 +106,100 @@ void AppendNode(std::string& out, const NodeView& node, Mark mark) {
   out += '}';
 }
 
+void AppendNodeMark(std::string& out, const NodeMark& mark) {
+  AppendQuoted(out, std::to_string(mark.id));
+  out += ':';
+  AppendQuoted(out, mark.role);
+}
+
+void AppendSlotMark(std::string& out, const SlotMark& mark) {
+  out += "{\"id\":";
+  AppendNumber(out, mark.id);
+  out += ",\"slot\":";
+  AppendNumber(out, mark.slot);
+  out += mark.child ? ",\"kind\":\"child\"" : ",\"kind\":\"key\"";
+  out += ",\"role\":";
+  AppendQuoted(out, mark.role);
+  out += '}';
+}
+
+// Appends `frame`, its path written as the change from `before`, the path
+// of the frame before it: "up" ids taken off its end, then those of "down"
+// put on. A tall tree's climbs descend again and again, and their paths
+// would otherwise fill most of the text.
+void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::size_t>& before) {
+  const std::vector<std::size_t>& path = frame.highlight.path;
+  std::size_t common = 0;
+  while (common < before.size() && common < path.size() && before[common] == path[common]) {
+    ++common;
+  }
+  out += "{\"sentence\":";
+  AppendQuoted(out, frame.sentence);
+  out += ",\"text\":";
+  AppendQuoted(out, frame.text);
+  out += ",\"picture\":";
+  AppendNumber(out, frame.snapshot);
+  out += ",\"up\":";
+  AppendNumber(out, before.size() - common);
+  out += ",\"down\":";
+  AppendArray(
+      out, std::vector<std::size_t>(path.begin() + static_cast<std::ptrdiff_t>(common), path.end()),
+      AppendNumber<std::size_t>);
+  out += ",\"nodes\":{";
+  bool first = true;
+  for (const NodeMark& mark : frame.highlight.nodes) {
+    if (!first) {
+      out += ',';
+    }
+    first = false;
+    AppendNodeMark(out, mark);
+  }
+  out += "},\"slots\":";
+  AppendArray(out, frame.highlight.slots, AppendSlotMark);
+  out += ",\"focus\":";
+  AppendNumber(out, frame.highlight.focus);
+  out += '}';
+}
+
+void AppendFrames(std::string& out, const std::vector<Frame>& frames) {
+  out += '[';
+  const std::vector<std::size_t> none;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    if (i > 0) {
+      out += ',';
+    }
+    AppendFrame(out, frames[i], i > 0 ? frames[i - 1].highlight.path : none);
+  }
+  out += ']';
+}
+
+void AppendUnmarked(std::string& out, const NodeView& node) { AppendNode(out, node, Mark::kNone); }
+
+void AppendPicture(std::string& out, const Picture& picture) {
+  out += "{\"levels\":";
+  AppendNumber(out, picture.levels);
+  out += ",\"root\":";
+  if (picture.empty) {
+    out += "null";
+  } else {
+    AppendNumber(out, picture.root);
+  }
+  out += ",\"loose\":";
+  AppendArray(out, picture.loose, AppendNumber<std::size_t>);
+  out += ",\"earlier\":";
+  AppendArray(out, picture.earlier, AppendUnmarked);
+  out += ",\"added\":";
+  AppendArray(out, picture.added, AppendNumber<std::size_t>);
+  out += '}';
+}
+
 }  // namespace
 
 std::string StateJson(const Explorer& explorer) {
-  std::string out = "{\"levels\":";
+  constexpr std::size_t kBytesPerNode = 128;  // about what a node of short keys takes
+  std::string out;
+  out.reserve(explorer.Nodes().size() * kBytesPerNode);
+  out += "{\"levels\":";
   AppendNumber(out, explorer.Levels());
   out += ",\"step\":";
   AppendNumber(out, explorer.Step());
@@ -124,7 +214,11 @@ std::string StateJson(const Explorer& explorer) {
     }
     AppendNode(out, explorer.Nodes()[i], explorer.Marks()[i]);
   }
-  out += "]}";
+  out += "],\"frames\":";
+  AppendFrames(out, explorer.Frames());
+  out += ",\"pictures\":";
+  AppendArray(out, explorer.Pictures(), AppendPicture);
+  out += '}';
   return out;
 }
 
@@ -135,6 +229,23 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   AppendArray(out, lookup.path, AppendNumber<std::size_t>);
   out += ",\"slot\":";
   AppendNumber(out, lookup.slot);
+  out += ",\"frames\":";
+  AppendFrames(out, lookup.frames);
+  out += '}';
+  return out;
+}
+
+std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text) {
+  switch (outcome) {
+    case Explorer::Outcome::kEmptyKey:
+      return R"({"stored":false,"reason":"empty key"})";
+    case Explorer::Outcome::kOutOfMemory:
+      return R"({"stored":false,"reason":"out of memory"})";
+    case Explorer::Outcome::kStored:
+      break;
+  }
+  std::string out = R"({"stored":true,"text":)";
+  AppendQuoted(out, text);
   out += '}';
   return out;
 }

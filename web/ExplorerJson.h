@@ -11,14 +11,27 @@ namespace vornal {
 // The state: {"levels", "step", "steps", "text", "nodes"}, the nodes in the
 // order of the view, each {"id", "height", "leaf", "mark", "keys", "data",
 // "slots"}. "mark" is "", "changed" or "made"; "keys" holds the two key
-// slots shown as ShowBytes shows them, null for an empty slot; "slots" holds
+// slots shown as ShowKey shows them, null for an empty slot; "slots" holds
 // per child slot the child's id, or "empty", "unselected" (a pointer no
-// descent follows) or "missing" (a selected null pointer).
+// descent follows) or "missing" (a selected null pointer). Then the step's
+// sub-steps: "frames", each {"sentence", "text", "picture", "up", "down",
+// "nodes", "slots", "focus"}: the frame's highlight (SubSteps.h) with its
+// path written as the change from the path of the frame before (the first
+// starts from none): "up" ids taken off the end, then the ids of "down" put
+// on; "nodes" maps ids to the roles the frame gives them, and "slots" holds
+// {"id", "slot", "kind": "key" | "child", "role"}. Then "pictures", each
+// {"levels", "root", "loose", "earlier", "added"}: the last picture is the
+// tree of "nodes", and each picture before it is the one after it with the
+// nodes of "earlier" put back (unmarked) and those of "added" taken away.
 //
-// A look-up: {"answer", "path", "slot"}, the path being the node ids from
-// Root down to the leaf and the slot -1 when no slot matched.
+// A look-up: {"answer", "path", "slot", "frames"}, the path being the node
+// ids from Root down to the leaf, the slot -1 when no slot matched, and the
+// frames all showing the tree as it is.
 
 std::string StateJson(const Explorer& explorer);
 std::string LookupJson(const Explorer::Lookup& lookup);
+// The outcome of an insertion: {"stored": true, "text"} with what the tree
+// wrote, or {"stored": false, "reason": "empty key" | "out of memory"}.
+std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text);
 
 }  // namespace vornal

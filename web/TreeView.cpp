@@ -23,7 +23,11 @@ SlotView ViewSlot(const ReachableNode& listed, std::size_t slot,
 }  // namespace
 
 std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids) {
-  const std::vector<ReachableNode> nodes = ReachableNodes(tree);
+  return ViewTree(tree.Root, tree.Levels, ids);
+}
+
+std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids) {
+  const std::vector<ReachableNode> nodes = ReachableNodes(root, height);
   // Numbered in the order of the list first, so that new nodes get their
   // numbers in walk order, whichever slot names them first.
   std::vector<std::size_t> numbers;

@@ -46,5 +46,8 @@ struct NodeView {
 // The reachable nodes of `tree` in the order of ReachableNodes (depth first,
 // leaves in key order), numbered by `ids`.
 std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);
+// The same for the nodes below `root` of height `height`, as ReachableNodes
+// lists them from there.
+std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids);
 
 }  // namespace vornal

@@ -59,9 +59,11 @@ TEST(DotDrawing, WarnsOfABigTreeAndDrawsItAllTheSame) {
   EXPECT_EQ(run.code, ExitCode::kSuccess);
   EXPECT_NE(run.out.find("{k1001|1}"), std::string::npos);
   EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
+  // The tree passes 3000 nodes with line 110 (3025 nodes); the count after
+  // line 113 is the first to see it, long before the 200th line.
   EXPECT_EQ(run.err,
-            "vornal-dot: warning: the tree has 10000 nodes, and Graphviz may take minutes to draw "
-            "more than 3000 (descending or repeated keys grow the tree quadratically)\n");
+            "vornal-dot: warning: the tree has passed 3000 nodes by line 113, and Graphviz may "
+            "take minutes to draw it (descending or repeated keys grow the tree quadratically)\n");
   // A small tree draws without a word.
   EXPECT_EQ(RunInProcess("A 1\nB 2\nC 3\n").err, "");
 }

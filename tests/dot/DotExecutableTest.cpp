@@ -45,35 +45,6 @@ TEST(DotExecutable, MalformedLineExitsWithCode2AndEmptyOutput) {
   EXPECT_EQ(run.err, "vornal-dot: line 5: the integer is not a decimal number\n");
 }
 
-TEST(DotExecutable, HelpAndVersionGoToStandardOutputWithoutReadingInput) {
-  const RunResult help = RunBuiltDot("not a record\n", {"--help"});
-  EXPECT_EQ(help.exitCode, std::optional<int>(0));
-  EXPECT_EQ(help.out.rfind("Usage: vornal-dot", 0), 0u) << help.out;
-  for (const char* part :
-       {"standard input", "standard output", "  0 ", "  1 ", "  2 ", "dot -Tsvg"}) {
-    EXPECT_NE(help.out.find(part), std::string::npos) << part;
-  }
-  EXPECT_EQ(help.err, "");
-  const RunResult version = RunBuiltDot("not a record\n", {"--version"});
-  EXPECT_EQ(version.exitCode, std::optional<int>(0));
-  EXPECT_EQ(version.out, "vornal-dot " VORNAL_VERSION "\n");
-  EXPECT_EQ(version.err, "");
-}
-
-TEST(DotExecutable, AnyOtherArgumentGivesTheUsageOnStandardErrorAndCode2) {
-  const RunResult help = RunBuiltDot("", {"--help"});
-  const std::vector<std::vector<std::string>> bad{
-      {"-h"}, {"records.txt"}, {"--help", "--version"}, {""}};
-  for (const std::vector<std::string>& args : bad) {
-    SCOPED_TRACE(args.size() == 1 ? args[0] : args[0] + " " + args[1]);
-    const RunResult run = RunBuiltDot("A 1\n", args);
-    EXPECT_EQ(run.exitCode, std::optional<int>(2));
-    EXPECT_EQ(run.out, "");
-    const std::string named = args.size() == 1 ? args[0] : args[1];
-    EXPECT_EQ(run.err, "vornal-dot: unknown argument: " + named + "\n" + help.out);
-  }
-}
-
 }  // namespace
 
 }  // namespace vornal

@@ -32,6 +32,7 @@ TEST(RecordReader, ReadsEveryWellFormedLineInOrder) {
       {"Hevrik 1979\nHulpa 1972\n", {{"Hevrik", 1979}, {"Hulpa", 1972}}},
       {"Hevrik 1979", {{"Hevrik", 1979}}},                // no final line feed
       {"  A\t\t-7  \r\nB 0\r\n", {{"A", -7}, {"B", 0}}},  // blanks, tabs, CR LF
+      {"A 1\r", {{"A", 1}}},                              // CR LF without its LF at the end
       {"min -2147483648\nmax 2147483647\n", {{"min", INT32_MIN}, {"max", INT32_MAX}}},
       {"A 007\nB -0\n", {{"A", 7}, {"B", 0}}},  // leading zeros
       {"A 1\nA 2\n", {{"A", 1}, {"A", 2}}},     // a repeated key is a record
@@ -59,6 +60,7 @@ TEST(RecordReader, NamesTheFirstMalformedLineAndWhatIsWrong) {
   const std::string kNotDecimal = "the integer is not a decimal number";
   const std::string kRange = "the integer lies outside the 32-bit range -2147483648..2147483647";
   const std::string kExtra = "unexpected text after the integer";
+  const std::string kOnly = " inside the line (only blanks and tabs separate words)";
   const BadCase cases[] = {
       {"\n", 1, kNoRecord},
       {"A 1\n\nB 2\n", 2, kNoRecord},
@@ -78,6 +80,12 @@ TEST(RecordReader, NamesTheFirstMalformedLineAndWhatIsWrong) {
       {"A 1 2\n", 1, kExtra},
       {"A 1 #comment\n", 1, kExtra},
       {"A 1\nB 2\nC x\nD\n", 3, kNotDecimal},  // the first of several
+      {"a\r1\n", 1, "a carriage return" + kOnly},
+      {"a\v1\n", 1, "a vertical tab" + kOnly},
+      {"a\f1\n", 1, "a form feed" + kOnly},
+      {"A 1\r\r\n", 1, "a carriage return" + kOnly},  // only one CR belongs to the line end
+      {"A 1\nB\r 2\r\n", 2, "a carriage return" + kOnly},
+      {"A\x01 1\nB 2\v\n", 2, "a vertical tab" + kOnly},  // other control bytes are key bytes
   };
   for (const BadCase& c : cases) {
     const RecordList list = ReadRecords(c.text);

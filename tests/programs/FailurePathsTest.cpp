@@ -91,11 +91,11 @@ std::string DescendingRecords() {
   return records;
 }
 
+// The tree of the descending records passes 3000 nodes with line 110, and
+// the count after line 113 sees it.
 std::string BigTreeWarning() {
-  const int nodes = (kDescendingKeys / 2) * (kDescendingKeys / 2);
-  return "vornal-dot: warning: the tree has " + std::to_string(nodes) +
-         " nodes, and Graphviz may take minutes to draw more than 3000 (descending or repeated "
-         "keys grow the tree quadratically)\n";
+  return "vornal-dot: warning: the tree has passed 3000 nodes by line 113, and Graphviz may take "
+         "minutes to draw it (descending or repeated keys grow the tree quadratically)\n";
 }
 
 const std::vector<FailureCase>& Cases() {
@@ -285,10 +285,17 @@ TEST_P(FailurePath, EndsWithItsMessageAndExitCode) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<FailureCase>& info) {
-                           return info.param.name;
-                         });
+// A case that this build skips says so in its name, which the test command
+// prints, as it does not print the reason.
+std::string CaseName(const testing::TestParamInfo<FailureCase>& info) {
+  std::string name = info.param.name;
+#ifdef VORNAL_SANITIZED
+  if (info.param.needsAddressSpaceLimit) name += "_SkippedUnderSanitizers";
+#endif
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FailurePath, testing::ValuesIn(Cases()), CaseName);
 
 }  // namespace
 

@@ -30,6 +30,24 @@ TEST(ShownBytes, ShowsBackslashesDoubledAndUnprintableBytesInHex) {
   }
 }
 
+TEST(ShownBytes, ShowsAKeyOverTheLimitByItsFirstBytesAMarkAndItsLength) {
+  const std::string limit(kShownKeyBytes, 'k');
+  std::string hexes;  // the shown text of kShownKeyBytes bytes 0x01
+  for (std::size_t i = 0; i < kShownKeyBytes; ++i) {
+    hexes += R"(\x01)";
+  }
+  const ShowCase cases[] = {
+      {limit, limit},
+      {limit + "k", limit + R"(\...(65 bytes))"},
+      // The limit counts bytes of the key, not of its shown text.
+      {std::string(kShownKeyBytes, '\x01'), hexes},
+      {std::string(kShownKeyBytes + 1, '\x01'), hexes + R"(\...(65 bytes))"},
+  };
+  for (const ShowCase& c : cases) {
+    EXPECT_EQ(ShowKey(c.bytes), c.shown) << "a key of " << c.bytes.size() << " bytes";
+  }
+}
+
 }  // namespace
 
 }  // namespace vornal

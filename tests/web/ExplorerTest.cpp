@@ -48,7 +48,7 @@ TEST(Explorer, EachInsertionMarksWhatItMadeAndChangedAndKeepsItsLevelText) {
   EXPECT_EQ(explorer.Text(), "");
   explorer.Insert("C", 3);
   EXPECT_EQ(MarkedLines(explorer),
-            (Lines{"1 h1 B - -> 0 2 . [made]", "0 h0 leaf A=1 B=2", "2 h0 leaf C=3 - [made]"}));
+            (Lines{"2 h1 B - -> 0 1 . [made]", "0 h0 leaf A=1 B=2", "1 h0 leaf C=3 - [made]"}));
   EXPECT_EQ(explorer.Text(), "Level is increased to 1");
 }
 
@@ -85,6 +85,23 @@ TEST(Explorer, GoingBackAndForthShowsEachStepAsItWasMade) {
   EXPECT_EQ(explorer.Step(), 6u);
 }
 
+TEST(Explorer, StepsAppendedUnseenShowAsTheSameStepsInsertedOneByOne) {
+  const std::vector<const char*> keys{"m", "c", "x", "c", "a", "b", "q", "r", "s", "a", "d"};
+  Explorer shown(Explorer::Start::kSamples);
+  Explorer appended(Explorer::Start::kSamples);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    shown.Insert(keys[i], static_cast<int32_t>(i));
+    appended.Append(keys[i], static_cast<int32_t>(i));
+  }
+  for (const std::size_t step : {11u, 4u, 7u, 0u, 10u, 11u}) {
+    shown.GoTo(step);
+    appended.GoTo(step);
+    EXPECT_EQ(MarkedLines(appended), MarkedLines(shown)) << "step " << step;
+    EXPECT_EQ(appended.Frames().size(), shown.Frames().size()) << "step " << step;
+    EXPECT_EQ(appended.Text(), shown.Text()) << "step " << step;
+  }
+}
+
 TEST(Explorer, InsertingAfterGoingBackDropsTheLaterSteps) {
   Explorer explorer(Explorer::Start::kEmpty);
   explorer.Insert("A", 1);
@@ -102,7 +119,7 @@ TEST(Explorer, InsertingAfterGoingBackDropsTheLaterSteps) {
 
 TEST(Explorer, TheEmptyKeyMakesNoStep) {
   Explorer explorer(Explorer::Start::kSamples);
-  EXPECT_FALSE(explorer.Insert("", 5));
+  EXPECT_EQ(explorer.Insert("", 5), Explorer::Outcome::kEmptyKey);
   EXPECT_EQ(explorer.Steps(), 0u);
 }
 
@@ -140,7 +157,7 @@ TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
   }
   const Explorer::Lookup found = explorer.Find("B");
   EXPECT_EQ(found.answer, 4);
-  EXPECT_EQ(found.path, (std::vector<std::size_t>{1, 0}));
+  EXPECT_EQ(found.path, (std::vector<std::size_t>{2, 0}));
   EXPECT_EQ(found.slot, 1);
 }
 

@@ -172,15 +172,15 @@ def check_round_trip(share, checks, where):
     checks.equal(f"{where}: the address builds the tree that the clicks built", share.state(),
                  by_clicks)
     checks.equal(f"{where}: and names no problem", share.notes(), [])
-    page.click("back")
-    page.click("back")
+    page.click("back-step")
+    page.click("back-step")
     checks.equal(f"{where}: two steps back write the step into the address", share.hash(),
                  address("samples", KEYS, len(KEYS) - 2))
     back = share.state()
     share.open_at(address("samples", KEYS, len(KEYS) - 2))
     checks.equal(f"{where}: an address with a step shows that step",
                  share.state(), back)
-    page.click("forward")
+    page.click("forward-step")
     checks.equal(f"{where}: and Forward goes on through the later insertions", share.hash(),
                  address("samples", KEYS, len(KEYS) - 1))
     page.insert("late", 9)
@@ -282,7 +282,7 @@ def check_import(share, checks, where, folder):
 def check_export(share, checks, where, folder):
     """The downloaded DOT is vornal-dot's for the records of the step shown."""
     share.open_at(address("samples", KEYS))
-    share.page.click("back")  # the export draws the step shown
+    share.page.click("back-step")  # the export draws the step shown
     shown = KEYS[:-1]
     dot = share.download("export-dot", folder, "vornal-tree.dot")
     code, expected, _ = vornal_dot(SAMPLE_LINES + "".join(f"{k} {d}\n" for k, d in shown))

@@ -2,8 +2,8 @@
 
 Usage: browser_test.py PAGE_DIR OUT_DIR
 
-PAGE_DIR is the folder of the built page (preset web); the screenshot goes
-into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
+PAGE_DIR is the folder of the built page (explorer/page in a build
+folder); the screenshot goes into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
 random records, and opens the page once more served over HTTP on loopback;
@@ -28,6 +28,7 @@ import time
 from pathlib import Path
 
 import browser_share
+import browser_steps
 import browser_view
 
 SKIPPED = 77
@@ -191,7 +192,7 @@ def check_root_growth(page, checks):
     texts = page.log_texts()
     checks.equal("root growth writes the console's level text", texts[-1],
                  "Level is increased to 5")
-    checks.equal("the sample start logs the console's texts", texts[0], SEED_TEXT)
+    checks.equal("the sample start logs the console's texts", "".join(texts[:4]), SEED_TEXT)
     checks.equal("five rows of inner nodes after growing twice", page.inner_heights(), [1, 2, 3, 4, 5])
     checks.true("the last insertion marks nodes it made", page.count("#tree g.mark-made") > 0)
     checks.true("and nodes it changed", page.count("#tree g.mark-changed") > 0)
@@ -210,10 +211,10 @@ def check_markup_key_and_steps(page, checks):
     page.insert("é", 8)
     checks.true("typed text is stored as its UTF-8 bytes, shown escaped",
                 any("\\xC3\\xA9" in leaf for leaf in page.leaves()))
-    page.click("back")
-    page.click("back")
+    page.click("back-step")
+    page.click("back-step")
     checks.equal("two steps back show the earlier tree", page.leaves(), before)
-    page.click("forward")
+    page.click("forward-step")
     checks.true("a step forward brings the markup key back",
                 any(MARKUP_KEY in leaf for leaf in page.leaves()))
 
@@ -296,7 +297,7 @@ def main():
     page_dir = Path(sys.argv[1]).resolve()
     out_dir = Path(sys.argv[2])
     if not (page_dir / "index.html").is_file() or not (page_dir / "explorer.js").is_file():
-        skip(f"no built page in {page_dir} (build it with: cmake --workflow --preset web)")
+        skip(f"no built page in {page_dir} (a test build makes it where Emscripten is installed)")
     if not (shutil.which("chromium") or shutil.which("chromium-browser")):
         skip("no chromium on PATH (Debian: chromium)")
     if not shutil.which("chromedriver"):
@@ -327,6 +328,7 @@ def main():
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
             browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
+            browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))

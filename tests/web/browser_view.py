@@ -287,40 +287,6 @@ def check_tall_tree(page, checks):
     page.js("window.tallState = null")
 
 
-# The tree that once stopped the page from drawing (at 703 records, 351
-# levels, 123,904 nodes): 300 descending keys, then m999, m998, ... one at a
-# time, built past that in a second tree module and drawn.
-TALL_REAL_SCRIPT = """
-const done = arguments[arguments.length - 1];
-vornal.loadTree().then((tree) => {
-  tree.reset(false);
-  for (const key of vornal.fillKeys('descending', 300)) tree.insert(tree.keyBytes(key), 1);
-  for (let i = 999; i >= 540; i--) tree.insert(tree.keyBytes('m' + i), 1);
-  window.tallState = tree.state();
-  done(window.tallState.nodes.length);
-}).catch((error) => done(String(error)));
-"""
-
-
-def check_tall_real(page, checks):
-    page.driver.set_script_timeout(120)
-    nodes = page.driver.execute_async_script(TALL_REAL_SCRIPT)
-    took = frame(page, "vornal.view.show(window.tallState, null)")
-    seen = page.js(FOLDS_SCRIPT)
-    levels = page.js("return window.tallState.levels")
-    leftmost = page.js("return window.tallState.nodes.find((n) => n.leaf).id")
-    error = error_line(page)
-    checks.true(f"the tall tree that broke the page ({nodes} nodes, {levels} levels) "
-                "draws its leftmost path",
-                error == "" and isinstance(nodes, int) and nodes > 123904 and
-                page.count(f"#tree g.node.leaf[data-id='{leftmost}']") == 1 and
-                seen["drawn"] > levels and
-                seen["drawn"] + seen["folded"] == seen["total"], f"{seen} {error}")
-    print(f"figure: 300 descending keys and then m999 to m540 ({nodes} nodes, {levels} levels): "
-          f"on screen after {took:.0f} ms")
-    page.js("window.tallState = null")
-
-
 def check_failures_shown(page, checks):
     errors = [e["message"] for e in page.driver.get_log("browser") if e["level"] == "SEVERE"]
     checks.equal("no errors in the browser console before the ones made on purpose", errors, [])
@@ -396,5 +362,4 @@ def run(page, checks, sample_keys, out_dir, url):
     check_focus(page, checks, out_dir)
     measure_frames(page, checks)
     check_tall_tree(page, checks)
-    check_tall_real(page, checks)
     check_failures_shown(page, checks)

@@ -85,16 +85,12 @@
     return box.width - 5;
   }
 
-  // What a child slot looks like, with its hover text.
+  // What a child slot looks like; its hover text comes from vornal.slotWords.
   const slotLooks = {
-    child: { class: "port child", title: "child slot: descents follow it to the node below" },
-    empty: { class: "port empty", title: "empty child slot: no child here" },
-    unselected: {
-      class: "port unselected",
-      title:
-        "slot left behind by a split or a repeated key: it holds a pointer, but no descent follows it",
-    },
-    missing: { class: "port missing", title: "null pointer on a slot that a descent would take" },
+    child: { class: "port child" },
+    empty: { class: "port empty" },
+    unselected: { class: "port unselected" },
+    missing: { class: "port missing" },
   };
 
   // The child slots of an inner node, in the node's own coordinates.
@@ -109,7 +105,8 @@
       const port = element("circle", {
         class: look.class + (roles[index] ? " " + roles[index] : ""), cx: x, cy: box.height, r: 3.5,
       }, group);
-      title(look.title + (roles[index] ? ` (${roles[index]} by this step)` : ""), port);
+      const role = roles[index] ? ` (${roles[index]} by this step)` : "";
+      title(vornal.slotWords(box.node, index) + role, port);
     });
   }
 

@@ -1,92 +1,392 @@
-// Wires the controls of the page to the tree and redraws after every step.
+// Wires the controls of the page to the tree: the steps and their
+// sub-steps, navigation through them, the log and the keys. Drawing is the
+// view's (vornal.view.show).
 "use strict";
 (function (vornal) {
   const $ = (id) => document.getElementById(id);
+  const mostKeyBytes = 1 << 20; // the longest key the page takes: 1 MiB
   let tree = null;
-  let state = null;
-  let lookup = null; // the last look-up, until the next step
+  let state = null; // the step shown, with its sub-steps
+  let position = 0; // the sub-step shown: a frame of state, or frames.length for the result
+  let lookup = null; // the last look-up, shown until the next move
+  let lookupAt = 0;
+  let startSamples = true;
+  let records = []; // the records of every step made, as {key, data}
   let replayTimer = null;
   // Every action's time in the tree (the calls into the module and reading
   // their answer) and in the drawing, in milliseconds, and once the browser
   // has painted the frame after it, the time from the action's start to
-  // then (shownMs), for whoever measures: the last 100 actions.
+  // then (shownMs), for whoever measures.
   vornal.timings = [];
 
-  function log(action, written) {
-    const item = document.createElement("li");
-    item.append(document.createTextNode(action));
-    if (written) {
-      const text = document.createElement("samp");
-      text.className = "tree-text";
-      text.textContent = written;
-      item.append(text);
+  function recordCount(nodes) {
+    let count = 0;
+    for (const node of nodes) {
+      if (node.leaf) count += (node.keys[0] !== null) + (node.keys[1] !== null);
     }
-    $("log").append(item);
-    item.scrollIntoView({ block: "nearest" });
+    return count;
   }
 
-  // What the view highlights for the last look-up: its path, the leaf at
-  // its end and the slot that matched, beside the marks of the last step.
-  function highlightOf(found) {
-    if (found === null) return null;
-    const nodes = {};
-    for (const node of state.nodes) if (node.mark !== "") nodes[node.id] = node.mark;
-    for (const id of found.path) nodes[id] ??= "path";
-    const matched = { id: found.leaf, slot: found.slot, kind: "key", role: "matched" };
-    const slots = found.slot >= 0 ? [matched] : [];
-    return { path: found.path, nodes, slots, focus: found.leaf };
+  // What is shown now: the picture, its highlight (null for a step's
+  // result, whose nodes carry their marks) and its sentence.
+  function current() {
+    if (lookup !== null) {
+      const frame = lookup.frames[lookupAt];
+      return { picture: state, highlight: frame.highlight, sentence: frame.sentence };
+    }
+    if (position < state.frames.length) {
+      const frame = state.frames[position];
+      const sentence = frame.sentence;
+      return { picture: vornal.pictureOf(state, frame.picture), highlight: frame.highlight, sentence };
+    }
+    return { picture: state, highlight: null, sentence: resultSentence() };
   }
 
-  function recordCount() {
-    return state.nodes
-      .filter((node) => node.leaf)
-      .reduce((count, node) => count + node.keys.filter((k) => k !== null).length, 0);
+  function resultSentence() {
+    if (state.step === 0) {
+      return startSamples ? "The start: the ten sample records." : "The start: an empty tree.";
+    }
+    const made = state.nodes.filter((node) => node.mark === "made").length;
+    const changed = state.nodes.filter((node) => node.mark === "changed").length;
+    return `After step ${state.step}: the insertion made ${made} and changed ${changed} nodes.`;
   }
 
-  // Draws the tree and shows its figures; `treeMs` is the time the action
-  // took in the tree, which started at `actionStart`.
-  function redraw(action, treeMs, actionStart) {
+  // Shows the current sub-step; `treeMs` is the time the action took in
+  // the tree, which started at `actionStart`.
+  function show(action, treeMs, actionStart) {
     const started = performance.now();
-    vornal.view.show(state, highlightOf(lookup));
+    const { picture, highlight, sentence } = current();
+    vornal.view.show(picture, highlight);
+    $("step-sentence").textContent = sentence;
     const drawMs = performance.now() - started;
-    const timing = { action, records: recordCount(), nodes: state.nodes.length, treeMs, drawMs };
+    const count = recordCount(picture.nodes);
+    const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
     vornal.timings.push(timing);
-    if (vornal.timings.length > 100) vornal.timings.shift();
     requestAnimationFrame(() =>
       setTimeout(() => (timing.shownMs = performance.now() - actionStart), 0),
     );
-    const leaves = state.nodes.filter((node) => node.leaf).length;
+    const leaves = picture.nodes.filter((node) => node.leaf).length;
     $("tree-status").textContent =
-      `${timing.records} records in ${leaves} leaves, ${state.nodes.length} nodes, ` +
-      `levels ${state.levels}. Last action: ${treeMs.toFixed(1)} ms in the tree, ` +
+      `${count} records in ${leaves} leaves, ${picture.nodes.length} nodes, ` +
+      `levels ${picture.levels}. Last action: ${treeMs.toFixed(1)} ms in the tree, ` +
       `${drawMs.toFixed(1)} ms to draw.`;
     $("step-status").textContent = `step ${state.step} of ${state.steps}`;
-    $("back").disabled = state.step === 0;
-    $("forward").disabled = state.step === state.steps;
+    $("substep-status").textContent =
+      lookup !== null
+        ? `look-up, sub-step ${lookupAt + 1} of ${lookup.frames.length}`
+        : position < state.frames.length
+          ? `sub-step ${position + 1} of ${state.frames.length}`
+          : `its result, after ${state.frames.length} sub-steps`;
+    const atStart = lookup === null && state.step === 0 && position === state.frames.length;
+    const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
+    $("back").disabled = atStart;
+    $("back-step").disabled = state.step === 0;
+    $("forward").disabled = atEnd;
+    $("forward-step").disabled = state.step === state.steps;
+    if (vornal.address !== undefined) {
+      const hash = vornal.address.write({ start: vornal.page.start(), records, step: state.step });
+      history.replaceState(null, "", hash.startsWith("#") ? hash : "#" + hash);
+    }
   }
 
-  // Runs `change` on the tree, reads the new state and redraws.
-  function step(action, change) {
+  // Runs `change` on the tree, reads the new state and shows sub-step
+  // `at(state)` of it.
+  function step(action, change, at = (s) => s.frames.length) {
     const started = performance.now();
     const result = change();
     state = tree.state();
     const treeMs = performance.now() - started;
     lookup = null;
+    position = at(state);
     $("answer").textContent = "–";
-    redraw(action, treeMs, started);
-    shareAddress();
+    show(action, treeMs, started);
     return result;
   }
 
-  // ---- The address and the records (address.js, records-io.js) ----------
-  // The start and every insertion of the history (also those after the step
-  // shown), as the tree holds them, for the address and the export.
-  const made = { start: "samples", records: [] };
+  // Moves within the step shown, without a call into the tree.
+  function move(action, change) {
+    const started = performance.now();
+    change();
+    show(action, 0, started);
+  }
 
-  // Puts the state into the address, so that copying it shares the tree.
-  function shareAddress() {
-    const hash = vornal.address.write({ ...made, step: state.step });
-    history.replaceState(null, "", "#" + hash);
+  function start(samples) {
+    stopReplay();
+    $("fill-warning").hidden = true;
+    startSamples = samples;
+    records = [];
+    step(samples ? "start" : "start empty", () => tree.reset(samples));
+    vornal.view.fit(); // a new tree opens fitted
+    $("address-notes").replaceChildren(); // the notes of an address opened before
+    vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
+      vornal.levelTexts(state.text));
+  }
+
+  function parseInteger(text) {
+    const value = Number(text);
+    const fits = text.trim() !== "" && Number.isInteger(value);
+    return fits && value >= -2147483648 && value <= 2147483647 ? value : null;
+  }
+
+  // The note that an action after going back drops the later steps, or "".
+  function dropNote() {
+    const dropped = state.steps - state.step;
+    if (dropped === 0) return "";
+    return dropped === 1 ? " (drops the 1 later step)" : ` (drops the ${dropped} later steps)`;
+  }
+
+  // Why a record cannot be inserted, or null when it can.
+  function refusal(bytes) {
+    if (bytes.length > mostKeyBytes) {
+      return `the key is ${bytes.length} bytes long; the page takes keys of up to ` +
+        `${mostKeyBytes} bytes (1 MiB)`;
+    }
+    return null;
+  }
+
+  function refusedBy(outcome) {
+    return outcome.reason === "out of memory"
+      ? "the tree ran out of memory; the tree shown is the one before it"
+      : "the empty key marks an empty slot and cannot be stored";
+  }
+
+  // Inserts the typed record as the next step.
+  function insert(event) {
+    event.preventDefault();
+    stopReplay();
+    const text = $("insert-key").value;
+    const bytes = tree.keyBytes(text);
+    const data = parseInteger($("insert-data").value);
+    if (data === null) {
+      vornal.logAction("not inserted: the integer must be a whole number from -2147483648 to 2147483647");
+      return;
+    }
+    const refused = refusal(bytes);
+    if (refused !== null) {
+      vornal.logAction(`not inserted: ${refused}`);
+      return;
+    }
+    const note = dropNote();
+    const outcome = step("insert", () => {
+      const made = tree.insert(bytes, data);
+      if (made.stored) records = records.slice(0, state.step).concat([{ key: text, data }]);
+      return made;
+    });
+    if (!outcome.stored) {
+      vornal.logAction(`not inserted: ${refusedBy(outcome)}`);
+      return;
+    }
+    $("insert-key").value = "";
+    vornal.logAction(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
+      vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
+  }
+
+  // Inserts `list` ({key, data} each) as one step each, showing only the
+  // last; logs `action` with how many it added and the levels before and after.
+  function insertMany(action, list) {
+    stopReplay();
+    $("fill-warning").hidden = true;
+    const note = dropNote();
+    const levels = state.levels;
+    const texts = [];
+    let added = 0;
+    let failure = null;
+    const before = state.step;
+    step(action, () => {
+      for (let i = 0; i < list.length && failure === null; i++) {
+        const bytes = tree.keyBytes(list[i].key);
+        const refused = refusal(bytes);
+        const last = i === list.length - 1;
+        const outcome = refused === null ? (last ? tree.insert : tree.append)(bytes, list[i].data) : null;
+        if (outcome === null || !outcome.stored) {
+          failure = `record ${i + 1}: ${refused ?? refusedBy(outcome)}`;
+          tree.goTo(before + added); // shows the last step made
+          break;
+        }
+        added++;
+        texts.push(...vornal.levelTexts(outcome.text));
+      }
+      records = records.slice(0, before).concat(list.slice(0, added));
+    });
+    vornal.logAction(
+      `${action}: added ${added} records, levels ${levels} → ${state.levels}${note}` +
+        (failure === null ? "" : `; stopped at ${failure}`),
+      texts,
+    );
+  }
+
+  function showLookup(event) {
+    event.preventDefault();
+    stopReplay();
+    const bytes = tree.keyBytes($("lookup-key").value);
+    if (bytes.length > mostKeyBytes) {
+      vornal.logAction(`not looked up: ${refusal(bytes)}`);
+      return;
+    }
+    const started = performance.now();
+    lookup = tree.lookup(bytes);
+    lookupAt = lookup.frames.length - 1;
+    const treeMs = performance.now() - started;
+    $("answer").textContent = String(lookup.answer);
+    show("look up", treeMs, started);
+    vornal.logAction(`look up "${tree.shownKey(bytes)}": ${lookup.answer}`, [],
+      lookup.frames.map((frame) => frame.sentence));
+  }
+
+  function goTo(target, at) {
+    step("go to", () => tree.goTo(target), at);
+  }
+
+  // One sub-step forward: within the look-up, within the step, or to the
+  // first of the next step. Whether there was one.
+  function forward() {
+    if (lookup !== null) {
+      move("forward", () => {
+        if (lookupAt < lookup.frames.length - 1) lookupAt++;
+        else lookup = null;
+      });
+      return true;
+    }
+    if (position < state.frames.length) {
+      move("forward", () => position++);
+      return true;
+    }
+    if (state.step === state.steps) return false;
+    goTo(state.step + 1, () => 0);
+    return true;
+  }
+
+  // One sub-step back, the same way.
+  function back() {
+    if (lookup !== null) {
+      move("back", () => {
+        if (lookupAt > 0) lookupAt--;
+        else lookup = null;
+      });
+    } else if (position > 0) {
+      move("back", () => position--);
+    } else if (state.step > 0) {
+      goTo(state.step - 1);
+    }
+  }
+
+  // The next or the previous step's result, whole.
+  function forwardStep() {
+    if (state.step < state.steps) goTo(state.step + 1);
+  }
+
+  function backStep() {
+    if (state.step > 0) goTo(state.step - 1);
+  }
+
+  function stopReplay() {
+    if (replayTimer !== null) {
+      clearTimeout(replayTimer);
+      replayTimer = null;
+      $("replay").textContent = "Replay";
+    }
+  }
+
+  function replayNext() {
+    if (!forward()) {
+      stopReplay();
+      return;
+    }
+    replayTimer = setTimeout(replayNext, Number($("speed").value));
+  }
+
+  // Plays the sub-steps at the chosen pace: from the start, or with
+  // `fromHere` from the one shown (from the start when that is the last);
+  // stops a play already going.
+  function replay(fromHere = false) {
+    if (replayTimer !== null) {
+      stopReplay();
+      return;
+    }
+    const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
+    if (!fromHere || atEnd) goTo(0);
+    $("replay").textContent = "Stop";
+    replayTimer = setTimeout(replayNext, Number($("speed").value));
+  }
+
+  function fill(count, order) {
+    const keys = vornal.fillKeys(order, count);
+    insertMany(`fill with ${order} keys`, keys.map((key, i) => ({ key, data: i + 1 })));
+  }
+
+  function askFill(event) {
+    event.preventDefault();
+    const count = parseInteger($("fill-count").value);
+    const order = $("fill-order").value;
+    const most = vornal.fillLimit(order);
+    if (count === null || count < 1 || count > most) {
+      vornal.logAction(`not filled: the number of records must be from 1 to ${most} for ${order} keys`);
+      return;
+    }
+    if (!vornal.fillGrowsTall(order)) {
+      fill(count, order);
+      return;
+    }
+    const what = order === "descending" ? "Descending keys" : "One key repeated";
+    $("fill-warning-text").textContent =
+      `${what} all land in the leftmost leaf: from the third insertion on, each one ` +
+      `adds a level every second insertion, so ${count} of them build a tree about ` +
+      `${Math.floor(count / 2)} levels tall, one row per level.`;
+    $("fill-warning").hidden = false;
+    $("fill-confirm").onclick = guarded(() => {
+      $("fill-warning").hidden = true;
+      fill(count, order);
+    });
+  }
+
+  // Whether a key press is meant for a field rather than for the page.
+  function typing(event) {
+    const target = event.target;
+    return target instanceof HTMLElement &&
+      (target.isContentEditable || ["INPUT", "TEXTAREA", "SELECT"].includes(target.tagName));
+  }
+
+  function onKey(event) {
+    if (typing(event) || event.altKey || event.ctrlKey || event.metaKey) return;
+    const actions = {
+      ArrowLeft: () => (event.shiftKey ? backStep() : (stopReplay(), back())),
+      ArrowRight: () => (event.shiftKey ? forwardStep() : (stopReplay(), forward())),
+      " ": () => replay(true),
+    };
+    const action = actions[event.key];
+    if (action === undefined) return;
+    event.preventDefault();
+    action();
+  }
+
+  // `handler` with any failure shown on the page, not only in the console.
+  function guarded(handler) {
+    return (...args) => {
+      try {
+        return handler(...args);
+      } catch (error) {
+        stopReplay();
+        $("tree-status").textContent = `Something failed: ${error.message ?? error}`;
+        vornal.logAction(`failed: ${error.message ?? error}`);
+        return undefined;
+      }
+    };
+  }
+
+  function wire() {
+    const on = (id, type, handler) => $(id).addEventListener(type, guarded(handler));
+    on("start-samples", "click", () => start(true));
+    on("start-empty", "click", () => start(false));
+    on("insert-form", "submit", insert);
+    on("lookup-form", "submit", showLookup);
+    on("back", "click", () => (stopReplay(), back()));
+    on("forward", "click", () => (stopReplay(), forward()));
+    on("back-step", "click", () => (stopReplay(), backStep()));
+    on("forward-step", "click", () => (stopReplay(), forwardStep()));
+    on("replay", "click", () => replay());
+    on("fill-form", "submit", askFill);
+    on("fill-cancel", "click", () => ($("fill-warning").hidden = true));
+    document.addEventListener("keydown", guarded(onKey));
   }
 
   // Adds the lines of `notes` to the address notes on the page and to the log.
@@ -95,20 +395,8 @@
       const item = document.createElement("li");
       item.textContent = note;
       $("address-notes").append(item);
-      log(note);
+      vornal.logAction(note);
     }
-  }
-
-  // Inserts `records` ({key, data}, none with the empty key) after the step
-  // shown, one step each, as one action; returns the level texts written.
-  function insertAll(action, records) {
-    stopReplay();
-    let written = "";
-    step(action, () => {
-      made.records.splice(state.step, Infinity, ...records);
-      for (const { key, data } of records) written += tree.insert(tree.keyBytes(key), data) ?? "";
-    });
-    return written;
   }
 
   // Whether the tree stands taller than three times the binary logarithm of
@@ -116,7 +404,7 @@
   // level every second one), random or ascending ones not (2,000 random
   // keys make about 23 levels, ascending 9).
   function grownTall() {
-    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(), 1));
+    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(state.nodes), 1));
   }
 
   // Builds the tree that the address `hash` holds and names what it could
@@ -133,10 +421,7 @@
   function buildAddress(hash) {
     const found = vornal.address.read(hash);
     start(found.start === "samples");
-    if (found.records.length > 0) {
-      const written = insertAll("open address", found.records);
-      log(`the address: ${found.records.length} records inserted`, written);
-    }
+    if (found.records.length > 0) insertMany("open address", found.records);
     if (found.step !== null && found.step !== state.step) goTo(found.step);
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (grownTall()) {
@@ -146,157 +431,21 @@
     noteAddress(notes);
   }
 
-  // What records-io.js uses of the page.
+  // What other parts of the page use (records-io.js): the records up to the
+  // step shown, the start, the tree, the log, and insertion of many records
+  // as one action.
   vornal.page = {
-    start: () => made.start,
-    records: () => made.records.slice(0, state.step),
+    records: () => records.slice(0, state.step),
+    start: () => (startSamples ? "samples" : "empty"),
     tree: () => tree,
-    log,
-    insertAll: (action, records) => log(action, insertAll(action, records)),
+    log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
+    insertAll: guarded(insertMany),
+    // Shows the result of step `n` (0 the start; past the last, the last).
+    goTo: guarded((n) => goTo(n)),
+    // The step and sub-step shown, for tests and whoever draws.
+    shown: () => ({ step: state.step, steps: state.steps, position, lookup: lookup !== null,
+      ...current() }),
   };
-  // ---- end of the address and the records ----------------------------------
-
-  function start(samples) {
-    stopReplay();
-    step(samples ? "start" : "start empty", () => {
-      tree.reset(samples);
-      made.start = samples ? "samples" : "empty"; // the address
-      made.records = [];
-    });
-    vornal.view.fit();
-    $("address-notes").replaceChildren(); // the notes of an address opened before
-    log(samples ? "start: the ten sample records" : "start: an empty tree", state.text);
-  }
-
-  function parseInteger(text) {
-    const value = Number(text);
-    const fits = text.trim() !== "" && Number.isInteger(value);
-    return fits && value >= -2147483648 && value <= 2147483647 ? value : null;
-  }
-
-  function insert(event) {
-    event.preventDefault();
-    stopReplay();
-    const key = $("insert-key").value;
-    const bytes = tree.keyBytes(key);
-    const data = parseInteger($("insert-data").value);
-    if (data === null) {
-      log("not inserted: the integer must be a whole number from -2147483648 to 2147483647");
-      return;
-    }
-    const written = step("insert", () => {
-      const text = tree.insert(bytes, data);
-      if (text !== null) made.records.splice(state.step, Infinity, { key, data }); // the address
-      return text;
-    });
-    if (written === null) {
-      log("not inserted: the empty key marks an empty slot and cannot be stored");
-      return;
-    }
-    log(`insert "${tree.shownKey(bytes)}" with ${data}`, written);
-  }
-
-  function findKey(event) {
-    event.preventDefault();
-    const bytes = tree.keyBytes($("lookup-key").value);
-    const started = performance.now();
-    lookup = tree.lookup(bytes);
-    lookup.leaf = lookup.path.length > 0 ? lookup.path[lookup.path.length - 1] : null;
-    const treeMs = performance.now() - started;
-    $("answer").textContent = String(lookup.answer);
-    redraw("look up", treeMs, started);
-    log(`look up "${tree.shownKey(bytes)}": ${lookup.answer}`);
-  }
-
-  function goTo(target) {
-    step("go to", () => tree.goTo(target));
-  }
-
-  function back() {
-    stopReplay();
-    goTo(state.step - 1);
-    log(`back to step ${state.step}`);
-  }
-
-  function forward() {
-    goTo(state.step + 1);
-    log(`forward to step ${state.step}`, state.text);
-  }
-
-  function stopReplay() {
-    if (replayTimer !== null) {
-      clearTimeout(replayTimer);
-      replayTimer = null;
-      $("replay").textContent = "Replay";
-    }
-  }
-
-  function replayNext() {
-    if (state.step >= state.steps) {
-      stopReplay();
-      return;
-    }
-    forward();
-    replayTimer = setTimeout(replayNext, Number($("speed").value));
-  }
-
-  function replay() {
-    if (replayTimer !== null) {
-      stopReplay();
-      return;
-    }
-    goTo(0);
-    log(`replay ${state.steps} steps from the start`, state.text);
-    $("replay").textContent = "Stop";
-    replayTimer = setTimeout(replayNext, Number($("speed").value));
-  }
-
-  function fill(count, order) {
-    stopReplay();
-    const keys = vornal.fillKeys(order, count);
-    const written = insertAll("fill", keys.map((key, i) => ({ key, data: i + 1 })));
-    log(`fill: ${count} records, ${order} keys`, written);
-  }
-
-  function askFill(event) {
-    event.preventDefault();
-    const count = parseInteger($("fill-count").value);
-    const order = $("fill-order").value;
-    const most = vornal.fillLimit(order);
-    if (count === null || count < 1 || count > most) {
-      log(`not filled: the number of records must be from 1 to ${most} for ${order} keys`);
-      return;
-    }
-    if (!vornal.fillGrowsTall(order)) {
-      fill(count, order);
-      return;
-    }
-    const what = order === "descending" ? "Descending keys" : "One key repeated";
-    $("fill-warning-text").textContent =
-      `${what} all land in the leftmost leaf: from the third insertion on, each one ` +
-      `adds a level every second insertion, so ${count} of them build a tree about ` +
-      `${Math.floor(count / 2)} levels tall, one row per level.`;
-    $("fill-warning").hidden = false;
-    $("fill-confirm").onclick = () => {
-      $("fill-warning").hidden = true;
-      fill(count, order);
-    };
-  }
-
-  function wire() {
-    $("start-samples").addEventListener("click", () => start(true));
-    $("start-empty").addEventListener("click", () => start(false));
-    $("insert-form").addEventListener("submit", insert);
-    $("lookup-form").addEventListener("submit", findKey);
-    $("back").addEventListener("click", back);
-    $("forward").addEventListener("click", () => {
-      stopReplay();
-      forward();
-    });
-    $("replay").addEventListener("click", replay);
-    $("fill-form").addEventListener("submit", askFill);
-    $("fill-cancel").addEventListener("click", () => ($("fill-warning").hidden = true));
-  }
 
   vornal
     .loadTree()
@@ -304,7 +453,7 @@
       tree = loaded;
       wire();
       if (location.hash.length > 1) openAddress(location.hash);
-      else start(true);
+      else guarded(start)(true);
       window.addEventListener("hashchange", () => openAddress(location.hash));
       document.body.dataset.ready = "true";
     })

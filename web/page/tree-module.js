@@ -10,6 +10,7 @@
   // and the byte count; returns what it returns.
   function withBytes(module, bytes, fn) {
     const pointer = module._malloc(Math.max(bytes.length, 1));
+    if (pointer === 0) throw new Error("the tree module ran out of memory for a key");
     try {
       module.HEAPU8.set(bytes, pointer);
       return fn(pointer, bytes.length);
@@ -23,20 +24,49 @@
     return pointer === 0 ? null : module.UTF8ToString(pointer);
   }
 
+  // The JSON answer at `pointer`; an answer that says memory ran out throws.
+  function jsonAt(module, pointer) {
+    const answer = JSON.parse(textAt(module, pointer));
+    if (answer.error !== undefined) throw new Error(`the tree module: ${answer.error}`);
+    return answer;
+  }
+
+  // Gives each frame of an answer its highlight as the view takes it
+  // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
+  // and the roles of the path's nodes ("path", the last "current") under
+  // those the frame gives.
+  function withHighlights(answer) {
+    let path = [];
+    for (const frame of answer.frames) {
+      path = path.slice(0, path.length - frame.up).concat(frame.down);
+      const nodes = {};
+      path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
+      Object.assign(nodes, frame.nodes);
+      frame.highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+    }
+    return answer;
+  }
+
   // Loads the module; resolves to the tree's calls.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
+    const record = (call) => (bytes, data) =>
+      withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
       module, // for the calls of import and export (records-io.js)
       keyBytes: (text) => encoder.encode(text),
       reset: (samples) => module._explorer_reset(samples ? 1 : 0),
-      // The text the tree wrote during the insertion, or null when it refused the key.
-      insert: (bytes, data) =>
-        withBytes(module, bytes, (p, n) => textAt(module, module._explorer_insert(p, n, data))),
-      goTo: (step) => module._explorer_go_to(step),
-      state: () => JSON.parse(textAt(module, module._explorer_state())),
+      // Inserts a record as the next step and shows it: {stored: true, text}
+      // with the text the tree wrote, or {stored: false, reason}.
+      insert: record((p, n, data) => module._explorer_insert(p, n, data)),
+      // The same without showing it: for all but the last of many records.
+      append: record((p, n, data) => module._explorer_append(p, n, data)),
+      goTo: (step) => {
+        if (module._explorer_go_to(step) === 0) throw new Error("the tree module ran out of memory");
+      },
+      state: () => withHighlights(jsonAt(module, module._explorer_state())),
       lookup: (bytes) =>
-        withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, module._explorer_lookup(p, n)))),
+        withBytes(module, bytes, (p, n) => withHighlights(jsonAt(module, module._explorer_lookup(p, n)))),
       shownKey: (bytes) =>
         withBytes(module, bytes, (p, n) => textAt(module, module._explorer_shown_key(p, n))),
     };

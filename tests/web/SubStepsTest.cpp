@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "tests/support/ViewText.h"
+#include "tests/web/FailingAllocation.h"
+#include "web/Explorer.h"
+#include "web/ExplorerJson.h"
+
+namespace vornal {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+Lines Sentences(const std::vector<Frame>& frames) {
+  Lines sentences;
+  for (const Frame& frame : frames) {
+    sentences.push_back(frame.sentence);
+  }
+  return sentences;
+}
+
+// Every picture of the step shown, first to last, each as the sorted lines
+// of its nodes: the last is the view, and each before it the one after it
+// with its change taken back, as the page does.
+std::vector<Lines> Pictures(const Explorer& explorer) {
+  std::unordered_map<std::size_t, NodeView> nodes;
+  for (const NodeView& node : explorer.Nodes()) {
+    nodes[node.id] = node;
+  }
+  std::vector<Lines> pictures(explorer.Pictures().size());
+  for (std::size_t i = pictures.size(); i-- > 0;) {
+    for (const auto& [id, node] : nodes) {
+      pictures[i].push_back(ViewLine(node));
+    }
+    std::sort(pictures[i].begin(), pictures[i].end());
+    const Picture& picture = explorer.Pictures()[i];
+    for (const std::size_t id : picture.added) {
+      nodes.erase(id);
+    }
+    for (const NodeView& node : picture.earlier) {
+      nodes[node.id] = node;
+    }
+  }
+  return pictures;
+}
+
+// The records that the leaves of `picture` hold.
+std::size_t Records(const Lines& picture) {
+  std::size_t records = 0;
+  for (const std::string& line : picture) {
+    if (line.find(" leaf ") != std::string::npos) {
+      records += 2 - static_cast<std::size_t>(line.ends_with(" -"));
+    }
+  }
+  return records;
+}
+
+Lines Sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The sample tree (node numbers in brackets):
+// [0] {Hulpa | [1] {Hevrik Hulpa | [2] {Dunmarsh Hevrik | [3] Avrel Dunmarsh, [4] Hevrik}
+//                                   [5] {Hulpa | [6] Hulpa}}
+//              [7] {Metallica | [8] {Istanbul Metallica | [9] IBM Istanbul, [10] Metallica}
+//                               [11] {Microsoft | [12] Microsoft, [13] Millenium TBMM}}}
+struct InsertCase {
+  const char* what;
+  std::vector<const char*> keys;  // the last one is the step shown
+  Lines sentences;                // those of the frames checked, from `first` on
+  std::size_t first;
+  std::size_t frames;
+};
+
+TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
+  const InsertCase cases[] = {
+      {"placement",
+       {"Eve"},
+       {"Node 0, height 3: Eve is at or below Hulpa: child 0, node 1.",
+        "Node 1, height 2: Eve is at or below Hevrik: child 0, node 2.",
+        "Node 2, height 1: Eve is above Dunmarsh and at or below Hevrik: child 1, node 4.",
+        "Eve belongs in leaf 4, which has room.",
+        "Eve takes slot 0 of leaf 4; Hevrik moves up to slot 1."},
+       0,
+       5},
+      {"leaf split",
+       {"Zed"},
+       {"Zed belongs in leaf 13, which is full.",
+        std::string("Leaf 13 is full, so it splits: it keeps Millenium and TBMM, the new leaf 14 "
+                    "takes Zed, ") +
+            "and TBMM goes up as the separator to height 1.",
+        std::string("A fresh descent from the root for the separator TBMM. Node 0, height 3: TBMM "
+                    "is above ") +
+            "Hulpa: child 1, node 7.",
+        "Node 7, height 2: TBMM is above Metallica: child 1, node 11.",
+        "The separator TBMM goes into node 11, at height 1, which has room.",
+        "The separator TBMM takes slot 1 of node 11, with node 14 as the child on its right."},
+       3,
+       9},
+      {"a split that climbs two levels",
+       {"Hz"},
+       {"The separator IBM goes into node 8, at height 1, which is full.",
+        std::string(
+            "Node 8 is full, so it splits: it keeps IBM and Istanbul, the new node 15 takes ") +
+            "Metallica, and Istanbul goes up as the separator to height 2.",
+        std::string("A fresh descent from the root for the separator Istanbul. Node 0, height 3: "
+                    "Istanbul is ") +
+            "above Hulpa: child 1, node 7.",
+        "The separator Istanbul goes into node 7, at height 2, which has room.",
+        std::string("The separator Istanbul takes slot 0 of node 7, with node 15 as the child on "
+                    "its right; ") +
+            "Metallica moves up to slot 1."},
+       7,
+       12},
+      {"root growth",
+       {"A5", "A4"},
+       {"The separator Dunmarsh goes up to the root, node 0, at height 3, which is full.",
+        std::string(
+            "Node 0 is full, so it splits: it keeps Dunmarsh and Hevrik, the new node 20 takes ") +
+            "Hulpa, and Hevrik goes up as the separator to height 4.",
+        std::string(
+            "The split reached the top: node 21 is the new root, at height 4. The tree writes: ") +
+            "Level is increased to 4",
+        "The separator Hevrik takes slot 0 of node 21, with node 20 as the child on its right."},
+       12,
+       16},
+      {"repeated key",
+       {"Hevrik"},
+       {"Hevrik belongs in leaf 4, which has room.",
+        std::string("Hevrik takes slot 0 of leaf 4, in front of the older record of Hevrik, which "
+                    "moves up to ") +
+            "slot 1."},
+       3,
+       5},
+  };
+  for (const InsertCase& c : cases) {
+    Explorer explorer(Explorer::Start::kSamples);
+    for (const char* key : c.keys) {
+      explorer.Insert(key, 7);
+    }
+    const Lines sentences = Sentences(explorer.Frames());
+    ASSERT_EQ(sentences.size(), c.frames) << c.what;
+    EXPECT_EQ(Lines(sentences.begin() + static_cast<std::ptrdiff_t>(c.first), sentences.end()),
+              c.sentences)
+        << c.what;
+    // The pictures go from the tree before the step to the tree after it,
+    // and none of them loses a record on the way: a node that a split made
+    // stands in them, with what lies below it, before it is linked in.
+    explorer.GoTo(explorer.Step() - 1);
+    const Lines before = Sorted(ViewLines(explorer.Nodes()));
+    explorer.GoTo(explorer.Step() + 1);
+    const std::vector<Lines> pictures = Pictures(explorer);
+    EXPECT_EQ(pictures.front(), before) << c.what;
+    for (std::size_t i = 1; i < pictures.size(); ++i) {
+      EXPECT_EQ(Records(pictures[i]), Records(before) + 1) << c.what << ", picture " << i;
+    }
+    for (const Frame& frame : explorer.Frames()) {
+      EXPECT_LT(frame.snapshot, pictures.size()) << c.what << ": " << frame.sentence;
+    }
+  }
+}
+
+TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
+  Explorer explorer(Explorer::Start::kSamples);
+  explorer.Insert("Zed", 7);
+  const Frame& split = explorer.Frames()[4];
+  ASSERT_EQ(split.sentence.substr(0, 17), "Leaf 13 is full, ");
+  std::vector<std::string> marks;
+  for (const NodeMark& node : split.highlight.nodes) {
+    marks.push_back(std::to_string(node.id) + " " + node.role);
+  }
+  for (const SlotMark& slot : split.highlight.slots) {
+    marks.push_back(std::to_string(slot.id) + (slot.child ? " child " : " key ") +
+                    std::to_string(slot.slot) + " " + slot.role);
+  }
+  EXPECT_EQ(marks,
+            (Lines{"13 split", "14 new", "13 key 0 kept", "13 key 1 separator", "14 key 0 moved"}));
+  EXPECT_EQ(split.highlight.path, (std::vector<std::size_t>{0, 7, 11, 13}));
+  EXPECT_EQ(split.highlight.focus, 13u);
+  // The new leaf is not linked in yet: it stands on its own in the picture.
+  EXPECT_EQ(explorer.Pictures()[split.snapshot].loose, (std::vector<std::size_t>{14}));
+}
+
+TEST(SubSteps, ALookupUnfoldsIntoItsDescentAndTheAnswerOfSearch) {
+  Explorer explorer(Explorer::Start::kSamples);
+  EXPECT_EQ(Sentences(explorer.Find("IBM").frames),
+            (Lines{"Node 0, height 3: IBM is above Hulpa: child 1, node 7.",
+                   "Node 7, height 2: IBM is at or below Metallica: child 0, node 8.",
+                   "Node 8, height 1: IBM is at or below Istanbul: child 0, node 9.",
+                   "The descent for IBM ends at leaf 9.",
+                   "Slot 0 of leaf 9 holds IBM: the answer is 1911."}));
+  const Explorer::Lookup miss = explorer.Find("ibm");
+  EXPECT_EQ(Sentences(miss.frames).back(), "No slot of leaf 13 holds ibm: the answer is 0.");
+  EXPECT_EQ(miss.path, (std::vector<std::size_t>{0, 7, 11, 13}));
+  explorer.Reset(Explorer::Start::kEmpty);
+  EXPECT_EQ(Sentences(explorer.Find("IBM").frames),
+            (Lines{"The tree is empty, so no leaf holds IBM: the answer is 0."}));
+}
+
+TEST(SubSteps, TheFirstInsertionIntoAnEmptyTreeMakesTheRoot) {
+  Explorer explorer(Explorer::Start::kEmpty);
+  explorer.Insert("a", 1);
+  EXPECT_EQ(
+      Sentences(explorer.Frames()),
+      (Lines{"The tree was empty: a goes into slot 0 of a new leaf, node 0, which is the root."}));
+}
+
+// Insertions that run out of memory at every allocation they make, one
+// after another, until one succeeds: each failure makes no step and leaves
+// the explorer showing what it showed before.
+TEST(SubSteps, AnInsertionThatRunsOutOfMemoryMakesNoStep) {
+  struct MemoryCase {
+    Explorer::Start start;
+    std::vector<const char*> before;
+    const char* key;
+  };
+  const MemoryCase cases[] = {
+      {Explorer::Start::kEmpty, {}, "first"},
+      {Explorer::Start::kSamples, {"Zed"}, "Hz"},
+      {Explorer::Start::kSamples, {"A5"}, "A4"},
+  };
+  for (const MemoryCase& c : cases) {
+    Explorer explorer(c.start);
+    for (const char* key : c.before) {
+      explorer.Insert(key, 1);
+    }
+    const std::string shown = StateJson(explorer);
+    std::size_t failures = 0;
+    for (std::size_t k = 1;; ++k) {
+      AnsiString key(c.key);
+      FailAllocation(k);
+      const Explorer::Outcome outcome = explorer.Insert(std::move(key), 2);
+      if (!AllocationFailed()) {
+        EXPECT_EQ(outcome, Explorer::Outcome::kStored) << c.key;
+        break;
+      }
+      ++failures;
+      ASSERT_EQ(outcome, Explorer::Outcome::kOutOfMemory) << c.key << ", allocation " << k;
+      ASSERT_EQ(StateJson(explorer), shown) << c.key << ", allocation " << k;
+    }
+    EXPECT_GT(failures, 0u) << c.key;
+    EXPECT_EQ(explorer.Steps(), c.before.size() + 1) << c.key;
+  }
+}
+
+}  // namespace
+
+}  // namespace vornal

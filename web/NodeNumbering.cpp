@@ -1,0 +1,24 @@
+#include "web/NodeNumbering.h"
+
+#include <new>
+
+namespace vornal {
+
+void NodeNumbering::Placed(const Node& node, int32_t /*slot*/) noexcept { Number(node); }
+
+void NodeNumbering::Split(const Node& /*node*/, const Node& fresh,
+                          const AnsiString& /*separator*/) noexcept {
+  Number(fresh);
+}
+
+void NodeNumbering::Grew(const Node& root, int32_t /*levels*/) noexcept { Number(root); }
+
+void NodeNumbering::Number(const Node& node) noexcept {
+  try {
+    ids_->IdOf(&node);
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+  }
+}
+
+}  // namespace vornal

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tree/Tree.h"
+#include "web/NodeNumbering.h"
+#include "web/SubSteps.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+
+// Watches one insertion or look-up of a Tree and turns what the tree reports
+// into the frames that the page steps through (SubSteps.h).
+//
+// Each call of the tree makes one frame, with one exception: the placement
+// that a split makes inside the full node is told in the split's frame.
+// Frames of a descent show the picture before them; a placement, split or
+// growth shows the tree after it. A split or growth is pictured at once; a
+// placement when the next call comes (or at Finish), which is how the
+// placement inside a split is left out. The recorder
+// numbers new nodes as NodeNumbering does. It catches a lack of memory
+// rather than throw into the tree: Failed() then says the frames are not
+// whole.
+class StepRecorder : public NodeNumbering {
+ public:
+  // Watches `tree`, whose nodes `ids` numbers and whose texts go to
+  // `written`, for an insertion of `key` (pictures taken) or, with
+  // `lookUp`, a look-up of it (no pictures: the tree does not change).
+  StepRecorder(Tree& tree, NodeIds& ids, const std::ostringstream& written, AnsiString key,
+               bool lookUp);
+  StepRecorder(const StepRecorder&) = delete;
+  StepRecorder& operator=(const StepRecorder&) = delete;
+  ~StepRecorder() override;
+
+  void Descended(const Node& node, int32_t height, int32_t child,
+                 const AnsiString& key) noexcept override;
+  void Reached(const Node& node, int32_t height, const AnsiString& key) noexcept override;
+  void Placed(const Node& node, int32_t slot) noexcept override;
+  void Split(const Node& node, const Node& fresh, const AnsiString& separator) noexcept override;
+  void Grew(const Node& root, int32_t levels) noexcept override;
+  void Searched(const Node& leaf, int32_t slot) noexcept override;
+
+  // Stops watching and takes the last picture; the view of the tree before
+  // the step and after it are then Before() and After().
+  void Finish();
+
+  [[nodiscard]] std::vector<Frame>& Frames() { return frames_; }
+  [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
+  [[nodiscard]] const std::vector<NodeView>& Before() const { return before_; }
+  [[nodiscard]] const std::vector<NodeView>& After() const { return previous_; }
+  // Hands over the view after the step, leaving After() empty.
+  [[nodiscard]] std::vector<NodeView> TakeAfter() { return std::move(previous_); }
+  // The nodes the descents passed, Root first, the last descent's end last.
+  [[nodiscard]] const std::vector<std::size_t>& Path() const { return path_; }
+  // The key slot of the leaf that a look-up matched, or -1.
+  [[nodiscard]] int32_t Matched() const { return matched_; }
+
+ private:
+  // The part of each call that may run out of memory.
+  void OnDescended(const Node& node, int32_t height, int32_t child, const AnsiString& key);
+  void OnReached(const Node& node, int32_t height, const AnsiString& key);
+  void OnPlaced(const Node& node, int32_t slot);
+  void OnSplit(const Node& node, const Node& fresh, const AnsiString& separator);
+  void OnGrew(const Node& root, int32_t levels);
+  void OnSearched(const Node& leaf, int32_t slot);
+
+  // Takes the picture that a change since the last one is waiting for.
+  void Settle();
+  // The view of the tree now, with the unlinked new nodes and what lies below them.
+  Picture TakePicture(std::vector<NodeView>& view);
+  // Adds a frame showing the picture now, or with `changes` the one the
+  // next Settle takes; returns it.
+  Frame& AddFrame(std::string sentence, bool changes);
+  // Starts a new descent's path when the last frame was no descent step.
+  void Step(const Node& node);
+  // What the tree wrote since the last look.
+  std::string NewText();
+  std::size_t Id(const Node& node);
+
+  // A node that may stand unlinked: one a split made, or the old root.
+  struct Made {
+    const Node* node;
+    int32_t height;
+  };
+
+  Tree* tree_;
+  const std::ostringstream* written_;
+  std::size_t textSeen_;
+  AnsiString key_;
+  bool lookUp_;
+  const Node* root_;         // Root as the recorder last saw it
+  bool descending_ = false;  // the last frame was a step of a descent
+  bool changed_ = false;     // a change waits for its picture
+  int32_t matched_ = -1;
+  int32_t height_ = 0;                  // the height of the node the last descent reached
+  std::size_t placedFrame_ = SIZE_MAX;  // the frame of the last placement, if it was the last
+  const Node* placedNode_ = nullptr;
+  std::vector<std::size_t> path_;
+  std::vector<Made> made_;
+  std::vector<Frame> frames_;
+  std::vector<Picture> pictures_;
+  std::vector<NodeView> before_;
+  std::vector<NodeView> previous_;
+};
+
+}  // namespace vornal

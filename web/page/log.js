@@ -1,0 +1,64 @@
+// The log beside the picture: one line per action, each level text the
+// tree wrote on a line of its own, and the sub-steps of an insertion or
+// look-up folded under its line. Everything is set as text, never as markup.
+"use strict";
+(function (vornal) {
+  const many = 6; // more level texts than this are folded too
+
+  function textLine(text) {
+    const line = document.createElement("samp");
+    line.className = "tree-text";
+    line.textContent = text;
+    return line;
+  }
+
+  // The texts as lines, folded under a summary when there are many.
+  function textLines(texts) {
+    if (texts.length <= many) return texts.map(textLine);
+    const folded = document.createElement("details");
+    const summary = document.createElement("summary");
+    summary.textContent = `${texts.length} level texts`;
+    folded.append(summary, ...texts.map(textLine));
+    return [folded];
+  }
+
+  // Adds a line for `action`; `texts` are the level texts it wrote, `steps`
+  // the sentences of its sub-steps.
+  vornal.logAction = function logAction(action, texts = [], steps = []) {
+    const item = document.createElement("li");
+    if (steps.length > 0) {
+      const folded = document.createElement("details");
+      const summary = document.createElement("summary");
+      summary.textContent = action;
+      const list = document.createElement("ol");
+      list.className = "sub-steps";
+      for (const sentence of steps) {
+        const line = document.createElement("li");
+        line.textContent = sentence;
+        list.append(line);
+      }
+      folded.append(summary, list);
+      item.append(folded);
+    } else {
+      item.append(document.createTextNode(action));
+    }
+    item.append(...textLines(texts.filter((text) => text !== "")));
+    const log = document.getElementById("log");
+    log.append(item);
+    item.scrollIntoView({ block: "nearest" });
+  };
+
+  // A text that the tree or the seeding wrote, cut into its level texts and
+  // the texts between them, each unchanged.
+  vornal.levelTexts = function levelTexts(written) {
+    const parts = [];
+    let last = 0;
+    for (const level of written.matchAll(/Level is increased to \d+/g)) {
+      if (level.index > last) parts.push(written.slice(last, level.index));
+      parts.push(level[0]);
+      last = level.index + level[0].length;
+    }
+    if (last < written.length) parts.push(written.slice(last));
+    return parts;
+  };
+})((globalThis.vornal ??= {}));
