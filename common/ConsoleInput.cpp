@@ -1,9 +1,12 @@
 #include "common/ConsoleInput.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ostream>
+
+#include "common/DescriptorWait.h"
 
 namespace vornal {
 
@@ -19,18 +22,23 @@ ConsoleInput::int_type ConsoleInput::underflow() {
   if (error_ != 0 || !flushBeforeRead_->flush()) {
     return traits_type::eof();
   }
-  ssize_t count = 0;
-  do {
-    count = ::read(fd_, buffer_->data(), buffer_->size());
-  } while (count < 0 && errno == EINTR);
-  if (count < 0) {
-    error_ = errno;
-  }
+  const ssize_t count = Read();
   if (count <= 0) {
     return traits_type::eof();
   }
   setg(buffer_->data(), buffer_->data(), buffer_->data() + count);
   return traits_type::to_int_type(*gptr());
+}
+
+ssize_t ConsoleInput::Read() {
+  for (;;) {
+    const ssize_t count = ::read(fd_, buffer_->data(), buffer_->size());
+    if (count >= 0) return count;
+    const int error = errno;
+    if (error == EINTR) continue;
+    error_ = WouldBlock(error) ? WaitForDescriptor(fd_, POLLIN) : error;
+    if (error_ != 0) return -1;
+  }
 }
 
 }  // namespace vornal

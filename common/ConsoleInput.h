@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <iosfwd>
@@ -22,8 +24,10 @@ namespace vornal {
 //
 // The input ends at the end of input, at a failing read(2), whose errno is
 // kept, and when the output stream has failed: a program whose output is dead
-// reads no more. An interrupted read(2) is retried. The buffer lives on the
-// heap, so the object is small enough for any stack.
+// reads no more. An interrupted read(2) is retried, and one that would block
+// on a descriptor left in non-blocking mode waits for input with poll(2)
+// (DescriptorWait.h). The buffer lives on the heap, so the object is small
+// enough for any stack.
 class ConsoleInput : public std::streambuf {
  public:
   // Reads from `fd`, which the caller keeps open, and flushes `flushBeforeRead`
@@ -40,6 +44,10 @@ class ConsoleInput : public std::streambuf {
 
  private:
   static constexpr std::size_t kBufferSize = std::size_t{64} * 1024;
+
+  // One read(2) into the buffer, made again when interrupted or when it
+  // would block; the byte count, 0 at end of input, or -1 with error_ set.
+  ssize_t Read();
 
   int fd_;
   int error_ = 0;

@@ -1,8 +1,11 @@
 #include "common/ConsoleOutput.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "common/DescriptorWait.h"
 
 namespace vornal {
 
@@ -15,12 +18,15 @@ bool ConsoleOutput::Drain() {
   const char* next = pbase();
   while (error_ == 0 && next < pptr()) {
     const ssize_t count = ::write(fd_, next, static_cast<std::size_t>(pptr() - next));
+    const int error = errno;
     if (count > 0) {
       next += count;
     } else if (count == 0) {
       error_ = EIO;  // write(2) took nothing and gave no reason: do not spin
-    } else if (errno != EINTR) {
-      error_ = errno;
+    } else if (WouldBlock(error)) {
+      error_ = WaitForDescriptor(fd_, POLLOUT);
+    } else if (error != EINTR) {
+      error_ = error;
     }
   }
   setp(buffer_->data(), buffer_->data() + buffer_->size());

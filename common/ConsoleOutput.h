@@ -12,7 +12,9 @@ namespace vornal {
 //
 // Output collects in a buffer on the heap and goes out when the buffer is
 // full or the stream is flushed. A write(2) that takes only part of the bytes
-// is followed by another for the rest, and an interrupted one is retried.
+// is followed by another for the rest, and an interrupted one is retried; one
+// that would block on a descriptor left in non-blocking mode waits for room
+// with poll(2) (DescriptorWait.h).
 // Once a write(2) has failed (a full disk, a pipe whose reader has gone, a
 // closed descriptor), every later write and flush fails at once and the
 // bytes are dropped, so the stream that uses this buffer turns bad and stays

@@ -24,22 +24,35 @@ void AdviseHugePages([[maybe_unused]] void* memory, [[maybe_unused]] std::size_t
 
 NodeArena::~NodeArena() {
   for (std::size_t i = 0; i < chunks_.size(); ++i) {
-    const bool last = i + 1 == chunks_.size();
-    Release(chunks_[i], last ? madeInLast_ : chunks_[i].capacity);
+    std::size_t made = 0;  // the chunks reserved ahead of the current one
+    if (i < current_) made = chunks_[i].capacity;
+    if (i == current_) made = madeInCurrent_;
+    Release(chunks_[i], made);
   }
 }
 
 Node* NodeArena::Make(Node* parent) {
-  if (chunks_.empty() || madeInLast_ == chunks_.back().capacity) {
-    const std::size_t capacity =
-        chunks_.empty() ? kFirstChunkNodes : std::min(2 * chunks_.back().capacity, kLastChunkNodes);
-    chunks_.reserve(chunks_.size() + 1);  // so that the push below cannot fail and leak
-    chunks_.push_back(Allocate(capacity));
-    madeInLast_ = 0;
+  if (room_ == 0) AddChunk();
+  if (madeInCurrent_ == chunks_[current_].capacity) {
+    ++current_;
+    madeInCurrent_ = 0;
   }
-  Node* node = new (chunks_.back().nodes + madeInLast_) Node(parent);
-  ++madeInLast_;
+  Node* node = new (chunks_[current_].nodes + madeInCurrent_) Node(parent);
+  ++madeInCurrent_;
+  --room_;
   return node;
+}
+
+void NodeArena::Grow(std::size_t count) {
+  while (room_ < count) AddChunk();
+}
+
+void NodeArena::AddChunk() {
+  const std::size_t capacity =
+      chunks_.empty() ? kFirstChunkNodes : std::min(2 * chunks_.back().capacity, kLastChunkNodes);
+  chunks_.reserve(chunks_.size() + 1);  // so that the push below cannot fail and leak
+  chunks_.push_back(Allocate(capacity));
+  room_ += capacity;
 }
 
 NodeArena::Chunk NodeArena::Allocate(std::size_t capacity) {

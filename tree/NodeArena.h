@@ -21,6 +21,10 @@ namespace vornal {
 // the huge-page-sized ones with huge pages where it offers them (Linux with
 // transparent huge pages set to "madvise" or "always"); elsewhere they are
 // ordinary memory and only slower.
+//
+// Room can be reserved ahead: Reserve allocates, before any node is made,
+// every chunk that the next few Make calls will fill, so that those calls
+// cannot fail. Chunks reserved ahead stay empty until Make reaches them.
 class NodeArena {
  public:
   NodeArena() = default;
@@ -29,7 +33,14 @@ class NodeArena {
   // Destroys every node made here and frees the chunks.
   ~NodeArena();
 
-  // A new Node(parent) that lives as long as the arena.
+  // Makes sure that the next `count` calls of Make allocate nothing; throws
+  // std::bad_alloc when the memory cannot be had, every node made so far
+  // left as it was.
+  void Reserve(std::size_t count) {
+    if (count > room_) Grow(count);
+  }
+  // A new Node(parent) that lives as long as the arena; allocates the next
+  // chunk when no room is left.
   Node* Make(Node* parent);
 
  private:
@@ -48,8 +59,16 @@ class NodeArena {
   // Destroys the first `made` nodes of `chunk` and frees its memory.
   static void Release(const Chunk& chunk, std::size_t made) noexcept;
 
+  // Appends empty chunks until there is room for `count` nodes.
+  void Grow(std::size_t count);
+  // Appends one empty chunk, the next size up.
+  void AddChunk();
+
+  // The chunks before chunks_[current_] are full, those after it empty.
   std::vector<Chunk> chunks_;
-  std::size_t madeInLast_ = 0;  // nodes made so far in chunks_.back()
+  std::size_t current_ = 0;        // the chunk that Make fills
+  std::size_t madeInCurrent_ = 0;  // nodes made so far in chunks_[current_]
+  std::size_t room_ = 0;           // nodes that can be made without allocating
 };
 
 }  // namespace vornal

@@ -1,5 +1,6 @@
 #include "tree/Tree.h"
 
+#include <cstddef>
 #include <iostream>
 #include <utility>
 
@@ -148,6 +149,9 @@ void Tree::Insert(AnsiString key, int32_t data) {
   if (key.empty()) {
     return;
   }
+  // Every node this insertion can make, had before any node changes: one
+  // per level that splits, the leaf's included, and a new root.
+  nodes_.Reserve(static_cast<std::size_t>(Levels) + 2);
   if (Root == nullptr) {
     Root = nodes_.Make(nullptr);
     Root->IsLeaf = true;

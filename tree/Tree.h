@@ -60,13 +60,17 @@ namespace vornal {
 //
 // The Tree owns its nodes and releases each exactly once when it ends. Two
 // inner nodes may point at the same child, so nodes are kept in an arena of
-// the Tree's own rather than freed by walking child pointers.
+// the Tree's own rather than freed by walking child pointers. Insert reserves
+// in that arena every node it can need before it changes any, and nothing
+// else in it allocates (key texts are shared, not copied; a failed write of
+// the level text only sets the stream's state), so an insertion happens whole
+// or throws std::bad_alloc with the tree as it was.
 class Tree {
  public:
   // An empty tree whose root-growth texts go to standard output.
   Tree();
   // An empty tree whose root-growth texts go to `levelText`, which must
-  // outlive the tree.
+  // outlive the tree and must not throw (no exceptions() set on it).
   explicit Tree(std::ostream& levelText);
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
@@ -88,7 +92,8 @@ class Tree {
                   Node* right);
   // Stores a record; a key already present is stored again, in front. The
   // empty key marks an empty slot and cannot be a record key: inserting it
-  // leaves the tree untouched.
+  // leaves the tree untouched. Throws std::bad_alloc, the tree and the level
+  // text unchanged, when memory for the nodes cannot be had.
   void Insert(AnsiString key, int32_t data);
   // Files `separator` with the split's new node `right` and the split node
   // `left` into the node of height `depth` on the separator's path, splitting

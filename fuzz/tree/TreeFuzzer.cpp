@@ -28,17 +28,27 @@
 // A run stops after kMaxInsertions insertions: descending or repeated keys
 // grow the tree a level every second insertion by design, so a longer run
 // only measures that growth.
+//
+// Built a second time as tree_oom_fuzzer (VORNAL_FAIL_ALLOCATIONS defined),
+// with the failing allocator of tests/support in place of the global operator
+// new: there every insertion reads one more byte after its integer, and when
+// it is not 0 that allocation of the insertion, counting from 1, throws
+// std::bad_alloc. An insertion that fails must leave the tree as it was: the
+// same dump (TreeDump.h) as a tree of the same insertions that never fails,
+// the same Levels and level texts, and the structural properties. Retried
+// without failure, it must give that tree's dump.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "fuzz/FuzzFailure.h"
+#include "tests/support/FixedTextStream.h"
 #include "tests/support/StreamCapture.h"
 #include "tests/support/Transcript.h"
 #include "tests/support/TreeDump.h"
@@ -46,6 +56,10 @@
 #include "tree/ShownBytes.h"
 #include "tree/Tree.h"
 #include "tree/TreeChecker.h"
+
+#ifdef VORNAL_FAIL_ALLOCATIONS
+#include "tests/support/FailingAllocator.h"
+#endif
 
 namespace vornal {
 
@@ -78,6 +92,28 @@ class Input {
   size_t next_ = 0;
 };
 
+#ifdef VORNAL_FAIL_ALLOCATIONS
+constexpr bool kFailAllocations = true;
+#else
+constexpr bool kFailAllocations = false;
+#endif
+
+// Inserts with the `failAt`-th allocation of the insertion failing (none for
+// 0, and none in the plain build); false when the insertion threw
+// std::bad_alloc.
+bool InsertFailingAt(Tree& tree, const AnsiString& key, int32_t data,
+                     [[maybe_unused]] std::size_t failAt) {
+#ifdef VORNAL_FAIL_ALLOCATIONS
+  const AllocationFailure failure(failAt);
+#endif
+  try {
+    tree.Insert(key, data);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 AnsiString NewKey(Input& in, uint8_t operation) {
   const int bits = operation >> 2;
   const int length = 1 + (bits < 32 ? bits % kShortKeyLength : bits % kMaxKeyLength);
@@ -98,7 +134,8 @@ class Session {
       const bool earlier = (operation & 2) != 0 && !keys_.empty();
       const AnsiString key = earlier ? keys_[in.Byte() % keys_.size()] : NewKey(in, operation);
       if ((operation & 1) == 0) {
-        Insert(key, in.Integer());
+        const int32_t data = in.Integer();
+        Insert(key, data, kFailAllocations ? in.Byte() : 0);
       } else {
         LookUp(key);
       }
@@ -108,9 +145,18 @@ class Session {
   }
 
  private:
-  void Insert(const AnsiString& key, int32_t data) {
+  void Insert(const AnsiString& key, int32_t data, uint8_t failAt) {
     const int32_t levels = tree_.Levels;
-    tree_.Insert(key, data);
+    const bool failed = !InsertFailingAt(tree_, key, data, failAt);
+    if (failed) {
+      CheckUnchanged(levels);
+      tree_.Insert(key, data);
+    }
+    if (kFailAllocations) reference_.Insert(key, data);
+    if (failed && DumpTree(tree_) != DumpTree(reference_)) {
+      Fail("retried after a failed allocation, gives another tree than without failures:\n" +
+           DumpTree(reference_));
+    }
     ++insertions_;
     if (model_.insert_or_assign(key, data).second) keys_.push_back(key);
     if (tree_.Levels == levels + 1) {
@@ -118,12 +164,28 @@ class Session {
     } else if (tree_.Levels != levels) {
       Fail("Levels went from " + std::to_string(levels) + " to " + std::to_string(tree_.Levels));
     }
-    if (levelText_.str() != expectedLevelText_) Fail("level texts: \"" + levelText_.str() + '"');
+    if (levelText_.Text() != expectedLevelText_) Fail(LevelTextFault());
     const TreeCheck check = CheckTree(tree_);
     if (!check.fault.empty()) Fail(check.fault);
     if (check.records < static_cast<int64_t>(model_.size()) || check.records > insertions_) {
       Fail(std::to_string(check.records) + " records in the leaves");
     }
+  }
+
+  // Checks the tree after an insertion that failed: as it was before, which
+  // is what the tree of the same insertions without failures holds.
+  void CheckUnchanged(int32_t levels) const {
+    if (tree_.Levels != levels) Fail("a failed insertion changed Levels");
+    if (levelText_.Text() != expectedLevelText_) Fail("a failed insertion: " + LevelTextFault());
+    const TreeCheck check = CheckTree(tree_);
+    if (!check.fault.empty()) Fail("a failed insertion: " + check.fault);
+    if (DumpTree(tree_) != DumpTree(reference_)) {
+      Fail("a failed insertion changed the tree; before it:\n" + DumpTree(reference_));
+    }
+  }
+
+  [[nodiscard]] std::string LevelTextFault() const {
+    return "level texts: \"" + std::string(levelText_.Text()) + '"';
   }
 
   void LookUp(const AnsiString& key) {
@@ -141,8 +203,10 @@ class Session {
                 "\ntree: " + DumpTree(tree_));
   }
 
-  std::ostringstream levelText_;
+  FixedTextStream levelText_;  // written while allocations may fail, so it never allocates
   Tree tree_{levelText_};
+  FixedTextStream referenceText_;
+  Tree reference_{referenceText_};  // the same insertions, none failing; kept when they can fail
   std::map<AnsiString, int32_t> model_;
   std::vector<AnsiString> keys_;  // the distinct keys inserted, in order of first insertion
   int64_t insertions_ = 0;

@@ -1,7 +1,8 @@
 // What both programs do when the world around their input fails: a dead or
 // closed output, an unreadable or closed input, a huge word or key, a small
-// stack or address space. Each case runs the built program through the
-// child-process driver with a time limit, so a hang fails the case.
+// stack or address space, a non-blocking input or output that is not ready.
+// Each case runs the built program through the child-process driver with a
+// time limit, so a hang fails the case.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -30,6 +32,16 @@ constexpr rlim_t kMiB = rlim_t{1} << 20;
 // How the expected text must stand in the program's standard output.
 enum class Match { kWhole, kPrefix, kContains };
 
+// A pause of kPause in which the test neither sends nor reads, so that a
+// non-blocking input finds its pipe empty, or a non-blocking output fills
+// its pipe.
+enum class Pause {
+  kNone,
+  kBeforeSending,  // right after the start
+  kBeforeDraining  // once the input is delivered and the first output has come
+};
+constexpr milliseconds kPause{500};
+
 struct FailureCase {
   const char* name;
   const std::string* program;
@@ -41,6 +53,7 @@ struct FailureCase {
   std::string err;  // the whole of standard error
   int exitCode;
   bool needsAddressSpaceLimit = false;  // skipped in sanitizer builds
+  Pause pause = Pause::kNone;
 };
 
 // Names a case by its name alone in test output, not by its bytes.
@@ -66,6 +79,20 @@ ChildOptions WithLimits(std::optional<rlim_t> addressSpace, std::optional<rlim_t
   options.stackBytes = stack;
   options.out = std::move(out);
   return options;
+}
+
+ChildOptions NonBlockingInput() { return WithInput(StreamSetup::NonBlockingPipe()); }
+
+ChildOptions NonBlockingOutput() { return WithOutput(StreamSetup::NonBlockingPipe()); }
+
+// Words enough for an output several times the size of a pipe's buffer.
+constexpr int kManyWords = 5000;
+
+// kManyWords times the word IBM, one per line.
+std::string ManyWords() {
+  std::string words;
+  for (int i = 0; i < kManyWords; ++i) words += "IBM\n";
+  return words;
 }
 
 std::string CannotWrite(const std::string& program, const std::string& reason) {
@@ -174,6 +201,28 @@ const std::vector<FailureCase>& Cases() {
        transcript::Session({"1911"}),
        "",
        0},
+      {"NonBlockingInputGetsItsWordsLater",
+       &kVornal,
+       NonBlockingInput(),
+       session,
+       {},
+       Match::kWhole,
+       transcript::Session({"1911"}),
+       "",
+       0,
+       false,
+       Pause::kBeforeSending},
+      {"NonBlockingOutputDrainedLate",
+       &kVornal,
+       NonBlockingOutput(),
+       ManyWords(),
+       {},
+       Match::kWhole,
+       transcript::Session(std::vector<std::string>(kManyWords, "1911")),
+       "",
+       0,
+       false,
+       Pause::kBeforeDraining},
       // vornal-dot
       {"DotOutputToDevFull",
        &kVornalDot,
@@ -247,6 +296,17 @@ const std::vector<FailureCase>& Cases() {
        "",
        BigTreeWarning(),
        0},
+      {"DotNonBlockingInputGetsItsRecordsLater",
+       &kVornalDot,
+       NonBlockingInput(),
+       "A 1\n",
+       {},
+       Match::kContains,
+       "[label=\"{A|1}\"]",
+       "",
+       0,
+       false,
+       Pause::kBeforeSending},
       {"DotOutOfMemory", &kVornalDot, WithLimits(100 * kMiB, {}), "",
        [] { return RepeatedByte('k', std::uint64_t{300} << 20, " 1\n"); }, Match::kWhole, "",
        "vornal-dot: out of memory: std::bad_alloc\n", 1, true},
@@ -265,9 +325,14 @@ TEST_P(FailurePath, EndsWithItsMessageAndExitCode) {
 #endif
   ChildProcess program(*c.program, c.options);
   ASSERT_TRUE(program.Started());
+  if (c.pause == Pause::kBeforeSending) std::this_thread::sleep_for(kPause);
   program.Send(c.input);
   if (c.generated) program.SendGenerated(c.generated());
   program.CloseInput();
+  if (c.pause == Pause::kBeforeDraining) {
+    program.PumpUntil([&program] { return !program.Out().empty(); }, kLimit);
+    std::this_thread::sleep_for(kPause);
+  }
   const std::optional<int> exitCode = program.Finish(kLimit);
   ASSERT_TRUE(exitCode.has_value()) << "did not end within the time limit";
   EXPECT_EQ(*exitCode, c.exitCode);

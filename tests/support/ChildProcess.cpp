@@ -55,9 +55,11 @@ StreamEnds MakeStream(const StreamSetup& setup, bool input) {
   std::array<int, 2> pipe{-1, -1};
   switch (setup.kind) {
     case StreamSetup::Kind::kPipe:
+    case StreamSetup::Kind::kNonBlockingPipe:
       if (!MakePipe(pipe)) return ends;
       ends.child = input ? pipe[0] : pipe[1];
       ends.test = input ? pipe[1] : pipe[0];
+      if (setup.kind == StreamSetup::Kind::kNonBlockingPipe) MakeNonBlocking(ends.child);
       break;
     case StreamSetup::Kind::kClosed:
       break;

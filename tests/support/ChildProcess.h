@@ -16,6 +16,7 @@ namespace vornal {
 struct StreamSetup {
   enum class Kind {
     kPipe,              // a pipe to the test, which sends or collects the bytes
+    kNonBlockingPipe,   // such a pipe, the program's end in non-blocking mode
     kClosed,            // no stream at all: the descriptor is closed
     kFile,              // the file at `path`, such as /dev/full, /dev/null or a directory
     kPipeWithoutReader  // output only: a pipe whose reading end is closed before the start
@@ -23,6 +24,7 @@ struct StreamSetup {
   Kind kind = Kind::kPipe;
   std::string path;  // for kFile
 
+  static StreamSetup NonBlockingPipe() { return {Kind::kNonBlockingPipe, {}}; }
   static StreamSetup Closed() { return {Kind::kClosed, {}}; }
   static StreamSetup File(std::string path) { return {Kind::kFile, std::move(path)}; }
   static StreamSetup PipeWithoutReader() { return {Kind::kPipeWithoutReader, {}}; }
