@@ -9,6 +9,9 @@ forth, replay and the fill warning, measures insertion and drawing of 1,000
 random records, and opens the page once more served over HTTP on loopback;
 both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
+From disk it also runs the picture's checks and frame times of
+browser_view.py, which saves the screenshots explorer-fitted.png and
+explorer-focus.png into OUT_DIR.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -26,6 +29,7 @@ from pathlib import Path
 
 import browser_share
 import browser_steps
+import browser_view
 
 SKIPPED = 77
 SAMPLE_KEYS = ["Avrel", "Dunmarsh", "Hevrik", "Hulpa", "IBM", "Istanbul", "Metallica",
@@ -195,6 +199,7 @@ def check_root_growth(page, checks):
 
 
 def check_markup_key_and_steps(page, checks):
+    page.click("view-full")  # every node, not the focus view's path
     page.set_zoom(0.4)  # the whole tree in sight: only what can be seen is drawn
     before = page.leaves()
     page.insert(MARKUP_KEY, 7)
@@ -313,8 +318,7 @@ def main():
             check_sample_tree(page, checks, "opened from disk")
             check_look_ups(page, checks)
             # The picture for the README: one insertion's marks and a look-up,
-            # the whole tree in sight.
-            page.set_zoom(0.85)
+            # the whole tree in sight as the page fits it.
             page.insert("Nokia", 1865)
             page.look_up("IBM")
             driver.save_screenshot(str(out_dir / "explorer.png"))
@@ -325,6 +329,8 @@ def main():
             measure_thousand(page, checks)
             browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
             browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
+            browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
+                             (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

@@ -116,6 +116,7 @@
     startSamples = samples;
     records = [];
     step(samples ? "start" : "start empty", () => tree.reset(samples));
+    vornal.view.fit(); // a new tree opens fitted
     $("address-notes").replaceChildren(); // the notes of an address opened before
     vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
       vornal.levelTexts(state.text));

@@ -1,0 +1,138 @@
+// The overview strip: the outline of the whole tree (every node of the full
+// drawing as a small bar, squeezed to the strip), the path to the focus,
+// and a frame around what the canvas shows. Holds no keys, so a plain 2D
+// canvas draws it, a few thousand bars in about a millisecond; the frame is
+// an element over it that moves.
+"use strict";
+(function (vornal) {
+  const size = vornal.size;
+
+  // The palette's colours by name, read once: reading a style makes the
+  // browser bring all styles up to date first.
+  const colours = new Map();
+  function colour(name) {
+    if (!colours.has(name)) {
+      colours.set(name, getComputedStyle(document.documentElement).getPropertyValue(name).trim());
+    }
+    return colours.get(name);
+  }
+
+  // The strip's scale: picture units to strip pixels, in each direction.
+  function stripScale(full, width, height) {
+    return { x: width / full.width, y: height / full.height };
+  }
+
+  // The nodes' bars, on whole pixels; bars of one row that touch become
+  // one, so that a row of thousands of nodes costs a few hundred.
+  function bars(context, boxes, scale) {
+    const path = new Path2D();
+    let run = null;
+    for (const box of boxes) {
+      const x = Math.floor(box.x * scale.x);
+      const y = Math.floor(box.y * scale.y);
+      const right = x + Math.max(1, Math.round(box.width * scale.x));
+      if (run !== null && run.y === y && x >= run.x && x <= run.right + 1) {
+        run.right = Math.max(run.right, right);
+        continue;
+      }
+      if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
+      run = { x, y, right, height: Math.max(1, Math.round(box.height * scale.y)) };
+    }
+    if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
+    context.fill(path);
+  }
+
+  // Draws the outline onto the strip's canvas of `width` by `height` pixels.
+  function outline(view, strip, width, height) {
+    if (strip.width !== width || strip.height !== height) {
+      strip.width = width;
+      strip.height = height;
+    }
+    const context = strip.getContext("2d");
+    context.clearRect(0, 0, width, height);
+    const scale = stripScale(view.full, width, height);
+    context.fillStyle = colour("--outline");
+    bars(context, view.shape.order.map((place) => view.full.at(place)), scale);
+    if (!view.focus && !view.looks.highlighted) return;
+    context.fillStyle = colour("--path");
+    bars(context, view.pathPlaces.map((place) => view.full.at(place)), scale);
+  }
+
+  // What the canvas shows, in the full drawing's units: its visible part,
+  // or in the focus view the span of the full drawing's boxes of the nodes
+  // in sight.
+  function shownPart(view, seen) {
+    if (!view.focus) return seen;
+    const part = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    for (const box of view.layout.shown) {
+      if (box.x > seen.right || box.x + box.width < seen.left || box.y > seen.bottom ||
+        box.y + box.height < seen.top) continue;
+      const where = view.full.at(box.place);
+      part.left = Math.min(part.left, where.x);
+      part.top = Math.min(part.top, where.y);
+      part.right = Math.max(part.right, where.x + where.width);
+      part.bottom = Math.max(part.bottom, where.y + where.height);
+    }
+    return part;
+  }
+
+  // The part of `part` that lies on the drawing `full`.
+  function within(part, full) {
+    return {
+      left: Math.max(part.left, 0),
+      top: Math.max(part.top, 0),
+      right: Math.min(part.right, full.width),
+      bottom: Math.min(part.bottom, full.height),
+    };
+  }
+
+  // Draws the strip for `view`, its outline only when the tree or its path
+  // changed (view.overview is then null), and moves the frame around
+  // `seen` (the part of the canvas's drawing in sight); `shown` is the
+  // strip's size on the page.
+  vornal.drawOverview = function drawOverview(view, seen, shown) {
+    const strip = document.getElementById("overview");
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(shown.width * ratio));
+    const height = Math.max(1, Math.round(shown.height * ratio));
+    if (view.overview === null || strip.width !== width || strip.height !== height) {
+      outline(view, strip, width, height);
+      view.overview = true;
+    }
+    const frame = document.getElementById("overview-frame");
+    const part = within(shownPart(view, seen), view.full);
+    frame.hidden = part.left > part.right || part.top > part.bottom;
+    if (frame.hidden) return;
+    const scale = stripScale(view.full, shown.width, shown.height);
+    frame.style.transform = `translate(${part.left * scale.x}px, ${part.top * scale.y}px)`;
+    frame.style.width = `${Math.max(3, (part.right - part.left) * scale.x)}px`;
+    frame.style.height = `${Math.max(3, (part.bottom - part.top) * scale.y)}px`;
+  };
+
+  // The point of the full drawing under the strip's pixel (px, py) in CSS
+  // pixels.
+  vornal.overviewPoint = function overviewPoint(view, px, py) {
+    const strip = document.getElementById("overview");
+    const scale = stripScale(view.full, strip.clientWidth, strip.clientHeight);
+    return { x: px / scale.x, y: py / scale.y };
+  };
+
+  // The place of the node of the full drawing nearest to (x, y): in the
+  // nearest row, the nearest along it.
+  vornal.nearestPlace = function nearestPlace(full, x, y) {
+    let best = -1;
+    let bestRow = Infinity;
+    let bestAlong = Infinity;
+    const rowY = size.margin + Math.round((y - size.margin) / size.rowGap) * size.rowGap;
+    for (const box of full.shown) {
+      const row = Math.abs(box.y - rowY);
+      const along = Math.abs(box.x + box.width / 2 - x);
+      if (row < bestRow || (row === bestRow && along < bestAlong)) {
+        best = box.place;
+        bestRow = row;
+        bestAlong = along;
+      }
+    }
+    return best;
+  };
+})((globalThis.vornal ??= {}));

@@ -1,0 +1,336 @@
+// The picture of the tree: the canvas with its camera (fit, zoom around the
+// pointer, pan), the gutter of row labels beside it, the focus view for
+// trees too large to read whole, and the overview strip. The page hands it
+// each frame through vornal.view.show(state, highlight).
+"use strict";
+(function (vornal) {
+  const $ = (id) => document.getElementById(id);
+  const legible = 0.55; // the least scale at which the full drawing's keys can be read
+  const readable = 0.75; // the least scale the focus view fits to
+  const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
+  const scales = { least: 0.002, most: 2.5, fitMost: 1.25 };
+
+  const view = {
+    state: null,
+    highlight: null,
+    shape: null,
+    full: null, // the full drawing's layout, also what the overview shows
+    layout: null, // the layout on the canvas: the full one or the focus one
+    looks: null,
+    mode: "auto", // "full" or "focus" once chosen with the toggle
+    focus: false,
+    camera: { scale: 1, x: 0, y: 0 },
+    fitted: true, // whether the camera still fits, untouched since
+    unfolded: new Set(), // ids of nodes whose folds were clicked open
+    picked: -1, // the place picked on the overview, until the next frame
+    pathPlaces: [], // the places from the root to the focus
+    overview: null, // whether the overview's outline is drawn for this frame
+    framePending: false,
+  };
+
+  function showError(what, error) {
+    const line = $("view-error");
+    line.textContent = `${what}: ${error && error.message ? error.message : error}`;
+    line.hidden = false;
+  }
+
+  // The browser's note that it put off a size change to the next frame is
+  // no failure.
+  window.addEventListener("error", (event) => {
+    if (String(event.message).startsWith("ResizeObserver loop")) return;
+    showError("Error in the page", event.error ?? event.message);
+  });
+  window.addEventListener("unhandledrejection", (event) =>
+    showError("Error in the page", event.reason),
+  );
+
+  // The sizes of the canvas and the overview strip on the page: read once,
+  // then kept up to date by the browser as they change. A read of a size
+  // after a change to the page would make the browser lay it all out then
+  // and there, once more each frame.
+  const sizes = { canvas: null, strip: null };
+  function measure() {
+    if (sizes.canvas !== null) return;
+    sizes.canvas = { width: $("canvas").clientWidth, height: $("canvas").clientHeight };
+    sizes.strip = { width: $("overview").clientWidth, height: $("overview").clientHeight };
+    sizePicture();
+    new ResizeObserver(resized).observe($("canvas"));
+    new ResizeObserver(resized).observe($("overview"));
+  }
+
+  function resized(entries) {
+    for (const entry of entries) {
+      const box = { width: entry.contentRect.width, height: entry.contentRect.height };
+      const name = entry.target.id === "canvas" ? "canvas" : "strip";
+      if (box.width === sizes[name].width && box.height === sizes[name].height) continue;
+      sizes[name] = box;
+      sizePicture();
+      view.overview = null;
+      if (view.fitted) fit();
+      else later();
+    }
+  }
+
+  // Gives the picture the canvas's size, so that a copy of it (an export)
+  // has the size it is shown at.
+  function sizePicture() {
+    $("tree").setAttribute("width", String(Math.round(sizes.canvas.width)));
+    $("tree").setAttribute("height", String(Math.round(sizes.canvas.height)));
+  }
+
+  function canvasSize() {
+    return sizes.canvas;
+  }
+
+  // The part of the picture on the canvas, in the picture's units, widened
+  // by `margin` screen pixels so that a short pan finds its nodes drawn.
+  function visiblePart(margin) {
+    const { width, height } = canvasSize();
+    const { scale, x, y } = view.camera;
+    return {
+      left: (-x - margin) / scale,
+      top: (-y - margin) / scale,
+      right: (width - x + margin) / scale,
+      bottom: (height - y + margin) / scale,
+    };
+  }
+
+  function fitScaleOf(layout) {
+    const { width, height } = canvasSize();
+    return Math.min(width / layout.width, height / layout.height, scales.fitMost);
+  }
+
+  // The lowest node that the frame marks (a role, or without a highlight
+  // the last step's mark), or -1.
+  function lowestMarked() {
+    const { nodes } = view.shape;
+    let best = -1;
+    nodes.forEach((node, i) => {
+      const marked = view.looks.highlighted ? view.looks.role.has(node.id) : node.mark !== "";
+      if (marked && (best === -1 || node.height < nodes[best].height)) best = i;
+    });
+    return best;
+  }
+
+  // The place of the node the view brings into sight and the focus view
+  // unfolds the path to: the one picked on the overview, the highlight's
+  // focus or the end of its path, a marked node, or the leftmost leaf (or
+  // the root of a tree that has no leaf).
+  function focusPlace() {
+    const shape = view.shape;
+    if (view.picked !== -1) return view.picked;
+    const h = view.highlight;
+    const id = h === null ? undefined : h.focus ?? (h.path ?? []).at(-1);
+    if (id !== undefined && id !== null && shape.index.has(id)) return shape.index.get(id);
+    const marked = lowestMarked();
+    if (marked !== -1) return marked;
+    let leftmost = shape.root;
+    while (leftmost !== -1 && shape.children[leftmost].length > 0) {
+      leftmost = shape.children[leftmost][0];
+    }
+    return leftmost;
+  }
+
+  function focusLayout() {
+    const shape = view.shape;
+    const onPath = new Set(view.pathPlaces);
+    for (const id of view.highlight?.path ?? []) {
+      if (shape.index.has(id)) onPath.add(shape.index.get(id));
+    }
+    const open = new Set(onPath);
+    for (const id of view.unfolded) if (shape.index.has(id)) open.add(shape.index.get(id));
+    return vornal.focusLayout(shape, open, onPath);
+  }
+
+  // Picks the drawing for the canvas and places the camera: fitted, or
+  // else moved just enough to bring the focus into sight.
+  function arrange() {
+    view.overview = null;
+    const target = focusPlace();
+    view.pathPlaces = target === -1 ? [] : vornal.pathTo(view.shape, target);
+    view.focus = view.mode === "focus" || (view.mode === "auto" && fitScaleOf(view.full) < legible);
+    view.layout = view.focus ? focusLayout() : view.full;
+    $("view-full").setAttribute("aria-pressed", String(!view.focus));
+    $("view-focus").setAttribute("aria-pressed", String(view.focus));
+    if (view.fitted) fitCamera();
+    else reveal(false);
+  }
+
+  function focusBox() {
+    const place = focusPlace();
+    return place === -1 ? undefined : view.layout.at(place);
+  }
+
+  function centreOn(box) {
+    const { width, height } = canvasSize();
+    const s = view.camera.scale;
+    view.camera.x = width / 2 - (box.x + box.width / 2) * s;
+    view.camera.y = height / 2 - (box.y + box.height / 2) * s;
+  }
+
+  // Moves the camera to the focus node when it is not wholly in sight
+  // (always when `always`).
+  function reveal(always) {
+    const box = focusBox();
+    if (box === undefined) return;
+    const seen = visiblePart(0);
+    const inSight = box.x >= seen.left && box.x + box.width <= seen.right &&
+      box.y >= seen.top && box.y + box.height <= seen.bottom;
+    if (always || !inSight) centreOn(box);
+  }
+
+  // Keeps a drawing larger than the canvas over the whole canvas, and a
+  // smaller one within it.
+  function clampCamera() {
+    const { width, height } = canvasSize();
+    const cam = view.camera;
+    const clamp = (at, room, extent) =>
+      extent <= room
+        ? Math.min(Math.max(at, 0), room - extent)
+        : Math.min(Math.max(at, room - extent), 0);
+    cam.x = clamp(cam.x, width, view.layout.width * cam.scale);
+    cam.y = clamp(cam.y, height, view.layout.height * cam.scale);
+  }
+
+  // The whole drawing on the canvas, centred along and at the top; the
+  // focus view at a readable scale, with the focus node in sight when it
+  // does not fit.
+  function fitCamera() {
+    const layout = view.layout;
+    const { width, height } = canvasSize();
+    let scale = fitScaleOf(layout);
+    if (view.focus) scale = Math.max(scale, readable);
+    view.camera.scale = scale;
+    view.camera.x = (width - layout.width * scale) / 2;
+    view.camera.y = 0;
+    if (layout.width * scale > width + 1 || layout.height * scale > height + 1) {
+      reveal(true);
+      clampCamera();
+    }
+    view.fitted = true;
+  }
+
+  function render() {
+    if (view.shape === null) return;
+    const cam = view.camera;
+    const { height } = canvasSize();
+    $("world").setAttribute("transform", `translate(${cam.x} ${cam.y}) scale(${cam.scale})`);
+    const near = visiblePart(200);
+    vornal.drawTree($("world"), view.shape, view.layout, view.looks, near, cam.scale >= detail);
+    vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
+    vornal.drawOverview(view, visiblePart(0), sizes.strip);
+    $("zoom").value = String(cam.scale);
+    $("canvas").dataset.view = view.focus ? "focus" : "full";
+  }
+
+  // Draws the next frame once, before the browser paints it.
+  function later() {
+    if (view.framePending || view.shape === null) return;
+    view.framePending = true;
+    requestAnimationFrame(() => {
+      view.framePending = false;
+      guarded(render);
+    });
+  }
+
+  function guarded(draw) {
+    try {
+      measure();
+      draw();
+    } catch (error) {
+      showError("The picture could not be drawn", error);
+    }
+  }
+
+  // Draws the tree `state` with `highlight` (or null); returns when it is
+  // drawn. The error line of a frame before goes. The same state object
+  // again (a step that changes no node) keeps its layout.
+  function show(state, highlight) {
+    $("view-error").hidden = true;
+    guarded(() => {
+      if (state !== view.state || view.shape === null) {
+        view.shape = vornal.shapeOf(state);
+        view.full = vornal.fullLayout(view.shape);
+        for (const id of view.unfolded) if (!view.shape.index.has(id)) view.unfolded.delete(id);
+      }
+      view.state = state;
+      view.highlight = highlight ?? null;
+      view.picked = -1;
+      view.looks = vornal.looksOf(view.highlight);
+      view.overview = null;
+      arrange();
+      render();
+    });
+  }
+
+  // Draws the same frame again after a fold, a pick or a change of view.
+  function relayout() {
+    if (view.shape === null) return;
+    guarded(() => {
+      arrange();
+      render();
+    });
+  }
+
+  function fit() {
+    view.fitted = true;
+    relayout();
+  }
+
+  // Zooms by `factor` around the canvas point (px, py), drawn before the
+  // next paint (or at once when `now`).
+  function zoomAt(factor, px, py, now) {
+    const cam = view.camera;
+    const scale = Math.min(scales.most, Math.max(scales.least, cam.scale * factor));
+    cam.x = px - ((px - cam.x) * scale) / cam.scale;
+    cam.y = py - ((py - cam.y) * scale) / cam.scale;
+    cam.scale = scale;
+    view.fitted = false;
+    if (now) guarded(render);
+    else later();
+  }
+
+  function panBy(dx, dy) {
+    view.camera.x += dx;
+    view.camera.y += dy;
+    view.fitted = false;
+    later();
+  }
+
+  // A click on the canvas: a fold opens, an opened node folds again.
+  function clicked(target) {
+    const node = target.closest("g.node");
+    if (node === null || !view.focus) return;
+    const id = Number(node.dataset.id);
+    if (target.closest("g.fold") !== null) view.unfolded.add(id);
+    else if (view.unfolded.has(id)) view.unfolded.delete(id);
+    else return;
+    relayout();
+  }
+
+  // A click on the overview at the picture's point (x, y): the full view
+  // moves there, the focus view unfolds the path to the nearest node.
+  function picked(x, y) {
+    if (!view.focus) {
+      const { width, height } = canvasSize();
+      view.camera.x = width / 2 - x * view.camera.scale;
+      view.camera.y = height / 2 - y * view.camera.scale;
+      view.fitted = false;
+      later();
+      return;
+    }
+    view.picked = vornal.nearestPlace(view.full, x, y);
+    view.fitted = true;
+    relayout();
+  }
+
+  // Draws the full tree ("full") or the focus view ("focus") from now on.
+  function choose(mode) {
+    view.mode = mode;
+    view.fitted = true;
+    relayout();
+  }
+
+  vornal.view = { show, fit, shown: () => ({ state: view.state, highlight: view.highlight }) };
+  vornal.viewControls = { zoomAt, panBy, clicked, picked, choose, later, canvasSize, view };
+})((globalThis.vornal ??= {}));
