@@ -17,6 +17,15 @@ void ReportSystemError(std::ostream& err, std::string_view program, std::string_
   ReportFailure(err, program, what, std::generic_category().message(error));
 }
 
+ExitCode ReportStreamError(std::ostream& err, std::string_view program, std::string_view what,
+                           int error, ExitCode code) {
+  if (error == 0) {
+    return code;
+  }
+  ReportSystemError(err, program, what, error);
+  return ExitCode::kFailedRun;
+}
+
 ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noexcept {
   try {
     throw;

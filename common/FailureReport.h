@@ -24,4 +24,20 @@ ExitCode ReportCurrentException(std::ostream& err, std::string_view program) noe
 void ReportSystemError(std::ostream& err, std::string_view program, std::string_view what,
                        int error);
 
+// `code` while the errno value `error` of a stream is 0; otherwise reports it
+// as ReportSystemError does and gives ExitCode::kFailedRun.
+ExitCode ReportStreamError(std::ostream& err, std::string_view program, std::string_view what,
+                           int error, ExitCode code);
+
+// The exit code of `run()`; an exception that leaves it is reported as
+// ReportCurrentException does, so that none leaves a program's main.
+template <typename Run>
+ExitCode RunReportingExceptions(std::ostream& err, std::string_view program, Run run) noexcept {
+  try {
+    return run();
+  } catch (...) {
+    return ReportCurrentException(err, program);
+  }
+}
+
 }  // namespace vornal

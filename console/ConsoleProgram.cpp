@@ -63,26 +63,16 @@ ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd
     RunDialogue(in, out);
   }
   out.flush();
-  if (input.Error() != 0) {
-    ReportSystemError(err, kProgram, "cannot read standard input", input.Error());
-    code = ExitCode::kFailedRun;
-  }
-  if (output.Error() != 0) {
-    ReportSystemError(err, kProgram, "cannot write to standard output", output.Error());
-    code = ExitCode::kFailedRun;
-  }
-  return code;
+  code = ReportStreamError(err, kProgram, "cannot read standard input", input.Error(), code);
+  return ReportStreamError(err, kProgram, "cannot write to standard output", output.Error(), code);
 }
 
 }  // namespace
 
 ExitCode RunConsoleProgram(std::span<const char* const> args, int inFd, int outFd,
                            std::ostream& err) noexcept {
-  try {
-    return RunOnDescriptors(args, inFd, outFd, err);
-  } catch (...) {
-    return ReportCurrentException(err, kProgram);
-  }
+  return RunReportingExceptions(err, kProgram,
+                                [&] { return RunOnDescriptors(args, inFd, outFd, err); });
 }
 
 }  // namespace vornal

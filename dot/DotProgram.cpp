@@ -67,22 +67,16 @@ ExitCode RunOnDescriptors(std::span<const char* const> args, int inFd, int outFd
   std::ostream out(&output);
   const ExitCode code = RunArguments(args, inFd, out, err);
   out.flush();
-  if (output.Error() != 0) {
-    ReportSystemError(err, kDotProgramName, "cannot write to standard output", output.Error());
-    return ExitCode::kFailedRun;
-  }
-  return code;
+  return ReportStreamError(err, kDotProgramName, "cannot write to standard output", output.Error(),
+                           code);
 }
 
 }  // namespace
 
 ExitCode RunDotProgram(std::span<const char* const> args, int inFd, int outFd,
                        std::ostream& err) noexcept {
-  try {
-    return RunOnDescriptors(args, inFd, outFd, err);
-  } catch (...) {
-    return ReportCurrentException(err, kDotProgramName);
-  }
+  return RunReportingExceptions(err, kDotProgramName,
+                                [&] { return RunOnDescriptors(args, inFd, outFd, err); });
 }
 
 }  // namespace vornal
