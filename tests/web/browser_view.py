@@ -1,7 +1,8 @@
 """The explorer's picture in the browser: fitting, the row labels' gutter,
 panning and zooming, the focus view with its folds and overview strip, long
 keys, a narrow window, a tree far taller and larger than a full drawing can
-hold, a real one built from an address past the size that once broke it, failures shown on the page, and the time each frame takes to reach the
+hold, a real one built from an address past the size that once broke it,
+failures shown on the page, and the time each frame takes to reach the
 screen at 2,000 records.
 
 browser_test.py calls run() with its page (class Page), its checks, the
@@ -292,8 +293,8 @@ def check_real_tall_tree(page, checks, url):
     descending keys all land in the leftmost leaf, each second one adding a
     level (703 of them after a fill of 300 made 351 levels and 123,904 nodes)."""
     # The last key goes to the rightmost leaf, whose insertion has few
-    # sub-steps: the one into the leftmost leaf of a tree this tall takes
-    # seconds (docs/explorer.md).
+    # sub-steps: with its sub-steps, one into the leftmost leaf of a tree
+    # this tall takes over 20 s (docs/explorer.md).
     count = 761
     keys = [f"m{i:04d}" for i in range(count - 1, 0, -1)] + ["z"]
     page.driver.get("about:blank")
