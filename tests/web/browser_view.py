@@ -1,7 +1,8 @@
 """The explorer's picture in the browser: fitting, the row labels' gutter,
 panning and zooming, the focus view with its folds and overview strip, long
 keys, a narrow window, a tree far taller and larger than a full drawing can
-hold, failures shown on the page, and the time each frame takes to reach the
+hold, a real one built from an address past the size that once broke it,
+failures shown on the page, and the time each frame takes to reach the
 screen at 2,000 records.
 
 browser_test.py calls run() with its page (class Page), its checks, the
@@ -287,6 +288,35 @@ def check_tall_tree(page, checks):
     page.js("window.tallState = null")
 
 
+def check_real_tall_tree(page, checks, url):
+    """A tree built by the page past the height where the drawing once threw:
+    descending keys all land in the leftmost leaf, each second one adding a
+    level (703 of them after a fill of 300 made 351 levels and 123,904 nodes)."""
+    # The last key goes to the rightmost leaf, whose insertion has few
+    # sub-steps: with its sub-steps, one into the leftmost leaf of a tree
+    # this tall takes over 20 s (docs/explorer.md).
+    count = 761
+    keys = [f"m{i:04d}" for i in range(count - 1, 0, -1)] + ["z"]
+    page.driver.get("about:blank")
+    page.open(url + "#start=empty&insert=" + ",".join(f"{key}:{i + 1}" for i, key in enumerate(keys)))
+    timing = page.last_timing()
+    seen = page.js("const s = vornal.view.shown().state; return { levels: s.levels,"
+                   " nodes: s.nodes.length, records: s.nodes.filter((n) => n.leaf)"
+                   ".reduce((sum, n) => sum + n.keys.filter((k) => k !== null).length, 0) }")
+    error = error_line(page)
+    checks.true(f"an address of {count - 1} descending keys and one more is built and drawn with no error",
+                error == "" and timing["records"] == count and seen["records"] == count and
+                seen["levels"] > 351 and seen["nodes"] > 123904, f"{timing} {seen} {error}")
+    print(f"figure: an address of {count - 1} descending keys and one more ({seen['levels']} levels, "
+          f"{seen['nodes']} nodes): {timing['treeMs']:.0f} ms in the tree, "
+          f"{timing['drawMs']:.0f} ms to draw, on screen after {timing['shownMs']:.0f} ms")
+    took = frame(page, "document.getElementById('back').click()")
+    error = error_line(page)
+    checks.true("and Back by a sub-step of its last insertion is drawn with no error",
+                error == "", error)
+    print(f"figure: Back by a sub-step in that tree: on screen after {took:.0f} ms")
+
+
 def check_failures_shown(page, checks):
     errors = [e["message"] for e in page.driver.get_log("browser") if e["level"] == "SEVERE"]
     checks.equal("no errors in the browser console before the ones made on purpose", errors, [])
@@ -362,4 +392,5 @@ def run(page, checks, sample_keys, out_dir, url):
     check_focus(page, checks, out_dir)
     measure_frames(page, checks)
     check_tall_tree(page, checks)
+    check_real_tall_tree(page, checks, url)
     check_failures_shown(page, checks)
