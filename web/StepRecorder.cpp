@@ -97,55 +97,31 @@ void StepRecorder::Finish() {
 
 void StepRecorder::Descended(const Node& node, int32_t height, int32_t child,
                              const AnsiString& key) noexcept {
-  try {
-    OnDescended(node, height, child, key);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { OnDescended(node, height, child, key); });
 }
 
 void StepRecorder::Reached(const Node& node, int32_t height, const AnsiString& key) noexcept {
-  try {
-    OnReached(node, height, key);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { OnReached(node, height, key); });
 }
 
 void StepRecorder::Placed(const Node& node, int32_t slot) noexcept {
   NodeNumbering::Placed(node, slot);
-  try {
-    OnPlaced(node, slot);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { OnPlaced(node, slot); });
 }
 
 void StepRecorder::Split(const Node& node, const Node& fresh,
                          const AnsiString& separator) noexcept {
   NodeNumbering::Split(node, fresh, separator);
-  try {
-    OnSplit(node, fresh, separator);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { OnSplit(node, fresh, separator); });
 }
 
 void StepRecorder::Grew(const Node& root, int32_t levels) noexcept {
   NodeNumbering::Grew(root, levels);
-  try {
-    OnGrew(root, levels);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { OnGrew(root, levels); });
 }
 
 void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
-  try {
-    OnSearched(leaf, slot);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { OnSearched(leaf, slot); });
 }
 
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,

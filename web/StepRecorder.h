@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -61,6 +62,16 @@ class StepRecorder : public NodeNumbering {
 
  private:
   // The part of each call that may run out of memory.
+  // Runs `call`, one of the On... calls below; running out of memory there
+  // marks the recording as failed, since the tree's calls must not throw.
+  template <typename Call>
+  void Guarded(Call call) noexcept {
+    try {
+      call();
+    } catch (const std::bad_alloc&) {
+      failed_ = true;
+    }
+  }
   void OnDescended(const Node& node, int32_t height, int32_t child, const AnsiString& key);
   void OnReached(const Node& node, int32_t height, const AnsiString& key);
   void OnPlaced(const Node& node, int32_t slot);
