@@ -13,11 +13,12 @@
   let startSamples = true;
   let records = []; // the records of every step made, as {key, data}
   let replayTimer = null;
-  // Every action's time in the tree (the calls into the module and reading
-  // their answer) and in the drawing, in milliseconds, and once the browser
-  // has painted the frame after it, the time from the action's start to
-  // then (shownMs), for whoever measures.
+  // The last actions' times in the tree (the calls into the module and
+  // reading their answer) and in the drawing, in milliseconds, and once the
+  // browser has painted the frame after it, the time from the action's start
+  // to then (shownMs), for whoever measures; the oldest go past the hundredth.
   vornal.timings = [];
+  const timingsKept = 100;
 
   function recordCount(nodes) {
     let count = 0;
@@ -62,6 +63,7 @@
     const count = recordCount(picture.nodes);
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
     vornal.timings.push(timing);
+    if (vornal.timings.length > timingsKept) vornal.timings.shift();
     requestAnimationFrame(() =>
       setTimeout(() => (timing.shownMs = performance.now() - actionStart), 0),
     );
