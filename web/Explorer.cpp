@@ -48,10 +48,7 @@ Explorer::Outcome Explorer::Insert(AnsiString key, int32_t data) {
 }
 
 Explorer::Outcome Explorer::Append(AnsiString key, int32_t data) {
-  return Add(std::move(key), data, [this](const Record& record) {
-    Repeat(record);
-    unshown_ = true;
-  });
+  return Add(std::move(key), data, [this](const Record& record) { Repeat(record); });
 }
 
 void Explorer::GoTo(std::size_t step) {
@@ -72,7 +69,7 @@ void Explorer::GoTo(std::size_t step) {
 
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
   Lookup lookup;
-  StepRecorder recorder(*tree_, ids_, written_, key, true);
+  StepRecorder recorder(*tree_, ids_, views_, written_, key, true);
   lookup.answer = tree_->Search(key);
   recorder.Finish();
   if (recorder.Failed()) {
@@ -96,42 +93,60 @@ void Explorer::Rebuild(std::size_t step) {
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
   }
-  ShowStart();
+  // The nodes of the start are numbered in the order of the view.
+  static_cast<void>(ViewTree(*tree_, ids_));
+  unshown_ = true;
   for (step_ = 0; step_ + 1 < step; ++step_) {
     Repeat(records_[step_]);
   }
-  if (step > 0) {
-    Show(records_[step_]);
-    ++step_;
+  if (step == 0) {
+    ShowStart();
+    return;
   }
+  Show(records_[step_]);
+  ++step_;
 }
 
 void Explorer::ShowStart() {
-  unshown_ = false;
-  view_ = ViewTree(*tree_, ids_);
-  marks_.assign(view_.size(), Mark::kNone);
+  CatchUp();
+  marks_.clear();
   text_ = written_.str();
   frames_.clear();
   pictures_.clear();
 }
 
+void Explorer::CatchUp() {
+  if (unshown_) {
+    views_.ViewAll(*tree_, ids_);
+    unshown_ = false;
+  }
+}
+
 void Explorer::Show(const Record& record) {
+  CatchUp();
   written_.str("");
-  StepRecorder recorder(*tree_, ids_, written_, record.key, false);
+  // A failure after the tree changed leaves views that Rebuild views again.
+  unshown_ = true;
+  StepRecorder recorder(*tree_, ids_, views_, written_, record.key, false);
   tree_->Insert(record.key, record.data);
   recorder.Finish();
   if (recorder.Failed()) {
     throw std::bad_alloc();
   }
-  marks_ = MarkChanges(recorder.Before(), recorder.After());
-  view_ = recorder.TakeAfter();
+  marks_ = recorder.Marks();
   text_ = written_.str();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());
   unshown_ = false;
 }
 
+Mark Explorer::MarkOf(std::size_t id) const {
+  const auto found = std::lower_bound(marks_.begin(), marks_.end(), std::pair(id, Mark::kNone));
+  return found != marks_.end() && found->first == id ? found->second : Mark::kNone;
+}
+
 void Explorer::Repeat(const Record& record) {
+  unshown_ = true;
   written_.str("");
   NodeNumbering numbering(ids_);
   tree_->Watch(&numbering);

@@ -5,13 +5,15 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tree/AnsiString.h"
 #include "tree/Record.h"
 #include "tree/Tree.h"
-#include "web/ChangeMarks.h"
+#include "web/Mark.h"
 #include "web/NodeIds.h"
+#include "web/NodeViews.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
 
@@ -29,12 +31,15 @@ namespace vornal {
 // as the tree makes them (those of the start in the order of the view), so
 // a node keeps its number through every step.
 //
-// Only the step shown is watched: for it the explorer keeps the view of the
-// tree, the marks of the nodes that step made or changed, and its sub-steps
-// with their pictures. The insertions repeated on the way to it are made
-// unwatched, with no view. The text is what the tree (and, at the start,
-// the seeding) wrote during the last insertion made: the level texts
-// exactly as the console writes them.
+// Only the step shown is watched: for it the explorer keeps the marks of the
+// nodes that step made or changed, and its sub-steps with their pictures.
+// The view of every node (NodeViews) is kept across steps and starts over:
+// the watched step views again only the nodes it names, and the insertions
+// repeated on the way to it are made unwatched, with one view of the whole
+// tree before the step shown. The view thus also knows which nodes changed
+// since the page last read it, even when the tree was built anew. The text is what the tree (and,
+// at the start, the seeding) wrote during the last insertion made: the level texts exactly as the
+// console writes them.
 //
 // An insertion that runs out of memory makes no step: the explorer shows
 // the tree as it was before it.
@@ -73,8 +78,16 @@ class Explorer {
   [[nodiscard]] std::size_t Step() const { return step_; }
   [[nodiscard]] std::size_t Steps() const { return records_.size(); }
   [[nodiscard]] int32_t Levels() const { return tree_->Levels; }
-  [[nodiscard]] const std::vector<NodeView>& Nodes() const { return view_; }
-  [[nodiscard]] const std::vector<Mark>& Marks() const { return marks_; }
+  // The view of the tree, node by node in the order of ViewTree.
+  [[nodiscard]] std::vector<NodeView> Nodes() const { return views_.Drawn(); }
+  // The view of every node by number, with what changed since the page read it.
+  [[nodiscard]] const NodeViews& Views() const { return views_; }
+  // Notes that the page has read the views as they are now.
+  void ViewsRead() { views_.Read(); }
+  // The nodes that the step shown made or changed, by number.
+  [[nodiscard]] const std::vector<std::pair<std::size_t, Mark>>& Marks() const { return marks_; }
+  // The mark of node `id` in the step shown.
+  [[nodiscard]] Mark MarkOf(std::size_t id) const;
   [[nodiscard]] const std::string& Text() const { return text_; }
   [[nodiscard]] const std::vector<Frame>& Frames() const { return frames_; }
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
@@ -85,6 +98,8 @@ class Explorer {
   void Rebuild(std::size_t step);
   // Shows the start as the tree is now.
   void ShowStart();
+  // Views the whole tree again if insertions were made unviewed.
+  void CatchUp();
   // Inserts `record` watched and takes its view, marks, text and sub-steps.
   void Show(const Record& record);
   // Inserts `record` unwatched, numbering what it makes.
@@ -96,12 +111,12 @@ class Explorer {
   Start start_;
   std::vector<Record> records_;
   std::size_t step_ = 0;
-  bool unshown_ = false;        // steps were appended since the view was taken
+  bool unshown_ = false;        // the tree changed unviewed since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;
-  std::vector<NodeView> view_;
-  std::vector<Mark> marks_;
+  NodeViews views_;
+  std::vector<std::pair<std::size_t, Mark>> marks_;
   std::string text_;
   std::vector<Frame> frames_;
   std::vector<Picture> pictures_;

@@ -10,7 +10,7 @@
   // The nodes of `byId` in the order of the drawing: depth first from
   // `root`, children in slot order (so leaves in key order), then each
   // loose node with what lies below it. A loop, not a call per level.
-  function ordered(byId, root, loose) {
+  vornal.drawnNodes = function ordered(byId, root, loose) {
     const nodes = [];
     const seen = new Set();
     for (const start of root === null ? loose : [root, ...loose]) {
@@ -26,7 +26,7 @@
       }
     }
     return nodes;
-  }
+  };
 
   const unmarked = (node) => (node.mark === "" ? node : { ...node, mark: "" });
 
@@ -50,7 +50,7 @@
       step: state.step,
       steps: state.steps,
       text: "",
-      nodes: ordered(byId, picture.root, picture.loose),
+      nodes: vornal.drawnNodes(byId, picture.root, picture.loose),
     };
     cache.set(index, tree);
     return tree;

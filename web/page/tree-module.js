@@ -47,9 +47,26 @@
     return answer;
   }
 
+  // Each state holds only the nodes that changed since the last one read
+  // (web/ExplorerJson.h): `known` keeps every node sent, by id, as it came
+  // (unmarked), and the state gets the nodes drawn from its root, in the
+  // order of the drawing. A node that did not change is the same object from
+  // one state to the next; a marked one is a copy with its mark.
+  function withNodes(answer, known) {
+    for (const id of answer.gone) known.delete(id);
+    for (const node of answer.nodes) known.set(node.id, node);
+    const drawn = vornal.drawnNodes(known, answer.root, []);
+    answer.nodes = drawn.map((node) => {
+      const mark = answer.marks[node.id];
+      return mark === undefined ? node : { ...node, mark };
+    });
+    return answer;
+  }
+
   // Loads the module; resolves to the tree's calls.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
+    const known = new Map();
     const record = (call) => (bytes, data) =>
       withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
@@ -64,7 +81,7 @@
       goTo: (step) => {
         if (module._explorer_go_to(step) === 0) throw new Error("the tree module ran out of memory");
       },
-      state: () => withHighlights(jsonAt(module, module._explorer_state())),
+      state: () => withHighlights(withNodes(jsonAt(module, module._explorer_state()), known)),
       lookup: (bytes) =>
         withBytes(module, bytes, (p, n) => withHighlights(jsonAt(module, module._explorer_lookup(p, n)))),
       shownKey: (bytes) =>

@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/ViewText.h"
+#include "web/Explorer.h"
+#include "web/NodeNumbering.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The nodes that the page holds, kept as it keeps them: from each state it
+// reads, the nodes that changed put in and those gone taken out.
+class PageCopy {
+ public:
+  void Read(Explorer& explorer) {
+    const NodeViews& views = explorer.Views();
+    for (const std::size_t id : views.Unread()) {
+      if (const NodeView* view = views.Of(id)) {
+        nodes_[id] = *view;
+      } else {
+        nodes_.erase(id);
+      }
+    }
+    root_ = views.Root();
+    explorer.ViewsRead();
+  }
+
+  // The nodes that the child slots lead to from Root, as the page draws them.
+  [[nodiscard]] Lines Drawn() const {
+    Lines lines;
+    std::vector<std::size_t> stack;
+    if (root_.has_value()) {
+      stack.push_back(*root_);
+    }
+    std::map<std::size_t, bool> seen;
+    while (!stack.empty()) {
+      const std::size_t id = stack.back();
+      stack.pop_back();
+      const auto found = nodes_.find(id);
+      if (found == nodes_.end() || seen[id]) {
+        continue;
+      }
+      seen[id] = true;
+      lines.push_back(ViewLine(found->second));
+      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
+        if (found->second.slots[slot].kind == SlotKind::kChild) {
+          stack.push_back(found->second.slots[slot].child);
+        }
+      }
+    }
+    return lines;
+  }
+
+ private:
+  std::map<std::size_t, NodeView> nodes_;
+  std::optional<std::size_t> root_;
+};
+
+// Each step shown views again only the nodes it named; after every step the
+// view equals a view of the whole tree, made by the same insertions into a
+// tree of its own, and so does the page's copy, fed only what changed. Every
+// few steps the explorer goes back and forward again, building the tree anew.
+TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
+  struct KeysCase {
+    const char* what;
+    std::vector<std::string> keys;
+  };
+  const KeysCase cases[] = {
+      {"ascending", SortedKeys(300, true)},
+      {"descending", SortedKeys(120, false)},
+      {"one key repeated", std::vector<std::string>(60, "same")},
+      {"three keys repeated", MixedKeys(300, 3)},
+      {"few keys repeated", MixedKeys(400, 40)},
+      {"mostly distinct", MixedKeys(600, 5000)},
+  };
+  for (const KeysCase& c : cases) {
+    Explorer explorer(Explorer::Start::kEmpty);
+    QuietTree model;
+    NodeIds ids;
+    PageCopy page;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      explorer.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
+      NodeNumbering numbering(ids);
+      model.tree.Watch(&numbering);
+      model.tree.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
+      model.tree.Watch(nullptr);
+      const Lines whole = ViewLines(ViewTree(model.tree, ids));
+      ASSERT_EQ(ViewLines(explorer.Nodes()), whole) << c.what << ", step " << i + 1;
+      if (i % 7 == 6) {
+        explorer.GoTo(i - 3);
+        page.Read(explorer);
+        explorer.GoTo(i + 1);
+      }
+      page.Read(explorer);
+      ASSERT_EQ(page.Drawn(), whole) << c.what << ", step " << i + 1;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace vornal
