@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "console/SampleRecords.h"
@@ -53,18 +54,24 @@ Explorer::Outcome Explorer::Append(AnsiString key, int32_t data) {
 
 void Explorer::GoTo(std::size_t step) {
   step = std::min(step, records_.size());
-  if (step < step_ || (step == step_ && unshown_)) {
-    Rebuild(step);
-    return;
+  try {
+    if (step < step_ || (step == step_ && unshown_)) {
+      Back(step);
+      return;
+    }
+    for (; step_ < step; ++step_) {
+      if (step_ + 1 < step) {
+        Repeat(records_[step_]);
+      } else {
+        Show(records_[step_]);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // An insertion that failed may have changed the tree with no record of
+    // it kept: build the step reached so far anew.
+    Rebuild(step_);
+    throw;
   }
-  if (step == step_) {
-    return;
-  }
-  for (; step_ + 1 < step; ++step_) {
-    Repeat(records_[step_]);
-  }
-  Show(records_[step_]);
-  ++step_;
 }
 
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
@@ -85,14 +92,40 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   return lookup;
 }
 
+void Explorer::Back(std::size_t step) {
+  // Past this many steps a view of the whole tree costs less than viewing
+  // again, one by one, every node the steps touched.
+  constexpr std::size_t kMostStepsViewedAgain = 256;
+  const std::size_t before = step == 0 ? 0 : step - 1;
+  const bool few = step_ - before <= kMostStepsViewedAgain;
+  std::unordered_set<const Node*> named;
+  for (; step_ > before; --step_) {
+    if (few) {
+      undo_.back().Name(named);
+    }
+    undo_.back().TakeBack(*tree_, ids_);
+    undo_.pop_back();
+  }
+  // With the views current before, view again only what the steps touched.
+  unshown_ = unshown_ || !few || !views_.Restore(*tree_, ids_, named, ids_.Count());
+  if (step == 0) {
+    ShowStart();
+    return;
+  }
+  Show(records_[step_]);
+  ++step_;
+}
+
 void Explorer::Rebuild(std::size_t step) {
   tree_.reset();
   written_.str("");
   tree_ = std::make_unique<Tree>(written_);
   ids_ = NodeIds();
+  undo_.clear();
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
   }
+  startText_ = written_.str();
   // The nodes of the start are numbered in the order of the view.
   static_cast<void>(ViewTree(*tree_, ids_));
   unshown_ = true;
@@ -110,7 +143,7 @@ void Explorer::Rebuild(std::size_t step) {
 void Explorer::ShowStart() {
   CatchUp();
   marks_.clear();
-  text_ = written_.str();
+  text_ = startText_;
   frames_.clear();
   pictures_.clear();
 }
@@ -127,12 +160,15 @@ void Explorer::Show(const Record& record) {
   written_.str("");
   // A failure after the tree changed leaves views that Rebuild views again.
   unshown_ = true;
-  StepRecorder recorder(*tree_, ids_, views_, written_, record.key, false);
+  ReserveUndo();
+  StepUndo undo(*tree_, ids_);
+  StepRecorder recorder(*tree_, ids_, views_, written_, record.key, false, &undo);
   tree_->Insert(record.key, record.data);
   recorder.Finish();
   if (recorder.Failed()) {
     throw std::bad_alloc();
   }
+  undo_.push_back(std::move(undo));
   marks_ = recorder.Marks();
   text_ = written_.str();
   frames_ = std::move(recorder.Frames());
@@ -148,7 +184,9 @@ Mark Explorer::MarkOf(std::size_t id) const {
 void Explorer::Repeat(const Record& record) {
   unshown_ = true;
   written_.str("");
-  NodeNumbering numbering(ids_);
+  ReserveUndo();
+  StepUndo undo(*tree_, ids_);
+  NodeNumbering numbering(ids_, &undo);
   tree_->Watch(&numbering);
   try {
     tree_->Insert(record.key, record.data);
@@ -160,7 +198,14 @@ void Explorer::Repeat(const Record& record) {
   if (numbering.Failed()) {
     throw std::bad_alloc();
   }
+  undo_.push_back(std::move(undo));
   text_ = written_.str();
+}
+
+void Explorer::ReserveUndo() {
+  if (undo_.size() == undo_.capacity()) {
+    undo_.reserve(2 * undo_.size() + 16);
+  }
 }
 
 }  // namespace vornal

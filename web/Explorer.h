@@ -14,6 +14,7 @@
 #include "web/Mark.h"
 #include "web/NodeIds.h"
 #include "web/NodeViews.h"
+#include "web/StepUndo.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
 
@@ -25,9 +26,10 @@ namespace vornal {
 // The tree starts empty or with the sample records, seeded as the console
 // seeds them. Each insertion is a step; the tree can be taken back to any
 // earlier step and forward again through the insertions already made. Going
-// back builds the tree anew from its start and repeats the insertions up to
-// that step, so every picture is one that the Tree itself made. An insertion
-// made after going back drops the steps that followed. Nodes are numbered
+// back takes the later insertions back (StepUndo), down to the one before
+// the step, and makes that step's insertion again, watched, so every picture
+// is one that the Tree itself made. An insertion made after going back
+// drops the steps that followed. Nodes are numbered
 // as the tree makes them (those of the start in the order of the view), so
 // a node keeps its number through every step.
 //
@@ -70,7 +72,8 @@ class Explorer {
   // marks and sub-steps are those of the last step shown.
   Outcome Append(AnsiString key, int32_t data);
   // Shows the tree after `step` insertions, 0 being the start; a step past
-  // the last is taken as the last.
+  // the last is taken as the last. When memory runs out on the way, it
+  // shows a step between the two and throws std::bad_alloc.
   void GoTo(std::size_t step);
   // Looks `key` up in the tree as it is now.
   Lookup Find(const AnsiString& key);
@@ -96,6 +99,11 @@ class Explorer {
   // Builds the tree anew from its start, repeats the first `step`
   // insertions and shows the last of them.
   void Rebuild(std::size_t step);
+  // Takes the insertions back down to the one before `step` and shows it
+  // made again; `step` is at most Step().
+  void Back(std::size_t step);
+  // Has room for one more StepUndo before the tree changes.
+  void ReserveUndo();
   // Shows the start as the tree is now.
   void ShowStart();
   // Views the whole tree again if insertions were made unviewed.
@@ -111,6 +119,8 @@ class Explorer {
   Start start_;
   std::vector<Record> records_;
   std::size_t step_ = 0;
+  std::vector<StepUndo> undo_;  // one per step made into the tree now: undo_.size() == step_
+  std::string startText_;       // what the seeding wrote
   bool unshown_ = false;        // the tree changed unviewed since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;

@@ -125,6 +125,23 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
   }
 }
 
+bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
+                        const std::unordered_set<const Node*>& named, std::size_t count) {
+  std::vector<Change> changes;
+  for (std::size_t id = count; id < views_.size(); ++id) {
+    Forget(id, changes);
+  }
+  const Refreshed refreshed = Refresh(tree, ids, named, {});
+  for (const Change& change : refreshed.changes) {
+    for (const SlotView& slot : Of(change.id)->slots) {
+      if (slot.kind == SlotKind::kChild && Of(slot.child) == nullptr) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 const NodeView* NodeViews::Of(std::size_t id) const {
   return id < views_.size() && views_[id].has_value() ? &*views_[id] : nullptr;
 }

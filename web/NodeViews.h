@@ -55,6 +55,14 @@ class NodeViews {
   Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
                     const std::vector<Loose>& loose);
 
+  // Views again after insertions were taken back: forgets the views of the
+  // nodes numbered from `count` on, which those insertions made, and views
+  // again the nodes of `named`, those their descents passed or ended at, as
+  // Refresh does. False when a child slot then leads to a node with no view
+  // (one that only such an insertion had cut off): ViewAll must mend it.
+  bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
+               std::size_t count);
+
   // The view of node `id`, or null if it has none.
   [[nodiscard]] const NodeView* Of(std::size_t id) const;
   // The number of Root, or none for an empty tree.

@@ -41,8 +41,9 @@ void Role(Highlight& highlight, std::size_t id, std::string role) {
 }  // namespace
 
 StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
-                           const std::ostringstream& written, AnsiString key, bool lookUp)
-    : NodeNumbering(ids),
+                           const std::ostringstream& written, AnsiString key, bool lookUp,
+                           StepUndo* undo)
+    : NodeNumbering(ids, undo),
       tree_(&tree),
       views_(&views),
       written_(&written),
@@ -67,10 +68,12 @@ void StepRecorder::Finish() {
 
 void StepRecorder::Descended(const Node& node, int32_t height, int32_t child,
                              const AnsiString& key) noexcept {
+  NodeNumbering::Descended(node, height, child, key);
   Guarded([&] { OnDescended(node, height, child, key); });
 }
 
 void StepRecorder::Reached(const Node& node, int32_t height, const AnsiString& key) noexcept {
+  NodeNumbering::Reached(node, height, key);
   Guarded([&] { OnReached(node, height, key); });
 }
 

@@ -37,10 +37,10 @@ class StepRecorder : public NodeNumbering {
  public:
   // Watches `tree`, whose nodes `ids` numbers, `views` holds as they are
   // now and whose texts go to `written`, for an insertion of `key`
-  // (pictures taken) or, with `lookUp`, a look-up of it (no pictures: the
-  // tree does not change).
+  // (pictures taken, and what it changes kept in `undo`) or, with `lookUp`,
+  // a look-up of it (no pictures: the tree does not change).
   StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views, const std::ostringstream& written,
-               AnsiString key, bool lookUp);
+               AnsiString key, bool lookUp, StepUndo* undo = nullptr);
   StepRecorder(const StepRecorder&) = delete;
   StepRecorder& operator=(const StepRecorder&) = delete;
   ~StepRecorder() override;

@@ -68,7 +68,8 @@ class PageCopy {
 // Each step shown views again only the nodes it named; after every step the
 // view equals a view of the whole tree, made by the same insertions into a
 // tree of its own, and so does the page's copy, fed only what changed. Every
-// few steps the explorer goes back and forward again, building the tree anew.
+// few steps the explorer goes back, taking insertions back, and forward
+// again: the tree it goes back to is the one those steps made.
 TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
   struct KeysCase {
     const char* what;
@@ -87,6 +88,7 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
     QuietTree model;
     NodeIds ids;
     PageCopy page;
+    std::vector<Lines> history{{}};  // the whole view after each step, the start's first
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
       explorer.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
       NodeNumbering numbering(ids);
@@ -94,10 +96,14 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
       model.tree.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
       model.tree.Watch(nullptr);
       const Lines whole = ViewLines(ViewTree(model.tree, ids));
+      history.push_back(whole);
       ASSERT_EQ(ViewLines(explorer.Nodes()), whole) << c.what << ", step " << i + 1;
       if (i % 7 == 6) {
-        explorer.GoTo(i - 3);
+        const std::size_t back = i % 14 == 6 ? i - 3 : i / 2;
+        explorer.GoTo(back);
+        ASSERT_EQ(ViewLines(explorer.Nodes()), history[back]) << c.what << ", back to " << back;
         page.Read(explorer);
+        ASSERT_EQ(page.Drawn(), history[back]) << c.what << ", back to " << back;
         explorer.GoTo(i + 1);
       }
       page.Read(explorer);
