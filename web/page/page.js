@@ -414,7 +414,7 @@
   // level every second one), random or ascending ones not (2,000 random
   // keys make about 23 levels, ascending 9).
   function grownTall() {
-    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(state.nodes), 1));
+    return state.levels > 2 + 3 * Math.log2(Math.max(countsOf(state).records, 1));
   }
 
   // Builds the tree that the address `hash` holds and names what it could

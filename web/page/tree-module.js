@@ -34,16 +34,37 @@
   // Gives each frame of an answer its highlight as the view takes it
   // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
   // and the roles of the path's nodes ("path", the last "current") under
-  // those the frame gives.
+  // those the frame gives. Each is made when first asked for, from the
+  // nearest path made before it: a tall tree's insertion has tens of
+  // thousands of frames, each with a path hundreds of nodes long.
   function withHighlights(answer) {
-    let path = [];
-    for (const frame of answer.frames) {
-      path = path.slice(0, path.length - frame.up).concat(frame.down);
-      const nodes = {};
-      path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
-      Object.assign(nodes, frame.nodes);
-      frame.highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+    const frames = answer.frames;
+    const paths = [];
+    function pathOf(index) {
+      let known = index;
+      while (known >= 0 && paths[known] === undefined) known--;
+      let path = known >= 0 ? paths[known] : [];
+      for (let i = known + 1; i <= index; i++) {
+        path = path.slice(0, path.length - frames[i].up).concat(frames[i].down);
+        paths[i] = path;
+      }
+      return path;
     }
+    frames.forEach((frame, index) => {
+      let highlight = null;
+      Object.defineProperty(frame, "highlight", {
+        get() {
+          if (highlight === null) {
+            const path = pathOf(index);
+            const nodes = {};
+            path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
+            Object.assign(nodes, frame.nodes);
+            highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+          }
+          return highlight;
+        },
+      });
+    });
     return answer;
   }
 
