@@ -12,6 +12,23 @@
 
 namespace vornal {
 
+namespace {
+
+// Has `tree` watched by `observer` for as long as it lives, so that no way
+// out of an insertion, a thrown std::bad_alloc included, leaves it watched.
+class Watching {
+ public:
+  Watching(Tree& tree, TreeObserver& observer) : tree_(&tree) { tree_->Watch(&observer); }
+  Watching(const Watching&) = delete;
+  Watching& operator=(const Watching&) = delete;
+  ~Watching() { tree_->Watch(nullptr); }
+
+ private:
+  Tree* tree_;
+};
+
+}  // namespace
+
 Explorer::Explorer(Start start) : start_(start) { Rebuild(0); }
 
 void Explorer::Reset(Start start) {
@@ -187,14 +204,10 @@ void Explorer::Repeat(const Record& record) {
   ReserveUndo();
   StepUndo undo(*tree_, ids_);
   NodeNumbering numbering(ids_, &undo);
-  tree_->Watch(&numbering);
-  try {
+  {
+    const Watching watching(*tree_, numbering);
     tree_->Insert(record.key, record.data);
-  } catch (const std::bad_alloc&) {
-    tree_->Watch(nullptr);
-    throw;
   }
-  tree_->Watch(nullptr);
   if (numbering.Failed()) {
     throw std::bad_alloc();
   }
