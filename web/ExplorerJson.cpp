@@ -10,22 +10,37 @@ namespace vornal {
 
 namespace {
 
+// Whether `c` stands for itself inside a JSON string written here.
+bool Plain(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte <= 0x7E && c != '"' && c != '\\';
+}
+
 // Appends `text` as a JSON string. Bytes outside printable ASCII become
-// \u00NN, so the result is printable ASCII whatever `text` holds.
+// \u00NN, so the result is printable ASCII whatever `text` holds. Runs of
+// plain bytes go in whole: a large state is mostly keys.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t plain = at;
+    while (plain < text.size() && Plain(text[plain])) {
+      ++plain;
+    }
+    out.append(text, at, plain - at);
+    if (plain == text.size()) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[plain]);
     if (byte < 0x20 || byte > 0x7E) {
       out += "\\u00";
       out += kHexDigits[byte >> 4];
       out += kHexDigits[byte & 0x0F];
     } else {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-      }
-      out += c;
+      out += '\\';
+      out += text[plain];
     }
+    at = plain + 1;
   }
   out += '"';
 }
