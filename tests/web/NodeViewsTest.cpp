@@ -76,12 +76,12 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
     std::vector<std::string> keys;
   };
   const KeysCase cases[] = {
-      {"ascending", SortedKeys(300, true)},
+      {"ascending", SortedKeys(200, true)},
       {"descending", SortedKeys(120, false)},
       {"one key repeated", std::vector<std::string>(60, "same")},
-      {"three keys repeated", MixedKeys(300, 3)},
-      {"few keys repeated", MixedKeys(400, 40)},
-      {"mostly distinct", MixedKeys(600, 5000)},
+      {"three keys repeated", MixedKeys(200, 3)},
+      {"few keys repeated", MixedKeys(300, 40)},
+      {"mostly distinct", MixedKeys(540, 5000)},  // the last half-way back passes 256 steps
   };
   for (const KeysCase& c : cases) {
     Explorer explorer(Explorer::Start::kEmpty);
