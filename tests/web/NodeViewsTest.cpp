@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
+#include "tests/support/PageCopy.h"
 #include "tests/support/QuietTree.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
@@ -16,54 +16,6 @@ namespace vornal {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The nodes that the page holds, kept as it keeps them: from each state it
-// reads, the nodes that changed put in and those gone taken out.
-class PageCopy {
- public:
-  void Read(Explorer& explorer) {
-    const NodeViews& views = explorer.Views();
-    for (const std::size_t id : views.Unread()) {
-      if (const NodeView* view = views.Of(id)) {
-        nodes_[id] = *view;
-      } else {
-        nodes_.erase(id);
-      }
-    }
-    root_ = views.Root();
-    explorer.ViewsRead();
-  }
-
-  // The nodes that the child slots lead to from Root, as the page draws them.
-  [[nodiscard]] Lines Drawn() const {
-    Lines lines;
-    std::vector<std::size_t> stack;
-    if (root_.has_value()) {
-      stack.push_back(*root_);
-    }
-    std::map<std::size_t, bool> seen;
-    while (!stack.empty()) {
-      const std::size_t id = stack.back();
-      stack.pop_back();
-      const auto found = nodes_.find(id);
-      if (found == nodes_.end() || seen[id]) {
-        continue;
-      }
-      seen[id] = true;
-      lines.push_back(ViewLine(found->second));
-      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
-        if (found->second.slots[slot].kind == SlotKind::kChild) {
-          stack.push_back(found->second.slots[slot].child);
-        }
-      }
-    }
-    return lines;
-  }
-
- private:
-  std::map<std::size_t, NodeView> nodes_;
-  std::optional<std::size_t> root_;
-};
 
 // Each step shown views again only the nodes it named; after every step the
 // view equals a view of the whole tree, made by the same insertions into a
