@@ -32,7 +32,7 @@ NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
     Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, refreshed.changes);
   }
   for (const Loose& node : loose) {
-    if (walked.count(node.node) == 0) {
+    if (!walked.contains(node.node)) {
       refreshed.unlinked.push_back(ids.IdOf(node.node));
       Walk(*node.node, node.height, KeyRange{}, named, walked, ids, refreshed.changes);
     }
@@ -59,7 +59,7 @@ std::vector<NodeView> NodeViews::Dropped(const std::vector<Change>& changes,
       continue;
     }
     for (const SlotView& slot : change.before->slots) {
-      if (slot.kind == SlotKind::kChild && linked.count(slot.child) == 0) {
+      if (slot.kind == SlotKind::kChild && !linked.contains(slot.child)) {
         Below(slot.child, seen, dropped);
       }
     }
@@ -118,7 +118,7 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
     for (int32_t slot = keys; slot >= 0; --slot) {
       const KeyRange childRange = ChildRange(node, slot, keys, next.range);
       const Node* child = node.Ptr[slot];
-      if (!childRange.Empty() && child != nullptr && named.count(child) != 0) {
+      if (!childRange.Empty() && child != nullptr && named.contains(child)) {
         stack.push_back({child, next.height - 1, childRange});
       }
     }
