@@ -69,21 +69,13 @@
 
   // Whether the node is drawn as more than an outline when zoomed far out:
   // whether anything marks it.
-  function standsOut(box, looks) {
-    const id = box.node.id;
-    if (box.loose) return true;
-    if (!looks.highlighted) return box.node.mark !== "";
-    return looks.role.has(id) || looks.path.has(id) || looks.slotted.has(id);
+  function standsOut(node, loose, looks) {
+    if (loose) return true;
+    if (!looks.highlighted) return node.mark !== "";
+    return looks.role.has(node.id) || looks.path.has(node.id) || looks.slotted.has(node.id);
   }
 
-  // The x of child slot `slot` on the lower edge of `box`, from its left
-  // edge: the outer edges for the first and last slot, the border between
-  // the key cells between.
-  function portX(box, slot) {
-    if (slot === 0) return 5;
-    if (slot === 1) return box.cells[0];
-    return box.width - 5;
-  }
+  const portX = (box, slot) => vornal.portX(box.width, box.cells[0], slot);
 
   // What a child slot looks like; its hover text comes from vornal.slotWords.
   const slotLooks = {
@@ -170,35 +162,88 @@
       Math.min(y1, y2) <= view.bottom && Math.max(y1, y2) >= view.top;
   }
 
-  // The path data of the visible edges: all of them, and again those
-  // between two nodes of the path and those of the child slot a step chose
-  // (drawn over the others). The first stays the same from one highlight
-  // to the next.
-  function edgePaths(shape, layout, looks, view, cull) {
-    const parts = { plain: [], path: [], chosen: [] };
-    for (const box of layout.shown) {
-      box.node.slots.forEach((slot, index) => {
-        const place = typeof slot === "number" ? shape.index.get(slot) : undefined;
-        const child = place === undefined ? undefined : layout.at(place);
-        if (child === undefined) return;
-        const x1 = box.x + portX(box, index);
-        const y1 = box.y + box.height;
-        const x2 = child.x + child.width / 2;
-        if (cull && !seen(view, x1, y1, x2, child.y)) return;
-        const edge = `M${x1} ${y1}L${x2} ${child.y}`;
-        parts.plain.push(edge);
-        if (looks.childRole.has(`${box.node.id}:${index}`)) parts.chosen.push(edge);
-        else if (looks.path.has(box.node.id) && looks.path.has(slot)) parts.path.push(edge);
-      });
+  // The edges of `layout`, made once per layout: the ends of each, four
+  // numbers from 4 n, and their path data as far as it was needed; `all`
+  // is the path data of every edge, once drawn whole.
+  const edgesMade = new WeakMap();
+  function edgesOf(shape, layout) {
+    if (edgesMade.has(layout)) return edgesMade.get(layout);
+    const ends = [];
+    for (let k = 0; k < layout.count; k++) {
+      const i = layout.place[k];
+      for (let s = 0; s < 3; s++) {
+        const child = shape.slotChild[3 * i + s];
+        const e = child === -1 ? -1 : layout.entryOf(child);
+        if (e !== -1) ends.push(...edgeEnds(layout, k, s, e));
+      }
     }
-    return parts;
+    const edges = { ends: Float64Array.from(ends), count: ends.length / 4, data: [], all: null };
+    edgesMade.set(layout, edges);
+    return edges;
   }
 
-  // Sets the path data of `path` to `parts`, unless it holds them already:
-  // a path of thousands of parts costs the browser to read and to paint.
-  const pathData = new WeakMap();
-  function setPath(path, parts) {
+  // The ends of the edge from slot `s` of entry `k` of `layout` to entry `e`.
+  function edgeEnds(layout, k, s, e) {
+    const x1 = layout.x[k] + vornal.portX(layout.boxWidth[k], layout.first[k], s);
+    return [x1, layout.y[k] + layout.boxHeight[k], layout.x[e] + layout.boxWidth[e] / 2, layout.y[e]];
+  }
+
+  // Whether the edge whose ends are `e` from index `n` is drawn: always
+  // unless `cull`, else when it meets `view`.
+  function edgeShown(e, n, view, cull) {
+    return !cull || seen(view, e[n], e[n + 1], e[n + 2], e[n + 3]);
+  }
+
+  const edgeData = (e, n) => `M${e[n]} ${e[n + 1]}L${e[n + 2]} ${e[n + 3]}`;
+
+  // The path data of the visible edges of `layout`: of them all, made once.
+  function plainEdges(shape, layout, view, cull) {
+    const edges = edgesOf(shape, layout);
+    const e = edges.ends;
+    let every = true;
+    for (let n = 0; n < edges.count && every; n++) every = edgeShown(e, 4 * n, view, cull);
+    if (every && edges.all !== null) return edges.all;
+    const parts = [];
+    for (let n = 0; n < edges.count; n++) {
+      if (edgeShown(e, 4 * n, view, cull)) parts.push((edges.data[n] ??= edgeData(e, 4 * n)));
+    }
     const data = parts.join("");
+    if (every) edges.all = data;
+    return data;
+  }
+
+  // The path data of the visible edges between two nodes of the path, and
+  // of those of the child slots a step chose (drawn over the others).
+  function markedEdges(shape, layout, looks, view, cull) {
+    const marked = { path: [], chosen: [] };
+    const add = (into, i, s) => {
+      const k = layout.entryOf(i);
+      const child = shape.slotChild[3 * i + s];
+      const e = k === -1 || child === -1 ? -1 : layout.entryOf(child);
+      if (e === -1) return;
+      const ends = edgeEnds(layout, k, s, e);
+      if (edgeShown(ends, 0, view, cull)) into.push(edgeData(ends, 0));
+    };
+    for (const key of looks.childRole.keys()) {
+      const [id, slot] = key.split(":").map(Number);
+      const i = shape.index.get(id);
+      if (i !== undefined && slot >= 0 && slot < 3) add(marked.chosen, i, slot);
+    }
+    for (const id of looks.path) {
+      const i = shape.index.get(id);
+      if (i === undefined) continue;
+      for (let s = 0; s < 3; s++) {
+        const to = shape.nodes[i].slots[s];
+        if (looks.path.has(to) && !looks.childRole.has(`${id}:${s}`)) add(marked.path, i, s);
+      }
+    }
+    return { path: marked.path.join(""), chosen: marked.chosen.join("") };
+  }
+
+  // Sets the path data of `path` to `data`, unless it holds it already: a
+  // path of thousands of parts costs the browser to read and to paint.
+  const pathData = new WeakMap();
+  function setPath(path, data) {
     if (pathData.get(path) === data) return;
     path.setAttribute("d", data);
     pathData.set(path, data);
@@ -226,24 +271,50 @@
     return pictures.get(world);
   }
 
+  // A node as text, to tell whether a node drawn before shows the same;
+  // made once per node object (the nodes are never changed).
+  const nodeTexts = new WeakMap();
+  function nodeText(node) {
+    if (!nodeTexts.has(node)) nodeTexts.set(node, JSON.stringify(node));
+    return nodeTexts.get(node);
+  }
+
   // The group drawn for `box` as `look`: the one drawn before when it shows
   // the same, moved into place, or a new one.
   function groupFor(picture, box, look) {
     const id = box.node.id;
-    const shows = JSON.stringify([box.node, box.width, look, box.fold, box.loose]);
+    const looks = JSON.stringify([box.width, look, box.fold, box.loose]);
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
-    if (drawn === undefined || drawn.shows !== shows) {
+    const same = drawn !== undefined && drawn.looks === looks &&
+      (drawn.node === box.node || nodeText(drawn.node) === nodeText(box.node));
+    if (!same) {
       const group = drawNode(box, look);
       if (drawn === undefined) picture.nodes.appendChild(group);
       else drawn.group.replaceWith(group);
-      drawn = { shows, group, where: "" };
+      drawn = { node: box.node, looks, group, where: "" };
     }
+    drawn.node = box.node;
     if (drawn.where !== where) {
       drawn.group.setAttribute("transform", where);
       drawn.where = where;
     }
     return drawn;
+  }
+
+  // The outline path data of the entries `from` of `layout`; of all its
+  // entries, made once.
+  const outlinesMade = new WeakMap();
+  function outlineData(layout, from, every) {
+    if (every && outlinesMade.has(layout)) return outlinesMade.get(layout);
+    const parts = [];
+    for (const k of from) {
+      const w = layout.boxWidth[k];
+      parts.push(`M${layout.x[k]} ${layout.y[k]}h${w}v${layout.boxHeight[k]}h${-w}Z`);
+    }
+    const data = parts.join("");
+    if (every) outlinesMade.set(layout, data);
+    return data;
   }
 
   // Draws the tree laid out as `layout` into the group `world`. Of more
@@ -252,7 +323,8 @@
   // browser repaints the whole of a picture when any of it changes. Zoomed
   // out below `detail`, every node is an outline in one path, with no
   // text, and only the nodes that something marks are drawn over it in
-  // full.
+  // full. The pass over the layout reads its arrays: a box object is made
+  // only for a node drawn in full.
   vornal.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
@@ -260,25 +332,30 @@
       const where = { class: "note-text", x: 8, y: 30 };
       text("The tree is empty: insert a record.", where, picture.note);
     }
-    const cull = layout.shown.length > 1000;
-    const edges = edgePaths(shape, layout, looks, view, cull);
-    setPath(picture.edges, edges.plain);
-    setPath(picture.pathEdges, edges.path);
-    setPath(picture.chosenEdges, edges.chosen);
-    const outlines = [];
+    const cull = layout.count > 1000;
+    setPath(picture.edges, plainEdges(shape, layout, view, cull));
+    const marked = markedEdges(shape, layout, looks, view, cull);
+    setPath(picture.pathEdges, marked.path);
+    setPath(picture.chosenEdges, marked.chosen);
+    const outlined = [];
     const groups = new Map();
-    for (const box of layout.shown) {
+    for (let k = 0; k < layout.count; k++) {
       // The 16 below the box leave room for a stub of an unselected slot.
-      const right = box.x + vornal.wideOf(box);
-      if (cull && !seen(view, box.x, box.y, right, box.y + box.height + 16)) continue;
+      const x = layout.x[k];
+      const y = layout.y[k];
+      if (cull && !seen(view, x, y, x + layout.wide[k], y + layout.boxHeight[k] + 16)) continue;
+      const place = layout.place[k];
+      const node = shape.nodes[place];
       if (!detail) {
-        outlines.push(`M${box.x} ${box.y}h${box.width}v${box.height}h${-box.width}Z`);
-        if (!standsOut(box, looks)) continue;
+        outlined.push(k);
+        const loose = shape.parent[place] === -1 && place !== shape.root;
+        if (!standsOut(node, loose, looks)) continue;
       }
-      groups.set(box.node.id, groupFor(picture, box, lookOf(box, looks)));
-      picture.groups.delete(box.node.id);
+      const box = layout.at(place);
+      groups.set(node.id, groupFor(picture, box, lookOf(box, looks)));
+      picture.groups.delete(node.id);
     }
-    setPath(picture.outlines, outlines);
+    setPath(picture.outlines, outlineData(layout, outlined, outlined.length === layout.count));
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
   };
