@@ -20,8 +20,9 @@
     return made;
   }
 
+  // The hover text of `parent`: its title's own text, no element inside.
   function title(content, parent) {
-    text(content, {}, element("title", {}, parent));
+    element("title", {}, parent).textContent = content;
   }
 
   vornal.svgElement = element;
@@ -85,6 +86,11 @@
     missing: { class: "port missing" },
   };
 
+  // A child slot's dot with its hover text, copied for each slot.
+  const portPattern = document.createElementNS(svgNs, "circle");
+  portPattern.setAttribute("r", 3.5);
+  title("", portPattern);
+
   // The child slots of an inner node, in the node's own coordinates.
   function drawPorts(box, roles, group) {
     box.node.slots.forEach((slot, index) => {
@@ -94,32 +100,59 @@
         const stub = { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 };
         element("line", stub, group);
       }
-      const port = element("circle", {
-        class: look.class + (roles[index] ? " " + roles[index] : ""), cx: x, cy: box.height, r: 3.5,
-      }, group);
+      const port = portPattern.cloneNode(true);
+      port.setAttribute("class", look.class + (roles[index] ? " " + roles[index] : ""));
+      port.setAttribute("cx", x);
+      port.setAttribute("cy", box.height);
       const role = roles[index] ? ` (${roles[index]} by this step)` : "";
-      title(vornal.slotWords(box.node, index) + role, port);
+      port.firstChild.textContent = vornal.slotWords(box.node, index) + role;
+      group.appendChild(port);
     });
+  }
+
+  // The elements of a key cell, made once and copied for each cell: a copy
+  // costs the browser less than making each element anew. Its rectangle,
+  // key text and, for a leaf, integer text.
+  const cellPatterns = new Map();
+  function cellPattern(leaf) {
+    if (!cellPatterns.has(leaf)) {
+      const pattern = document.createDocumentFragment();
+      element("rect", { class: "cell", y: 0 }, pattern);
+      element("text", { class: "key", y: 19 }, pattern);
+      if (leaf) element("text", { class: "data", y: 37 }, pattern);
+      cellPatterns.set(leaf, pattern);
+    }
+    return cellPatterns.get(leaf).cloneNode(true);
   }
 
   function drawCells(box, roles, group) {
     let x = 0;
-    box.node.keys.forEach((key, slot) => {
+    for (let slot = 0; slot < 2; slot++) {
+      const key = box.node.keys[slot];
       const width = box.cells[slot];
+      const cell = cellPattern(box.node.leaf && key !== null);
+      const [rect, keyText, dataText] = cell.children;
       const cellClass =
         "cell" + (key === null ? " empty" : "") + (roles[slot] ? " " + roles[slot] : "");
-      element("rect", { class: cellClass, x, y: 0, width, height: box.height }, group);
+      if (cellClass !== "cell") rect.setAttribute("class", cellClass);
+      rect.setAttribute("x", x);
+      rect.setAttribute("width", width);
+      rect.setAttribute("height", box.height);
       const middle = x + width / 2;
+      keyText.setAttribute("x", middle);
       if (key === null) {
-        text("empty", { class: "empty-key", x: middle, y: 19 }, group);
+        keyText.setAttribute("class", "empty-key");
+        keyText.textContent = "empty";
       } else {
-        text(vornal.cellText(key), { class: "key", x: middle, y: 19 }, group);
-        if (box.node.leaf) {
-          text(String(box.node.data[slot]), { class: "data", x: middle, y: 37 }, group);
-        }
+        keyText.textContent = vornal.cellText(key);
       }
+      if (dataText !== undefined) {
+        dataText.setAttribute("x", middle);
+        dataText.textContent = String(box.node.data[slot]);
+      }
+      group.appendChild(cell);
       x += width;
-    });
+    }
   }
 
   // The box beside a node that stands for everything below it.
@@ -162,12 +195,13 @@
       Math.min(y1, y2) <= view.bottom && Math.max(y1, y2) >= view.top;
   }
 
-  // The edges of `layout`, made once per layout: the ends of each, four
+  // The edges of `layout`, made once per layout (by its array of left edges,
+  // which layouts of the same tree share): the ends of each, four
   // numbers from 4 n, and their path data as far as it was needed; `all`
   // is the path data of every edge, once drawn whole.
   const edgesMade = new WeakMap();
   function edgesOf(shape, layout) {
-    if (edgesMade.has(layout)) return edgesMade.get(layout);
+    if (edgesMade.has(layout.x)) return edgesMade.get(layout.x);
     const ends = [];
     for (let k = 0; k < layout.count; k++) {
       const i = layout.place[k];
@@ -178,7 +212,7 @@
       }
     }
     const edges = { ends: Float64Array.from(ends), count: ends.length / 4, data: [], all: null };
-    edgesMade.set(layout, edges);
+    edgesMade.set(layout.x, edges);
     return edges;
   }
 
@@ -306,14 +340,14 @@
   // entries, made once.
   const outlinesMade = new WeakMap();
   function outlineData(layout, from, every) {
-    if (every && outlinesMade.has(layout)) return outlinesMade.get(layout);
+    if (every && outlinesMade.has(layout.x)) return outlinesMade.get(layout.x);
     const parts = [];
     for (const k of from) {
       const w = layout.boxWidth[k];
       parts.push(`M${layout.x[k]} ${layout.y[k]}h${w}v${layout.boxHeight[k]}h${-w}Z`);
     }
     const data = parts.join("");
-    if (every) outlinesMade.set(layout, data);
+    if (every) outlinesMade.set(layout.x, data);
     return data;
   }
 

@@ -359,13 +359,48 @@
     placeFull(shape, at, isLoose);
     const all = extent(at, shape);
     startAtMargin(at, all.left);
+    return fullOf(shape, Object.assign(at, all, { isLoose }));
+  };
+
+  // The full layout `placed` (its arrays and extent) for the nodes of
+  // `shape`, with its boxes as objects made when first asked for.
+  function fullOf(shape, placed) {
+    const count = shape.nodes.length;
     const boxes = new Array(count);
-    const box = (i) => Object.assign(boxOf(shape, i), { x: at.x[i], y: at.y[i],
-      loose: isLoose[i] === 1 });
-    return Object.assign(at, all, {
+    const box = (i) => Object.assign(boxOf(shape, i), { x: placed.x[i], y: placed.y[i],
+      loose: placed.isLoose[i] === 1 });
+    return Object.assign({}, placed, {
       at: (i) => (i >= 0 && i < count ? (boxes[i] ??= box(i)) : undefined),
       entryOf: (i) => (i >= 0 && i < count ? i : -1),
     });
+  }
+
+  // Whether two nodes are drawn the same, marks aside.
+  function sameNode(a, b) {
+    return a.id === b.id && a.height === b.height && a.leaf === b.leaf &&
+      a.keys[0] === b.keys[0] && a.keys[1] === b.keys[1] && a.data[0] === b.data[0] &&
+      a.data[1] === b.data[1] && a.slots[0] === b.slots[0] && a.slots[1] === b.slots[1] &&
+      a.slots[2] === b.slots[2];
+  }
+
+  // Whether the lists of nodes `a` and `b` hold the same tree in the same
+  // order, marks aside (the result of a step and its last sub-step's
+  // picture, or one step's state read twice): then they lay out the same.
+  vornal.sameTree = function sameTree(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i] && !sameNode(a[i], b[i])) return false;
+    return true;
+  };
+
+  // The shape and full layout of `state`, whose tree is the same as that
+  // of the shape `shape` and its layout `full` (vornal.sameTree): their
+  // arrays shared, the nodes and their marks those of `state`.
+  vornal.sameLayout = function sameLayout(shape, full, state) {
+    const marked = new Uint8Array(state.nodes.length);
+    for (let i = 0; i < marked.length; i++) marked[i] = state.nodes[i].mark === "" ? 0 : 1;
+    const again = Object.assign({}, shape, { nodes: state.nodes, marked });
+    again.lowestMark = lowestMarkOf(again);
+    return { shape: again, full: fullOf(again, full) };
   };
 
   // The rows of the focus drawing, tallest first: the root and the loose

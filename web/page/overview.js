@@ -44,13 +44,14 @@
   }
 
   // The bars of every node of the full drawing `full` on a strip of
-  // `width` by `height` pixels, made once per drawing and strip size.
+  // `width` by `height` pixels, made once per drawing (by its array of left
+  // edges, which drawings of the same tree share) and strip size.
   const outlines = new WeakMap();
   function outlineOf(view, width, height) {
-    const made = outlines.get(view.full);
+    const made = outlines.get(view.full.x);
     if (made !== undefined && made.width === width && made.height === height) return made.path;
     const path = bars(view.full, view.shape.order, stripScale(view.full, width, height));
-    outlines.set(view.full, { width, height, path });
+    outlines.set(view.full.x, { width, height, path });
     return path;
   }
 

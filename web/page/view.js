@@ -248,16 +248,30 @@
 
   // The shapes and full layouts of the states drawn last, the latest
   // first: the sub-steps of a step show a few pictures, back and forth, and
-  // a picture's layout costs a pass over all of its nodes. Only a few are
-  // kept, as each holds arrays the size of its tree.
+  // a picture's layout costs a pass over all of its nodes; a state of the
+  // same tree as one of them (a step's result and its last picture) shares
+  // its layout. Only a few are kept, as each holds arrays the size of its
+  // tree (some 150 bytes a node).
   const laidOutKept = 8;
+  const laidOutNodes = 600000; // the most nodes kept in all, but for the latest
   const laidOutLast = [];
   function laidOut(state) {
     let found = laidOutLast.findIndex((entry) => entry.state === state);
     if (found === -1) {
-      const shape = vornal.shapeOf(state);
-      laidOutLast.unshift({ state, shape, full: vornal.fullLayout(shape) });
-      laidOutLast.length = Math.min(laidOutLast.length, laidOutKept);
+      const same = laidOutLast.find((entry) => vornal.sameTree(entry.state.nodes, state.nodes));
+      if (same !== undefined) {
+        laidOutLast.unshift({ state, ...vornal.sameLayout(same.shape, same.full, state) });
+      } else {
+        const shape = vornal.shapeOf(state);
+        laidOutLast.unshift({ state, shape, full: vornal.fullLayout(shape) });
+      }
+      let keep = 1;
+      let nodes = state.nodes.length;
+      for (; keep < Math.min(laidOutLast.length, laidOutKept); keep++) {
+        nodes += laidOutLast[keep].state.nodes.length;
+        if (nodes > laidOutNodes) break;
+      }
+      laidOutLast.length = keep;
       found = 0;
     }
     const [entry] = laidOutLast.splice(found, 1);
