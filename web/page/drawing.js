@@ -91,24 +91,38 @@
   portPattern.setAttribute("r", 3.5);
   title("", portPattern);
 
-  // The child slots of an inner node, in the node's own coordinates.
+  // The child slots of an inner node, in the node's own coordinates; their
+  // dots, which restyle() marks anew.
   function drawPorts(box, roles, group) {
+    const ports = [];
     box.node.slots.forEach((slot, index) => {
       const x = portX(box, index);
-      const look = slotLooks[typeof slot === "number" ? "child" : slot];
       if (slot === "unselected") {
         const stub = { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 };
         element("line", stub, group);
       }
       const port = portPattern.cloneNode(true);
-      port.setAttribute("class", look.class + (roles[index] ? " " + roles[index] : ""));
       port.setAttribute("cx", x);
       port.setAttribute("cy", box.height);
-      const role = roles[index] ? ` (${roles[index]} by this step)` : "";
-      port.firstChild.textContent = vornal.slotWords(box.node, index) + role;
+      markPort(port, box.node, index, roles[index]);
       group.appendChild(port);
+      ports.push(port);
     });
+    return ports;
   }
+
+  // Gives the dot of child slot `index` of `node` its class and hover text
+  // for the role `role` ("" for none).
+  function markPort(port, node, index, role) {
+    const slot = node.slots[index];
+    const look = slotLooks[typeof slot === "number" ? "child" : slot];
+    port.setAttribute("class", look.class + (role ? " " + role : ""));
+    const words = role ? ` (${role} by this step)` : "";
+    port.firstChild.textContent = vornal.slotWords(node, index) + words;
+  }
+
+  // The class of a key cell holding `key` (null for none) in the role `role`.
+  const cellClass = (key, role) => "cell" + (key === null ? " empty" : "") + (role ? " " + role : "");
 
   // The elements of a key cell, made once and copied for each cell: a copy
   // costs the browser less than making each element anew. Its rectangle,
@@ -125,16 +139,17 @@
     return cellPatterns.get(leaf).cloneNode(true);
   }
 
+  // The key cells of `box`; their rectangles, which restyle() marks anew.
   function drawCells(box, roles, group) {
+    const rects = [];
     let x = 0;
     for (let slot = 0; slot < 2; slot++) {
       const key = box.node.keys[slot];
       const width = box.cells[slot];
       const cell = cellPattern(box.node.leaf && key !== null);
       const [rect, keyText, dataText] = cell.children;
-      const cellClass =
-        "cell" + (key === null ? " empty" : "") + (roles[slot] ? " " + roles[slot] : "");
-      if (cellClass !== "cell") rect.setAttribute("class", cellClass);
+      rects.push(rect);
+      if (cellClass(key, roles[slot]) !== "cell") rect.setAttribute("class", cellClass(key, roles[slot]));
       rect.setAttribute("x", x);
       rect.setAttribute("width", width);
       rect.setAttribute("height", box.height);
@@ -153,6 +168,7 @@
       group.appendChild(cell);
       x += width;
     }
+    return rects;
   }
 
   // The box beside a node that stands for everything below it.
@@ -170,7 +186,9 @@
     title(`folded: ${below}; click to unfold`, made);
   }
 
-  // A new group for the node of `box`, drawn at the origin.
+  // A new group for the node of `box` as `look`, drawn at the origin:
+  // {group, cells, ports}, the last two its key cells' rectangles and its
+  // child slots' dots.
   function drawNode(box, look) {
     const node = box.node;
     const group = document.createElementNS(svgNs, "g");
@@ -180,12 +198,21 @@
     const keys = node.keys.filter((k) => k !== null).join(", ");
     const loose = box.loose ? " (no slot leads to it yet)" : "";
     title(`node ${node.id}, height ${node.height}: ${keys}${loose}`, group);
-    drawCells(box, look.keys, group);
+    const cells = drawCells(box, look.keys, group);
     const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
     element("rect", frame, group);
-    if (!node.leaf) drawPorts(box, look.children, group);
+    const ports = node.leaf ? [] : drawPorts(box, look.children, group);
     if (box.fold !== null) drawFold(box, group);
-    return group;
+    return { group, cells, ports };
+  }
+
+  // Marks the group `drawn` of the node of `box` anew as `look`.
+  function restyle(drawn, box, look) {
+    drawn.group.setAttribute("class", look.classes);
+    drawn.cells.forEach((rect, slot) => {
+      rect.setAttribute("class", cellClass(box.node.keys[slot], look.keys[slot]));
+    });
+    drawn.ports.forEach((port, index) => markPort(port, box.node, index, look.children[index]));
   }
 
   // Whether the rectangle from (x1, y1) to (x2, y2), in any corner order,
@@ -305,28 +332,25 @@
     return pictures.get(world);
   }
 
-  // A node as text, to tell whether a node drawn before shows the same;
-  // made once per node object (the nodes are never changed).
-  const nodeTexts = new WeakMap();
-  function nodeText(node) {
-    if (!nodeTexts.has(node)) nodeTexts.set(node, JSON.stringify(node));
-    return nodeTexts.get(node);
-  }
-
   // The group drawn for `box` as `look`: the one drawn before when it shows
-  // the same, moved into place, or a new one.
+  // the same node at the same size, marked anew and moved into place, or a
+  // new one.
   function groupFor(picture, box, look) {
     const id = box.node.id;
-    const looks = JSON.stringify([box.width, look, box.fold, box.loose]);
+    const shows = JSON.stringify([box.width, box.fold, box.loose]);
+    const marks = JSON.stringify(look);
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
-    const same = drawn !== undefined && drawn.looks === looks &&
-      (drawn.node === box.node || nodeText(drawn.node) === nodeText(box.node));
+    const same = drawn !== undefined && drawn.shows === shows &&
+      (drawn.node === box.node || vornal.sameNode(drawn.node, box.node));
     if (!same) {
-      const group = drawNode(box, look);
-      if (drawn === undefined) picture.nodes.appendChild(group);
-      else drawn.group.replaceWith(group);
-      drawn = { node: box.node, looks, group, where: "" };
+      const made = drawNode(box, look);
+      if (drawn === undefined) picture.nodes.appendChild(made.group);
+      else drawn.group.replaceWith(made.group);
+      drawn = Object.assign(made, { shows, marks, where: "" });
+    } else if (drawn.marks !== marks) {
+      restyle(drawn, box, look);
+      drawn.marks = marks;
     }
     drawn.node = box.node;
     if (drawn.where !== where) {

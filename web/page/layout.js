@@ -382,6 +382,7 @@
       a.data[1] === b.data[1] && a.slots[0] === b.slots[0] && a.slots[1] === b.slots[1] &&
       a.slots[2] === b.slots[2];
   }
+  vornal.sameNode = sameNode;
 
   // Whether the lists of nodes `a` and `b` hold the same tree in the same
   // order, marks aside (the result of a step and its last sub-step's
