@@ -6,8 +6,17 @@ namespace vornal {
 
 namespace {
 
-// The number of keys that the child choice reads in `node`: it stops at the
-// first empty key slot, whose child then takes every key above.
+// A node still to be listed, and the slot of the listed node that leads to it.
+struct Pending {
+  const Node* node;
+  int32_t height;
+  KeyRange range;
+  std::size_t parent;  // kNotSelected for Root
+  int32_t slot;
+};
+
+}  // namespace
+
 int32_t ChoiceKeys(const Node& node) {
   int32_t keys = 0;
   while (keys < Node::kValueSlots && !node.Value[keys].empty()) {
@@ -16,8 +25,6 @@ int32_t ChoiceKeys(const Node& node) {
   return keys;
 }
 
-// The range that child `slot` (0..keys) of `node` receives when `node`
-// receives `range`; `keys` is ChoiceKeys(node).
 KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range) {
   if (slot > 0) {
     const AnsiString& below = node.Value[slot - 1];
@@ -33,17 +40,6 @@ KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range
   }
   return range;
 }
-
-// A node still to be listed, and the slot of the listed node that leads to it.
-struct Pending {
-  const Node* node;
-  int32_t height;
-  KeyRange range;
-  std::size_t parent;  // kNotSelected for Root
-  int32_t slot;
-};
-
-}  // namespace
 
 std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
   return ReachableNodes(tree.Root, tree.Levels);

@@ -60,6 +60,13 @@ struct ReachableNode {
   std::array<std::size_t, Node::kPtrSlots> child{kNotSelected, kNotSelected, kNotSelected};
 };
 
+// The number of keys that the child choice reads in `node`: it stops at the
+// first empty key slot, whose child then takes every key above.
+int32_t ChoiceKeys(const Node& node);
+// The range that child `slot` (0..keys) of `node` receives when `node`
+// receives `range`; `keys` is ChoiceKeys(node).
+KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range);
+
 // The reachable nodes of `tree`, depth first from Root with children in slot
 // order, so that the leaves come in key order; empty for an empty tree.
 std::vector<ReachableNode> ReachableNodes(const Tree& tree);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "console/SampleRecords.h"
@@ -10,6 +11,23 @@
 #include "web/StepRecorder.h"
 
 namespace vornal {
+
+namespace {
+
+// Has `tree` watched by `observer` for as long as it lives, so that no way
+// out of an insertion, a thrown std::bad_alloc included, leaves it watched.
+class Watching {
+ public:
+  Watching(Tree& tree, TreeObserver& observer) : tree_(&tree) { tree_->Watch(&observer); }
+  Watching(const Watching&) = delete;
+  Watching& operator=(const Watching&) = delete;
+  ~Watching() { tree_->Watch(nullptr); }
+
+ private:
+  Tree* tree_;
+};
+
+}  // namespace
 
 Explorer::Explorer(Start start) : start_(start) { Rebuild(0); }
 
@@ -48,31 +66,34 @@ Explorer::Outcome Explorer::Insert(AnsiString key, int32_t data) {
 }
 
 Explorer::Outcome Explorer::Append(AnsiString key, int32_t data) {
-  return Add(std::move(key), data, [this](const Record& record) {
-    Repeat(record);
-    unshown_ = true;
-  });
+  return Add(std::move(key), data, [this](const Record& record) { Repeat(record); });
 }
 
 void Explorer::GoTo(std::size_t step) {
   step = std::min(step, records_.size());
-  if (step < step_ || (step == step_ && unshown_)) {
-    Rebuild(step);
-    return;
+  try {
+    if (step < step_ || (step == step_ && unshown_)) {
+      Back(step);
+      return;
+    }
+    for (; step_ < step; ++step_) {
+      if (step_ + 1 < step) {
+        Repeat(records_[step_]);
+      } else {
+        Show(records_[step_]);
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    // An insertion that failed may have changed the tree with no record of
+    // it kept: build the step reached so far anew.
+    Rebuild(step_);
+    throw;
   }
-  if (step == step_) {
-    return;
-  }
-  for (; step_ + 1 < step; ++step_) {
-    Repeat(records_[step_]);
-  }
-  Show(records_[step_]);
-  ++step_;
 }
 
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
   Lookup lookup;
-  StepRecorder recorder(*tree_, ids_, written_, key, true);
+  StepRecorder recorder(*tree_, ids_, views_, written_, key, true);
   lookup.answer = tree_->Search(key);
   recorder.Finish();
   if (recorder.Failed()) {
@@ -88,64 +109,116 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   return lookup;
 }
 
+void Explorer::Back(std::size_t step) {
+  // Past this many steps a view of the whole tree costs less than viewing
+  // again, one by one, every node the steps touched.
+  constexpr std::size_t kMostStepsViewedAgain = 256;
+  const std::size_t before = step == 0 ? 0 : step - 1;
+  const bool few = step_ - before <= kMostStepsViewedAgain;
+  std::unordered_set<const Node*> named;
+  for (; step_ > before; --step_) {
+    if (few) {
+      undo_.back().Name(named);
+    }
+    undo_.back().TakeBack(*tree_, ids_);
+    undo_.pop_back();
+  }
+  // With the views current before, view again only what the steps touched.
+  unshown_ = unshown_ || !few || !views_.Restore(*tree_, ids_, named, ids_.Count());
+  if (step == 0) {
+    ShowStart();
+    return;
+  }
+  Show(records_[step_]);
+  ++step_;
+}
+
 void Explorer::Rebuild(std::size_t step) {
   tree_.reset();
   written_.str("");
   tree_ = std::make_unique<Tree>(written_);
   ids_ = NodeIds();
+  undo_.clear();
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
   }
-  ShowStart();
+  startText_ = written_.str();
+  // The nodes of the start are numbered in the order of the view.
+  static_cast<void>(ViewTree(*tree_, ids_));
+  unshown_ = true;
   for (step_ = 0; step_ + 1 < step; ++step_) {
     Repeat(records_[step_]);
   }
-  if (step > 0) {
-    Show(records_[step_]);
-    ++step_;
+  if (step == 0) {
+    ShowStart();
+    return;
   }
+  Show(records_[step_]);
+  ++step_;
 }
 
 void Explorer::ShowStart() {
-  unshown_ = false;
-  view_ = ViewTree(*tree_, ids_);
-  marks_.assign(view_.size(), Mark::kNone);
-  text_ = written_.str();
+  CatchUp();
+  marks_.clear();
+  text_ = startText_;
   frames_.clear();
   pictures_.clear();
 }
 
+void Explorer::CatchUp() {
+  if (unshown_) {
+    views_.ViewAll(*tree_, ids_);
+    unshown_ = false;
+  }
+}
+
 void Explorer::Show(const Record& record) {
+  CatchUp();
   written_.str("");
-  StepRecorder recorder(*tree_, ids_, written_, record.key, false);
+  // A failure after the tree changed leaves views that Rebuild views again.
+  unshown_ = true;
+  ReserveUndo();
+  StepUndo undo(*tree_, ids_);
+  StepRecorder recorder(*tree_, ids_, views_, written_, record.key, false, &undo);
   tree_->Insert(record.key, record.data);
   recorder.Finish();
   if (recorder.Failed()) {
     throw std::bad_alloc();
   }
-  marks_ = MarkChanges(recorder.Before(), recorder.After());
-  view_ = recorder.TakeAfter();
+  undo_.push_back(std::move(undo));
+  marks_ = recorder.Marks();
   text_ = written_.str();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());
   unshown_ = false;
 }
 
+Mark Explorer::MarkOf(std::size_t id) const {
+  const auto found = std::lower_bound(marks_.begin(), marks_.end(), std::pair(id, Mark::kNone));
+  return found != marks_.end() && found->first == id ? found->second : Mark::kNone;
+}
+
 void Explorer::Repeat(const Record& record) {
+  unshown_ = true;
   written_.str("");
-  NodeNumbering numbering(ids_);
-  tree_->Watch(&numbering);
-  try {
+  ReserveUndo();
+  StepUndo undo(*tree_, ids_);
+  NodeNumbering numbering(ids_, &undo);
+  {
+    const Watching watching(*tree_, numbering);
     tree_->Insert(record.key, record.data);
-  } catch (const std::bad_alloc&) {
-    tree_->Watch(nullptr);
-    throw;
   }
-  tree_->Watch(nullptr);
   if (numbering.Failed()) {
     throw std::bad_alloc();
   }
+  undo_.push_back(std::move(undo));
   text_ = written_.str();
+}
+
+void Explorer::ReserveUndo() {
+  if (undo_.size() == undo_.capacity()) {
+    undo_.reserve(2 * undo_.size() + 16);
+  }
 }
 
 }  // namespace vornal

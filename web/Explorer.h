@@ -5,13 +5,16 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tree/AnsiString.h"
 #include "tree/Record.h"
 #include "tree/Tree.h"
-#include "web/ChangeMarks.h"
+#include "web/Mark.h"
 #include "web/NodeIds.h"
+#include "web/NodeViews.h"
+#include "web/StepUndo.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
 
@@ -23,18 +26,22 @@ namespace vornal {
 // The tree starts empty or with the sample records, seeded as the console
 // seeds them. Each insertion is a step; the tree can be taken back to any
 // earlier step and forward again through the insertions already made. Going
-// back builds the tree anew from its start and repeats the insertions up to
-// that step, so every picture is one that the Tree itself made. An insertion
-// made after going back drops the steps that followed. Nodes are numbered
+// back takes the later insertions back (StepUndo), down to the one before
+// the step, and makes that step's insertion again, watched, so every picture
+// is one that the Tree itself made. An insertion made after going back
+// drops the steps that followed. Nodes are numbered
 // as the tree makes them (those of the start in the order of the view), so
 // a node keeps its number through every step.
 //
-// Only the step shown is watched: for it the explorer keeps the view of the
-// tree, the marks of the nodes that step made or changed, and its sub-steps
-// with their pictures. The insertions repeated on the way to it are made
-// unwatched, with no view. The text is what the tree (and, at the start,
-// the seeding) wrote during the last insertion made: the level texts
-// exactly as the console writes them.
+// Only the step shown is watched: for it the explorer keeps the marks of the
+// nodes that step made or changed, and its sub-steps with their pictures.
+// The view of every node (NodeViews) is kept across steps and starts over:
+// the watched step views again only the nodes it names, and the insertions
+// repeated on the way to it are made unwatched, with one view of the whole
+// tree before the step shown. The view thus also knows which nodes changed
+// since the page last read it, even when the tree was built anew. The text is what the tree (and,
+// at the start, the seeding) wrote during the last insertion made: the level texts exactly as the
+// console writes them.
 //
 // An insertion that runs out of memory makes no step: the explorer shows
 // the tree as it was before it.
@@ -65,7 +72,8 @@ class Explorer {
   // marks and sub-steps are those of the last step shown.
   Outcome Append(AnsiString key, int32_t data);
   // Shows the tree after `step` insertions, 0 being the start; a step past
-  // the last is taken as the last.
+  // the last is taken as the last. When memory runs out on the way, it
+  // shows a step between the two and throws std::bad_alloc.
   void GoTo(std::size_t step);
   // Looks `key` up in the tree as it is now.
   Lookup Find(const AnsiString& key);
@@ -73,8 +81,16 @@ class Explorer {
   [[nodiscard]] std::size_t Step() const { return step_; }
   [[nodiscard]] std::size_t Steps() const { return records_.size(); }
   [[nodiscard]] int32_t Levels() const { return tree_->Levels; }
-  [[nodiscard]] const std::vector<NodeView>& Nodes() const { return view_; }
-  [[nodiscard]] const std::vector<Mark>& Marks() const { return marks_; }
+  // The view of the tree, node by node in the order of ViewTree.
+  [[nodiscard]] std::vector<NodeView> Nodes() const { return views_.Drawn(); }
+  // The view of every node by number, with what changed since the page read it.
+  [[nodiscard]] const NodeViews& Views() const { return views_; }
+  // Notes that the page has read the views as they are now.
+  void ViewsRead() { views_.Read(); }
+  // The nodes that the step shown made or changed, by number.
+  [[nodiscard]] const std::vector<std::pair<std::size_t, Mark>>& Marks() const { return marks_; }
+  // The mark of node `id` in the step shown.
+  [[nodiscard]] Mark MarkOf(std::size_t id) const;
   [[nodiscard]] const std::string& Text() const { return text_; }
   [[nodiscard]] const std::vector<Frame>& Frames() const { return frames_; }
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
@@ -83,8 +99,15 @@ class Explorer {
   // Builds the tree anew from its start, repeats the first `step`
   // insertions and shows the last of them.
   void Rebuild(std::size_t step);
+  // Takes the insertions back down to the one before `step` and shows it
+  // made again; `step` is at most Step().
+  void Back(std::size_t step);
+  // Has room for one more StepUndo before the tree changes.
+  void ReserveUndo();
   // Shows the start as the tree is now.
   void ShowStart();
+  // Views the whole tree again if insertions were made unviewed.
+  void CatchUp();
   // Inserts `record` watched and takes its view, marks, text and sub-steps.
   void Show(const Record& record);
   // Inserts `record` unwatched, numbering what it makes.
@@ -96,12 +119,14 @@ class Explorer {
   Start start_;
   std::vector<Record> records_;
   std::size_t step_ = 0;
-  bool unshown_ = false;        // steps were appended since the view was taken
+  std::vector<StepUndo> undo_;  // one per step made into the tree now: undo_.size() == step_
+  std::string startText_;       // what the seeding wrote
+  bool unshown_ = false;        // the tree changed unviewed since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;
-  std::vector<NodeView> view_;
-  std::vector<Mark> marks_;
+  NodeViews views_;
+  std::vector<std::pair<std::size_t, Mark>> marks_;
   std::string text_;
   std::vector<Frame> frames_;
   std::vector<Picture> pictures_;

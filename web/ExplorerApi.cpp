@@ -64,7 +64,9 @@ int32_t explorer_go_to(int32_t step) {
 
 const char* explorer_state() {
   try {
-    return vornal::Answer(vornal::StateJson(vornal::TheExplorer()));
+    const char* answer = vornal::Answer(vornal::StateJson(vornal::TheExplorer()));
+    vornal::TheExplorer().ViewsRead();
+    return answer;
   } catch (const std::bad_alloc&) {
     return vornal::kOutOfMemory;
   }

@@ -18,8 +18,9 @@ const char* explorer_insert(const char* key, int32_t length, int32_t data);
 const char* explorer_append(const char* key, int32_t length, int32_t data);
 // Shows the tree after `step` insertions; 0 when memory ran out on the way.
 int32_t explorer_go_to(int32_t step);
-// The tree as it is now, with the marks, text and sub-steps of the step
-// shown (JSON); {"error": "out of memory"} when there was not enough.
+// The tree as it is now, as the nodes changed since the last call, with the
+// marks, text and sub-steps of the step shown (JSON); {"error": "out of
+// memory"} when there was not enough.
 const char* explorer_state();
 // Looks a key up in the tree as it is now (JSON).
 const char* explorer_lookup(const char* key, int32_t length);

@@ -1,6 +1,8 @@
 #include "web/ExplorerJson.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 #include "tree/ShownBytes.h"
 
@@ -8,22 +10,37 @@ namespace vornal {
 
 namespace {
 
+// Whether `c` stands for itself inside a JSON string written here.
+bool Plain(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte >= 0x20 && byte <= 0x7E && c != '"' && c != '\\';
+}
+
 // Appends `text` as a JSON string. Bytes outside printable ASCII become
-// \u00NN, so the result is printable ASCII whatever `text` holds.
+// \u00NN, so the result is printable ASCII whatever `text` holds. Runs of
+// plain bytes go in whole: a large state is mostly keys.
 void AppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t plain = at;
+    while (plain < text.size() && Plain(text[plain])) {
+      ++plain;
+    }
+    out.append(text, at, plain - at);
+    if (plain == text.size()) {
+      break;
+    }
+    const auto byte = static_cast<unsigned char>(text[plain]);
     if (byte < 0x20 || byte > 0x7E) {
       out += "\\u00";
       out += kHexDigits[byte >> 4];
       out += kHexDigits[byte & 0x0F];
     } else {
-      if (c == '"' || c == '\\') {
-        out += '\\';
-      }
-      out += c;
+      out += '\\';
+      out += text[plain];
     }
+    at = plain + 1;
   }
   out += '"';
 }
@@ -197,8 +214,11 @@ void AppendPicture(std::string& out, const Picture& picture) {
 
 std::string StateJson(const Explorer& explorer) {
   constexpr std::size_t kBytesPerNode = 128;  // about what a node of short keys takes
+  const NodeViews& views = explorer.Views();
+  std::vector<std::size_t> unread = views.Unread();
+  std::sort(unread.begin(), unread.end());
   std::string out;
-  out.reserve(explorer.Nodes().size() * kBytesPerNode);
+  out.reserve(unread.size() * kBytesPerNode);
   out += "{\"levels\":";
   AppendNumber(out, explorer.Levels());
   out += ",\"step\":";
@@ -207,14 +227,41 @@ std::string StateJson(const Explorer& explorer) {
   AppendNumber(out, explorer.Steps());
   out += ",\"text\":";
   AppendQuoted(out, explorer.Text());
+  out += ",\"root\":";
+  if (views.Root().has_value()) {
+    AppendNumber(out, *views.Root());
+  } else {
+    out += "null";
+  }
+  std::vector<std::size_t> gone;
   out += ",\"nodes\":[";
-  for (std::size_t i = 0; i < explorer.Nodes().size(); ++i) {
-    if (i > 0) {
+  bool first = true;
+  for (const std::size_t id : unread) {
+    const NodeView* view = views.Of(id);
+    if (view == nullptr) {
+      gone.push_back(id);
+      continue;
+    }
+    if (!first) {
       out += ',';
     }
-    AppendNode(out, explorer.Nodes()[i], explorer.Marks()[i]);
+    first = false;
+    AppendUnmarked(out, *view);
   }
-  out += "],\"frames\":";
+  out += "],\"gone\":";
+  AppendArray(out, gone, AppendNumber<std::size_t>);
+  out += ",\"marks\":{";
+  first = true;
+  for (const auto& [id, mark] : explorer.Marks()) {
+    if (!first) {
+      out += ',';
+    }
+    first = false;
+    AppendQuoted(out, std::to_string(id));
+    out += ':';
+    AppendQuoted(out, MarkName(mark));
+  }
+  out += "},\"frames\":";
   AppendFrames(out, explorer.Frames());
   out += ",\"pictures\":";
   AppendArray(out, explorer.Pictures(), AppendPicture);

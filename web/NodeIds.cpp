@@ -3,7 +3,21 @@
 namespace vornal {
 
 std::size_t NodeIds::IdOf(const Node* node) {
-  return ids_.try_emplace(node, ids_.size()).first->second;
+  if (nodes_.size() == nodes_.capacity()) {
+    nodes_.reserve(2 * nodes_.size() + 16);  // so that a number is given in both or neither
+  }
+  const auto [at, isNew] = ids_.try_emplace(node, nodes_.size());
+  if (isNew) {
+    nodes_.push_back(node);
+  }
+  return at->second;
+}
+
+void NodeIds::Forget(std::size_t count) {
+  while (nodes_.size() > count) {
+    ids_.erase(nodes_.back());
+    nodes_.pop_back();
+  }
 }
 
 }  // namespace vornal

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 #include "tree/Node.h"
 
@@ -18,9 +19,15 @@ class NodeIds {
  public:
   // The number of `node`; the next free one if `node` has none yet.
   std::size_t IdOf(const Node* node);
+  // How many numbers are given.
+  [[nodiscard]] std::size_t Count() const { return nodes_.size(); }
+  // Takes back the numbers from `count` on, as if their nodes were never
+  // numbered: for an insertion taken back, whose nodes are then made anew.
+  void Forget(std::size_t count);
 
  private:
   std::unordered_map<const Node*, std::size_t> ids_;
+  std::vector<const Node*> nodes_;  // by number
 };
 
 }  // namespace vornal

@@ -4,6 +4,30 @@
 
 namespace vornal {
 
+void NodeNumbering::Descended(const Node& node, int32_t /*height*/, int32_t /*child*/,
+                              const AnsiString& /*key*/) noexcept {
+  if (undo_ == nullptr) {
+    return;
+  }
+  try {
+    undo_->Pass(node);
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+  }
+}
+
+void NodeNumbering::Reached(const Node& node, int32_t /*height*/,
+                            const AnsiString& /*key*/) noexcept {
+  if (undo_ == nullptr) {
+    return;
+  }
+  try {
+    undo_->Keep(node);
+  } catch (const std::bad_alloc&) {
+    failed_ = true;
+  }
+}
+
 void NodeNumbering::Placed(const Node& node, int32_t /*slot*/) noexcept { Number(node); }
 
 void NodeNumbering::Split(const Node& /*node*/, const Node& fresh,

@@ -2,18 +2,24 @@
 
 #include "tree/TreeObserver.h"
 #include "web/NodeIds.h"
+#include "web/StepUndo.h"
 
 namespace vornal {
 
 // Numbers each node as the tree makes it: the first root when a key is
 // placed into it, the new node of a split, the new root of a growth. With it
 // watching, insertions made without a view give the nodes the numbers that
-// the same insertions give with one. A lack of memory for a number is kept
-// in Failed(), not thrown, since a watcher must not throw.
+// the same insertions give with one. Given a StepUndo, it keeps there each
+// node a descent ends at, before the insertion changes it, and notes the
+// nodes the descents pass. A lack of memory
+// is kept in Failed(), not thrown, since a watcher must not throw.
 class NodeNumbering : public TreeObserver {
  public:
-  explicit NodeNumbering(NodeIds& ids) : ids_(&ids) {}
+  explicit NodeNumbering(NodeIds& ids, StepUndo* undo = nullptr) : ids_(&ids), undo_(undo) {}
 
+  void Descended(const Node& node, int32_t height, int32_t child,
+                 const AnsiString& key) noexcept override;
+  void Reached(const Node& node, int32_t height, const AnsiString& key) noexcept override;
   void Placed(const Node& node, int32_t slot) noexcept override;
   void Split(const Node& node, const Node& fresh, const AnsiString& separator) noexcept override;
   void Grew(const Node& root, int32_t levels) noexcept override;
@@ -26,6 +32,7 @@ class NodeNumbering : public TreeObserver {
   void Number(const Node& node) noexcept;
 
   NodeIds* ids_;
+  StepUndo* undo_;
   bool failed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "web/StepRecorder.h"
 
+#include <algorithm>
 #include <new>
 #include <utility>
 
@@ -26,37 +27,6 @@ std::string Choice(const Node& node, int32_t child, const AnsiString& key) {
   return shown + " is above " + Shown(node.Value[child - 1]);
 }
 
-// For each node number up to the largest in `view`, its node there, or null.
-std::vector<const NodeView*> ById(const std::vector<NodeView>& view) {
-  std::vector<const NodeView*> byId;
-  for (const NodeView& node : view) {
-    if (node.id >= byId.size()) {
-      byId.resize(node.id + 1, nullptr);
-    }
-    byId[node.id] = &node;
-  }
-  return byId;
-}
-
-// The picture `from` as the change that takes `to` back to it. Node
-// numbers are dense, so they index plain arrays.
-void Difference(const std::vector<NodeView>& from, const std::vector<NodeView>& to,
-                Picture& picture) {
-  const std::vector<const NodeView*> later = ById(to);
-  const std::vector<const NodeView*> earlier = ById(from);
-  for (const NodeView& view : from) {
-    const NodeView* found = view.id < later.size() ? later[view.id] : nullptr;
-    if (found == nullptr || !(*found == view)) {
-      picture.earlier.push_back(view);
-    }
-  }
-  for (const NodeView& view : to) {
-    if (view.id >= earlier.size() || earlier[view.id] == nullptr) {
-      picture.added.push_back(view.id);
-    }
-  }
-}
-
 // Gives node `id` the role `role` in `highlight`, in place of any it had.
 void Role(Highlight& highlight, std::size_t id, std::string role) {
   for (NodeMark& mark : highlight.nodes) {
@@ -70,18 +40,19 @@ void Role(Highlight& highlight, std::size_t id, std::string role) {
 
 }  // namespace
 
-StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, const std::ostringstream& written,
-                           AnsiString key, bool lookUp)
-    : NodeNumbering(ids),
+StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
+                           const std::ostringstream& written, AnsiString key, bool lookUp,
+                           StepUndo* undo)
+    : NodeNumbering(ids, undo),
       tree_(&tree),
+      views_(&views),
       written_(&written),
       textSeen_(written.str().size()),
       key_(std::move(key)),
       lookUp_(lookUp),
       root_(tree.Root) {
   if (!lookUp_) {
-    pictures_.push_back(TakePicture(before_));
-    previous_ = before_;
+    pictures_.push_back(TakePicture());
   }
   tree_->Watch(this);
 }
@@ -97,10 +68,12 @@ void StepRecorder::Finish() {
 
 void StepRecorder::Descended(const Node& node, int32_t height, int32_t child,
                              const AnsiString& key) noexcept {
+  NodeNumbering::Descended(node, height, child, key);
   Guarded([&] { OnDescended(node, height, child, key); });
 }
 
 void StepRecorder::Reached(const Node& node, int32_t height, const AnsiString& key) noexcept {
+  NodeNumbering::Reached(node, height, key);
   Guarded([&] { OnReached(node, height, key); });
 }
 
@@ -126,6 +99,7 @@ void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
 
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
+  named_.insert(&node);
   const bool climb = !descending_ && !made_.empty();
   Step(node);
   const Node* next = node.Ptr[child];
@@ -140,6 +114,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
 }
 
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
+  named_.insert(&node);
   const bool climb = !descending_ && !made_.empty();
   Step(node);
   descending_ = false;
@@ -161,6 +136,7 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
+  named_.insert(&node);
   const std::size_t id = Id(node);
   const AnsiString& key = node.Value[slot];
   const bool moved = slot == 0 && !node.Value[1].empty();
@@ -203,6 +179,8 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
     frames_.pop_back();  // the placement inside the full node is part of the split
     changed_ = false;    // and its picture is the split's
   }
+  named_.insert(&node);
+  named_.insert(&fresh);
   made_.push_back({&fresh, height_});
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
@@ -224,6 +202,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
 }
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
+  named_.insert(&root);
   made_.push_back({root_, levels - 1});  // the old root, until the new one links it
   root_ = &root;
   const std::size_t id = Id(root);
@@ -256,45 +235,47 @@ void StepRecorder::Settle() {
   if (!changed_) {
     return;
   }
-  std::vector<NodeView> view;
-  Picture picture = TakePicture(view);
-  Difference(previous_, view, picture);
-  pictures_.push_back(std::move(picture));
-  previous_ = std::move(view);
+  pictures_.push_back(TakePicture());
   changed_ = false;
 }
 
-Picture StepRecorder::TakePicture(std::vector<NodeView>& view) {
-  view = ViewTree(*tree_, *ids_);
+Picture StepRecorder::TakePicture() {
   Picture picture;
   picture.levels = tree_->Levels;
-  picture.empty = view.empty();
-  picture.root = view.empty() ? 0 : view.front().id;
-  std::vector<bool> shown;
-  const auto show = [&shown](std::size_t id) {
-    if (id >= shown.size()) {
-      shown.resize(id + 1, false);
-    }
-    const bool already = shown[id];
-    shown[id] = true;
-    return !already;
-  };
-  for (const NodeView& node : view) {
-    show(node.id);
+  picture.empty = tree_->Root == nullptr;
+  if (pictures_.empty()) {
+    picture.root = views_->Root().value_or(0);
+    return picture;
   }
-  for (const Made& made : made_) {
-    const std::size_t id = Id(*made.node);
-    if (id < shown.size() && shown[id]) {
-      continue;
+  NodeViews::Refreshed refreshed = views_->Refresh(*tree_, *ids_, named_, made_);
+  picture.root = views_->Root().value_or(0);
+  picture.loose = std::move(refreshed.unlinked);
+  for (NodeViews::Change& change : refreshed.changes) {
+    if (change.before.has_value()) {
+      picture.earlier.push_back(*change.before);
+    } else {
+      picture.added.push_back(change.id);
     }
-    picture.loose.push_back(id);
-    for (NodeView& below : ViewTree(made.node, made.height, *ids_)) {
-      if (show(below.id)) {
-        view.push_back(std::move(below));
-      }
-    }
+    started_.try_emplace(change.id, std::move(change.before));
+  }
+  for (NodeView& view : refreshed.dropped) {
+    picture.earlier.push_back(std::move(view));
   }
   return picture;
+}
+
+std::vector<std::pair<std::size_t, Mark>> StepRecorder::Marks() const {
+  std::vector<std::pair<std::size_t, Mark>> marks;
+  for (const auto& [id, before] : started_) {
+    const NodeView* now = views_->Of(id);
+    if (!before.has_value()) {
+      marks.emplace_back(id, Mark::kMade);
+    } else if (now != nullptr && !(*now == *before)) {
+      marks.emplace_back(id, Mark::kChanged);
+    }
+  }
+  std::sort(marks.begin(), marks.end());
+  return marks;
 }
 
 Frame& StepRecorder::AddFrame(std::string sentence, bool changes) {

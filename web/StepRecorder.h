@@ -3,12 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tree/Tree.h"
+#include "web/Mark.h"
 #include "web/NodeNumbering.h"
+#include "web/NodeViews.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
 
@@ -22,17 +28,19 @@ namespace vornal {
 // Frames of a descent show the picture before them; a placement, split or
 // growth shows the tree after it. A split or growth is pictured at once; a
 // placement when the next call comes (or at Finish), which is how the
-// placement inside a split is left out. The recorder
-// numbers new nodes as NodeNumbering does. It catches a lack of memory
+// placement inside a split is left out. A picture views again only the
+// nodes that the calls so far named (NodeViews), and keeps `views` current.
+// The recorder numbers new nodes as NodeNumbering does. It catches a lack of memory
 // rather than throw into the tree: Failed() then says the frames are not
 // whole.
 class StepRecorder : public NodeNumbering {
  public:
-  // Watches `tree`, whose nodes `ids` numbers and whose texts go to
-  // `written`, for an insertion of `key` (pictures taken) or, with
-  // `lookUp`, a look-up of it (no pictures: the tree does not change).
-  StepRecorder(Tree& tree, NodeIds& ids, const std::ostringstream& written, AnsiString key,
-               bool lookUp);
+  // Watches `tree`, whose nodes `ids` numbers, `views` holds as they are
+  // now and whose texts go to `written`, for an insertion of `key`
+  // (pictures taken, and what it changes kept in `undo`) or, with `lookUp`,
+  // a look-up of it (no pictures: the tree does not change).
+  StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views, const std::ostringstream& written,
+               AnsiString key, bool lookUp, StepUndo* undo = nullptr);
   StepRecorder(const StepRecorder&) = delete;
   StepRecorder& operator=(const StepRecorder&) = delete;
   ~StepRecorder() override;
@@ -45,16 +53,13 @@ class StepRecorder : public NodeNumbering {
   void Grew(const Node& root, int32_t levels) noexcept override;
   void Searched(const Node& leaf, int32_t slot) noexcept override;
 
-  // Stops watching and takes the last picture; the view of the tree before
-  // the step and after it are then Before() and After().
+  // Stops watching and takes the last picture.
   void Finish();
 
   [[nodiscard]] std::vector<Frame>& Frames() { return frames_; }
   [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
-  [[nodiscard]] const std::vector<NodeView>& Before() const { return before_; }
-  [[nodiscard]] const std::vector<NodeView>& After() const { return previous_; }
-  // Hands over the view after the step, leaving After() empty.
-  [[nodiscard]] std::vector<NodeView> TakeAfter() { return std::move(previous_); }
+  // The nodes that the insertion made or changed, by number.
+  [[nodiscard]] std::vector<std::pair<std::size_t, Mark>> Marks() const;
   // The nodes the descents passed, Root first, the last descent's end last.
   [[nodiscard]] const std::vector<std::size_t>& Path() const { return path_; }
   // The key slot of the leaf that a look-up matched, or -1.
@@ -81,8 +86,8 @@ class StepRecorder : public NodeNumbering {
 
   // Takes the picture that a change since the last one is waiting for.
   void Settle();
-  // The view of the tree now, with the unlinked new nodes and what lies below them.
-  Picture TakePicture(std::vector<NodeView>& view);
+  // The picture now, as the change from the last one.
+  Picture TakePicture();
   // Adds a frame showing the picture now, or with `changes` the one the
   // next Settle takes; returns it.
   Frame& AddFrame(std::string sentence, bool changes);
@@ -92,13 +97,8 @@ class StepRecorder : public NodeNumbering {
   std::string NewText();
   std::size_t Id(const Node& node);
 
-  // A node that may stand unlinked: one a split made, or the old root.
-  struct Made {
-    const Node* node;
-    int32_t height;
-  };
-
   Tree* tree_;
+  NodeViews* views_;
   const std::ostringstream* written_;
   std::size_t textSeen_;
   AnsiString key_;
@@ -111,11 +111,12 @@ class StepRecorder : public NodeNumbering {
   std::size_t placedFrame_ = SIZE_MAX;  // the frame of the last placement, if it was the last
   const Node* placedNode_ = nullptr;
   std::vector<std::size_t> path_;
-  std::vector<Made> made_;
+  std::vector<NodeViews::Loose> made_;     // the nodes that may stand unlinked
+  std::unordered_set<const Node*> named_;  // the nodes the calls named
+  // The view before the step of each node that changed, none for a new one.
+  std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   std::vector<Frame> frames_;
   std::vector<Picture> pictures_;
-  std::vector<NodeView> before_;
-  std::vector<NodeView> previous_;
 };
 
 }  // namespace vornal

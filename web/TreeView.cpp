@@ -1,26 +1,45 @@
 #include "web/TreeView.h"
 
-#include "tree/ReachableNodes.h"
-
 namespace vornal {
 
 namespace {
 
-// What child slot `slot` of `listed` holds; `ids` has the number of each
-// listed node by its position in the walk's list.
-SlotView ViewSlot(const ReachableNode& listed, std::size_t slot,
-                  const std::vector<std::size_t>& ids) {
-  const std::size_t child = listed.child[slot];
-  if (child == ReachableNode::kNullChild) {
+// What child slot `slot` of `node` holds when the descents do, or do not,
+// select it; `childId()` numbers the child it leads to.
+template <typename ChildId>
+SlotView ViewSlot(const Node& node, std::size_t slot, bool selected, ChildId childId) {
+  if (!selected) {
+    return {node.Ptr[slot] == nullptr ? SlotKind::kEmpty : SlotKind::kNotSelected};
+  }
+  if (node.Ptr[slot] == nullptr) {
     return {SlotKind::kMissing};
   }
-  if (child == ReachableNode::kNotSelected) {
-    return {listed.node->Ptr[slot] == nullptr ? SlotKind::kEmpty : SlotKind::kNotSelected};
-  }
-  return {SlotKind::kChild, ids[child]};
+  return {SlotKind::kChild, childId()};
+}
+
+// The view of `node` without its child slots.
+NodeView ViewKeys(const Node& node, std::size_t id, int32_t height, bool isLeaf) {
+  NodeView view;
+  view.id = id;
+  view.height = height;
+  view.isLeaf = isLeaf;
+  view.keys = node.Value;
+  view.data = node.Data;
+  return view;
 }
 
 }  // namespace
+
+NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids) {
+  NodeView view = ViewKeys(node, ids.IdOf(&node), height, node.IsLeaf || height <= 0);
+  const int32_t keys = ChoiceKeys(node);
+  for (std::size_t slot = 0; slot < view.slots.size(); ++slot) {
+    const auto at = static_cast<int32_t>(slot);
+    const bool selected = !view.isLeaf && at <= keys && !ChildRange(node, at, keys, range).Empty();
+    view.slots[slot] = ViewSlot(node, slot, selected, [&] { return ids.IdOf(node.Ptr[slot]); });
+  }
+  return view;
+}
 
 std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids) {
   return ViewTree(tree.Root, tree.Levels, ids);
@@ -39,14 +58,12 @@ std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids) {
   views.reserve(nodes.size());
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     const ReachableNode& listed = nodes[i];
-    NodeView& view = views.emplace_back();
-    view.id = numbers[i];
-    view.height = listed.height;
-    view.isLeaf = listed.isLeaf;
-    view.keys = listed.node->Value;
-    view.data = listed.node->Data;
+    NodeView& view =
+        views.emplace_back(ViewKeys(*listed.node, numbers[i], listed.height, listed.isLeaf));
     for (std::size_t slot = 0; slot < view.slots.size(); ++slot) {
-      view.slots[slot] = ViewSlot(listed, slot, numbers);
+      const std::size_t child = listed.child[slot];
+      view.slots[slot] = ViewSlot(*listed.node, slot, child != ReachableNode::kNotSelected,
+                                  [&] { return numbers[child]; });
     }
   }
   return views;

@@ -7,6 +7,7 @@
 
 #include "tree/AnsiString.h"
 #include "tree/Node.h"
+#include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
 
@@ -43,6 +44,9 @@ struct NodeView {
   bool operator==(const NodeView&) const = default;
 };
 
+// The view of `node`, of height `height`, when the descents carry `range`
+// to it: a child slot is a child only if its part of the range holds a key.
+NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids);
 // The reachable nodes of `tree` in the order of ReachableNodes (depth first,
 // leaves in key order), numbered by `ids`.
 std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);

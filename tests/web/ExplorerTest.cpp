@@ -19,9 +19,10 @@ constexpr const char* kSeedText =
 
 // Each node of the current view with its mark: "<view line> [changed]" or "[made]".
 Lines MarkedLines(const Explorer& explorer) {
-  Lines lines = ViewLines(explorer.Nodes());
+  const std::vector<NodeView> nodes = explorer.Nodes();
+  Lines lines = ViewLines(nodes);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Mark mark = explorer.Marks()[i];
+    const Mark mark = explorer.MarkOf(nodes[i].id);
     lines[i] += mark == Mark::kMade ? " [made]" : mark == Mark::kChanged ? " [changed]" : "";
   }
   return lines;
@@ -32,7 +33,7 @@ TEST(Explorer, StartsFromTheSampleTreeWithTheConsolesTexts) {
   EXPECT_EQ(explorer.Text(), kSeedText);
   EXPECT_EQ(explorer.Levels(), 3);
   EXPECT_EQ(explorer.Nodes().size(), 14u);
-  EXPECT_EQ(explorer.Marks(), std::vector<Mark>(14, Mark::kNone));
+  EXPECT_TRUE(explorer.Marks().empty());
   EXPECT_EQ(explorer.Step(), 0u);
   EXPECT_EQ(explorer.Steps(), 0u);
 }

@@ -59,6 +59,18 @@ std::size_t Records(const Lines& picture) {
   return records;
 }
 
+// What the page shows of `explorer`: the state without the nodes that
+// changed since it was last read, and the tree as drawn.
+std::string Shown(const Explorer& explorer) {
+  const std::string json = StateJson(explorer);
+  std::string shown =
+      json.substr(0, json.find(",\"nodes\":")) + json.substr(json.find(",\"marks\":"));
+  for (const std::string& line : ViewLines(explorer.Nodes())) {
+    shown += "\n" + line;
+  }
+  return shown;
+}
+
 Lines Sorted(Lines lines) {
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -229,7 +241,7 @@ TEST(SubSteps, AnInsertionThatRunsOutOfMemoryMakesNoStep) {
     for (const char* key : c.before) {
       explorer.Insert(key, 1);
     }
-    const std::string shown = StateJson(explorer);
+    const std::string shown = Shown(explorer);
     std::size_t failures = 0;
     for (std::size_t k = 1;; ++k) {
       AnsiString key(c.key);
@@ -241,7 +253,7 @@ TEST(SubSteps, AnInsertionThatRunsOutOfMemoryMakesNoStep) {
       }
       ++failures;
       ASSERT_EQ(outcome, Explorer::Outcome::kOutOfMemory) << c.key << ", allocation " << k;
-      ASSERT_EQ(StateJson(explorer), shown) << c.key << ", allocation " << k;
+      ASSERT_EQ(Shown(explorer), shown) << c.key << ", allocation " << k;
     }
     EXPECT_GT(failures, 0u) << c.key;
     EXPECT_EQ(explorer.Steps(), c.before.size() + 1) << c.key;

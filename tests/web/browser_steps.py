@@ -38,6 +38,13 @@ def roles(highlight):
     return {int(node): role for node, role in highlight["nodes"].items()}
 
 
+def logged_steps(page):
+    """Opens the fold of the last line of the log; its sub-steps' sentences."""
+    page.driver.find_element(page.by.CSS_SELECTOR, "#log > li:last-child summary").click()
+    return page.js("return [...document.querySelectorAll('#log > li:last-child .sub-steps li')]"
+                   ".map((li) => li.textContent)")
+
+
 def check_leaf_split(page, checks, out_dir):
     page.click("start-samples")
     page.insert("Zed", 7)
@@ -45,8 +52,7 @@ def check_leaf_split(page, checks, out_dir):
     checks.equal("after an insertion the page shows its result", result["position"], 9)
     checks.equal("and the key field is cleared", page.js(
         "return document.getElementById('insert-key').value"), "")
-    logged = page.js("return [...document.querySelectorAll('#log > li:last-child .sub-steps li')]"
-                     ".map((li) => li.textContent)")
+    logged = logged_steps(page)
     checks.equal("the log folds the nine sub-steps under the insertion", len(logged), 9)
     seen = []
     for _ in range(9):
@@ -88,7 +94,7 @@ def check_root_growth(page, checks):
     page.click("start-samples")
     page.insert("A5", 1)
     page.insert("A4", 2)
-    frames = page.js("return document.querySelectorAll('#log > li:last-child .sub-steps li').length")
+    frames = len(logged_steps(page))
     growth = None
     for _ in range(frames):
         page.click("back")

@@ -4,29 +4,32 @@
 // after the step with the changes of every later picture taken back.
 "use strict";
 (function (vornal) {
-  // The ids of the children that a node's slots lead to.
-  const childIds = (node) => node.slots.filter((slot) => typeof slot === "number");
-
   // The nodes of `byId` in the order of the drawing: depth first from
   // `root`, children in slot order (so leaves in key order), then each
-  // loose node with what lies below it. A loop, not a call per level.
-  function ordered(byId, root, loose) {
+  // loose node with what lies below it. A loop, not a call per level, and
+  // no list made per node: it runs over every node of each state.
+  vornal.drawnNodes = function drawnNodes(byId, root, loose) {
     const nodes = [];
     const seen = new Set();
-    for (const start of root === null ? loose : [root, ...loose]) {
-      const stack = [start];
+    const stack = [];
+    const starts = root === null ? loose : [root].concat(loose);
+    for (const start of starts) {
+      stack.push(start);
       while (stack.length > 0) {
         const id = stack.pop();
+        if (seen.has(id)) continue;
         const node = byId.get(id);
-        if (node === undefined || seen.has(id)) continue;
+        if (node === undefined) continue;
         seen.add(id);
         nodes.push(node);
-        const children = childIds(node);
-        for (let i = children.length - 1; i >= 0; i--) stack.push(children[i]);
+        const slots = node.slots;
+        for (let i = slots.length - 1; i >= 0; i--) {
+          if (typeof slots[i] === "number") stack.push(slots[i]);
+        }
       }
     }
     return nodes;
-  }
+  };
 
   const unmarked = (node) => (node.mark === "" ? node : { ...node, mark: "" });
 
@@ -50,7 +53,7 @@
       step: state.step,
       steps: state.steps,
       text: "",
-      nodes: ordered(byId, picture.root, picture.loose),
+      nodes: vornal.drawnNodes(byId, picture.root, picture.loose),
     };
     cache.set(index, tree);
     return tree;

@@ -23,7 +23,8 @@
   }
 
   // Adds a line for `action`; `texts` are the level texts it wrote, `steps`
-  // the sentences of its sub-steps.
+  // the sentences of its sub-steps, listed when the fold is first opened
+  // (a tall tree's insertion has tens of thousands of them).
   vornal.logAction = function logAction(action, texts = [], steps = []) {
     const item = document.createElement("li");
     if (steps.length > 0) {
@@ -32,11 +33,18 @@
       summary.textContent = action;
       const list = document.createElement("ol");
       list.className = "sub-steps";
-      for (const sentence of steps) {
-        const line = document.createElement("li");
-        line.textContent = sentence;
-        list.append(line);
-      }
+      let listed = false;
+      const listSteps = () => {
+        if (listed) return;
+        listed = true;
+        for (const sentence of steps) {
+          const line = document.createElement("li");
+          line.textContent = sentence;
+          list.append(line);
+        }
+      };
+      summary.addEventListener("click", listSteps); // before it opens, by pointer or key
+      folded.addEventListener("toggle", listSteps);
       folded.append(summary, list);
       item.append(folded);
     } else {

@@ -20,12 +20,20 @@
   vornal.timings = [];
   const timingsKept = 100;
 
-  function recordCount(nodes) {
-    let count = 0;
-    for (const node of nodes) {
-      if (node.leaf) count += (node.keys[0] !== null) + (node.keys[1] !== null);
+  // The records and leaves of a picture, counted once per picture.
+  const counts = new WeakMap();
+  function countsOf(picture) {
+    if (!counts.has(picture)) {
+      let records = 0;
+      let leaves = 0;
+      for (const node of picture.nodes) {
+        if (!node.leaf) continue;
+        leaves += 1;
+        records += (node.keys[0] !== null) + (node.keys[1] !== null);
+      }
+      counts.set(picture, { records, leaves });
     }
-    return count;
+    return counts.get(picture);
   }
 
   // What is shown now: the picture, its highlight (null for a step's
@@ -47,8 +55,9 @@
     if (state.step === 0) {
       return startSamples ? "The start: the ten sample records." : "The start: an empty tree.";
     }
-    const made = state.nodes.filter((node) => node.mark === "made").length;
-    const changed = state.nodes.filter((node) => node.mark === "changed").length;
+    const marks = Object.values(state.marks);
+    const made = marks.filter((mark) => mark === "made").length;
+    const changed = marks.filter((mark) => mark === "changed").length;
     return `After step ${state.step}: the insertion made ${made} and changed ${changed} nodes.`;
   }
 
@@ -60,14 +69,13 @@
     vornal.view.show(picture, highlight);
     $("step-sentence").textContent = sentence;
     const drawMs = performance.now() - started;
-    const count = recordCount(picture.nodes);
+    const { records: count, leaves } = countsOf(picture);
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
     vornal.timings.push(timing);
     if (vornal.timings.length > timingsKept) vornal.timings.shift();
     requestAnimationFrame(() =>
       setTimeout(() => (timing.shownMs = performance.now() - actionStart), 0),
     );
-    const leaves = picture.nodes.filter((node) => node.leaf).length;
     $("tree-status").textContent =
       `${count} records in ${leaves} leaves, ${picture.nodes.length} nodes, ` +
       `levels ${picture.levels}. Last action: ${treeMs.toFixed(1)} ms in the tree, ` +
@@ -405,7 +413,7 @@
   // level every second one), random or ascending ones not (2,000 random
   // keys make about 23 levels, ascending 9).
   function grownTall() {
-    return state.levels > 2 + 3 * Math.log2(Math.max(recordCount(state.nodes), 1));
+    return state.levels > 2 + 3 * Math.log2(Math.max(countsOf(state).records, 1));
   }
 
   // Builds the tree that the address `hash` holds and names what it could

@@ -34,22 +34,60 @@
   // Gives each frame of an answer its highlight as the view takes it
   // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
   // and the roles of the path's nodes ("path", the last "current") under
-  // those the frame gives.
+  // those the frame gives. Each is made when first asked for, from the
+  // nearest path made before it: a tall tree's insertion has tens of
+  // thousands of frames, each with a path hundreds of nodes long.
   function withHighlights(answer) {
-    let path = [];
-    for (const frame of answer.frames) {
-      path = path.slice(0, path.length - frame.up).concat(frame.down);
-      const nodes = {};
-      path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
-      Object.assign(nodes, frame.nodes);
-      frame.highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+    const frames = answer.frames;
+    const paths = [];
+    function pathOf(index) {
+      let known = index;
+      while (known >= 0 && paths[known] === undefined) known--;
+      let path = known >= 0 ? paths[known] : [];
+      for (let i = known + 1; i <= index; i++) {
+        path = path.slice(0, path.length - frames[i].up).concat(frames[i].down);
+        paths[i] = path;
+      }
+      return path;
     }
+    frames.forEach((frame, index) => {
+      let highlight = null;
+      Object.defineProperty(frame, "highlight", {
+        get() {
+          if (highlight === null) {
+            const path = pathOf(index);
+            const nodes = {};
+            path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
+            Object.assign(nodes, frame.nodes);
+            highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+          }
+          return highlight;
+        },
+      });
+    });
+    return answer;
+  }
+
+  // Each state holds only the nodes that changed since the last one read
+  // (web/ExplorerJson.h): `known` keeps every node sent, by id, as it came
+  // (unmarked), and the state gets the nodes drawn from its root, in the
+  // order of the drawing. A node that did not change is the same object from
+  // one state to the next; a marked one is a copy with its mark.
+  function withNodes(answer, known) {
+    for (const id of answer.gone) known.delete(id);
+    for (const node of answer.nodes) known.set(node.id, node);
+    const drawn = vornal.drawnNodes(known, answer.root, []);
+    answer.nodes = drawn.map((node) => {
+      const mark = answer.marks[node.id];
+      return mark === undefined ? node : { ...node, mark };
+    });
     return answer;
   }
 
   // Loads the module; resolves to the tree's calls.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
+    const known = new Map();
     const record = (call) => (bytes, data) =>
       withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
@@ -64,7 +102,7 @@
       goTo: (step) => {
         if (module._explorer_go_to(step) === 0) throw new Error("the tree module ran out of memory");
       },
-      state: () => withHighlights(jsonAt(module, module._explorer_state())),
+      state: () => withHighlights(withNodes(jsonAt(module, module._explorer_state()), known)),
       lookup: (bytes) =>
         withBytes(module, bytes, (p, n) => withHighlights(jsonAt(module, module._explorer_lookup(p, n)))),
       shownKey: (bytes) =>

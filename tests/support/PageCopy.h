@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/ViewText.h"
+#include "web/Explorer.h"
+
+namespace vornal {
+
+// The nodes that the page holds, kept as it keeps them: from each state it
+// reads, the nodes that changed put in and those gone taken out.
+class PageCopy {
+ public:
+  // Reads the state as the page does, and tells the explorer so.
+  void Read(Explorer& explorer) {
+    const NodeViews& views = explorer.Views();
+    for (const std::size_t id : views.Unread()) {
+      if (const NodeView* view = views.Of(id)) {
+        nodes_.insert_or_assign(id, *view);
+      } else {
+        nodes_.erase(id);
+      }
+    }
+    root_ = views.Root();
+    explorer.ViewsRead();
+  }
+
+  // The lines (ViewText.h) of the nodes that the child slots lead to from
+  // the root, each once, depth first: the nodes the page draws.
+  [[nodiscard]] std::vector<std::string> Drawn() const {
+    std::vector<std::string> lines;
+    std::map<std::size_t, bool> seen;
+    std::vector<std::size_t> stack;
+    if (root_.has_value()) {
+      stack.push_back(*root_);
+    }
+    while (!stack.empty()) {
+      const std::size_t id = stack.back();
+      stack.pop_back();
+      const auto found = nodes_.find(id);
+      if (found == nodes_.end() || seen[id]) {
+        continue;
+      }
+      seen[id] = true;
+      lines.push_back(ViewLine(found->second));
+      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
+        if (found->second.slots[slot].kind == SlotKind::kChild) {
+          stack.push_back(found->second.slots[slot].child);
+        }
+      }
+    }
+    return lines;
+  }
+
+ private:
+  std::map<std::size_t, NodeView> nodes_;
+  std::optional<std::size_t> root_;
+};
+
+}  // namespace vornal

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/PageCopy.h"
+#include "tests/support/QuietTree.h"
+#include "tests/support/TestKeys.h"
+#include "tests/support/ViewText.h"
+#include "web/Explorer.h"
+#include "web/NodeNumbering.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Each step shown views again only the nodes it named; after every step the
+// view equals a view of the whole tree, made by the same insertions into a
+// tree of its own, and so does the page's copy, fed only what changed. Every
+// few steps the explorer goes back, taking insertions back, and forward
+// again: the tree it goes back to is the one those steps made.
+TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
+  struct KeysCase {
+    const char* what;
+    std::vector<std::string> keys;
+  };
+  const KeysCase cases[] = {
+      {"ascending", SortedKeys(200, true)},
+      {"descending", SortedKeys(120, false)},
+      {"one key repeated", std::vector<std::string>(60, "same")},
+      {"three keys repeated", MixedKeys(200, 3)},
+      {"few keys repeated", MixedKeys(300, 40)},
+      {"mostly distinct", MixedKeys(540, 5000)},  // the last half-way back passes 256 steps
+  };
+  for (const KeysCase& c : cases) {
+    Explorer explorer(Explorer::Start::kEmpty);
+    QuietTree model;
+    NodeIds ids;
+    PageCopy page;
+    std::vector<Lines> history{{}};  // the whole view after each step, the start's first
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      explorer.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
+      NodeNumbering numbering(ids);
+      model.tree.Watch(&numbering);
+      model.tree.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
+      model.tree.Watch(nullptr);
+      const Lines whole = ViewLines(ViewTree(model.tree, ids));
+      history.push_back(whole);
+      ASSERT_EQ(ViewLines(explorer.Nodes()), whole) << c.what << ", step " << i + 1;
+      if (i % 7 == 6) {
+        const std::size_t back = i % 14 == 6 ? i - 3 : i / 2;
+        explorer.GoTo(back);
+        ASSERT_EQ(ViewLines(explorer.Nodes()), history[back]) << c.what << ", back to " << back;
+        page.Read(explorer);
+        ASSERT_EQ(page.Drawn(), history[back]) << c.what << ", back to " << back;
+        explorer.GoTo(i + 1);
+      }
+      page.Read(explorer);
+      ASSERT_EQ(page.Drawn(), whole) << c.what << ", step " << i + 1;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace vornal

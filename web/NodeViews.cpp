@@ -1,0 +1,200 @@
+#include "web/NodeViews.h"
+
+#include <utility>
+
+namespace vornal {
+
+std::vector<NodeViews::Change> NodeViews::ViewAll(const Tree& tree, NodeIds& ids) {
+  std::vector<Change> changes;
+  std::vector<bool> seen(views_.size(), false);
+  for (NodeView& view : ViewTree(tree, ids)) {
+    if (view.id < seen.size()) {
+      seen[view.id] = true;
+    }
+    Set(std::move(view), changes);
+  }
+  for (std::size_t id = 0; id < seen.size(); ++id) {
+    if (!seen[id]) {
+      Forget(id, changes);
+    }
+  }
+  root_ = tree.Root == nullptr ? std::nullopt : std::optional(ids.IdOf(tree.Root));
+  return changes;
+}
+
+NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
+                                        const std::unordered_set<const Node*>& named,
+                                        const std::vector<Loose>& loose) {
+  Refreshed refreshed;
+  std::unordered_set<const Node*> walked;
+  if (tree.Root != nullptr) {
+    root_ = ids.IdOf(tree.Root);
+    Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, refreshed.changes);
+  }
+  for (const Loose& node : loose) {
+    if (!walked.contains(node.node)) {
+      refreshed.unlinked.push_back(ids.IdOf(node.node));
+      Walk(*node.node, node.height, KeyRange{}, named, walked, ids, refreshed.changes);
+    }
+  }
+  refreshed.dropped = Dropped(refreshed.changes, walked, ids);
+  return refreshed;
+}
+
+std::vector<NodeView> NodeViews::Dropped(const std::vector<Change>& changes,
+                                         const std::unordered_set<const Node*>& walked,
+                                         NodeIds& ids) const {
+  std::unordered_set<std::size_t> linked;
+  for (const Node* node : walked) {
+    for (const SlotView& slot : Of(ids.IdOf(node))->slots) {
+      if (slot.kind == SlotKind::kChild) {
+        linked.insert(slot.child);
+      }
+    }
+  }
+  std::vector<NodeView> dropped;
+  std::vector<bool> seen;
+  for (const Change& change : changes) {
+    if (!change.before.has_value()) {
+      continue;
+    }
+    for (const SlotView& slot : change.before->slots) {
+      if (slot.kind == SlotKind::kChild && !linked.contains(slot.child)) {
+        Below(slot.child, seen, dropped);
+      }
+    }
+  }
+  return dropped;
+}
+
+void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const {
+  std::vector<std::size_t> stack{id};
+  while (!stack.empty()) {
+    const std::size_t next = stack.back();
+    stack.pop_back();
+    const NodeView* view = Of(next);
+    if (next >= seen.size()) {
+      seen.resize(next + 1, false);
+    }
+    if (view == nullptr || seen[next]) {
+      continue;
+    }
+    seen[next] = true;
+    out.push_back(*view);
+    // Pushed from the last slot down, so that slot 0 is taken first.
+    for (std::size_t slot = view->slots.size(); slot-- > 0;) {
+      if (view->slots[slot].kind == SlotKind::kChild) {
+        stack.push_back(view->slots[slot].child);
+      }
+    }
+  }
+}
+
+void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
+                     const std::unordered_set<const Node*>& named,
+                     std::unordered_set<const Node*>& walked, NodeIds& ids,
+                     std::vector<Change>& changes) {
+  struct Pending {
+    const Node* node;
+    int32_t height;
+    KeyRange range;
+  };
+  std::vector<Pending> stack{{&start, height, range}};
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    if (!walked.insert(next.node).second) {
+      continue;
+    }
+    NodeView view = ViewNode(*next.node, next.height, next.range, ids);
+    const bool leaf = view.isLeaf;
+    Set(std::move(view), changes);
+    if (leaf) {
+      continue;
+    }
+    // Pushed from the last slot down, so that slot 0 is walked first.
+    const Node& node = *next.node;
+    const int32_t keys = ChoiceKeys(node);
+    for (int32_t slot = keys; slot >= 0; --slot) {
+      const KeyRange childRange = ChildRange(node, slot, keys, next.range);
+      const Node* child = node.Ptr[slot];
+      if (!childRange.Empty() && child != nullptr && named.contains(child)) {
+        stack.push_back({child, next.height - 1, childRange});
+      }
+    }
+  }
+}
+
+bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
+                        const std::unordered_set<const Node*>& named, std::size_t count) {
+  std::vector<Change> changes;
+  for (std::size_t id = count; id < views_.size(); ++id) {
+    Forget(id, changes);
+  }
+  const Refreshed refreshed = Refresh(tree, ids, named, {});
+  for (const Change& change : refreshed.changes) {
+    for (const SlotView& slot : Of(change.id)->slots) {
+      if (slot.kind == SlotKind::kChild && Of(slot.child) == nullptr) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+const NodeView* NodeViews::Of(std::size_t id) const {
+  return id < views_.size() && views_[id].has_value() ? &*views_[id] : nullptr;
+}
+
+std::vector<NodeView> NodeViews::Drawn() const {
+  std::vector<NodeView> drawn;
+  if (root_.has_value()) {
+    std::vector<bool> seen;
+    Below(*root_, seen, drawn);
+  }
+  return drawn;
+}
+
+void NodeViews::Read() {
+  for (const std::size_t id : unread_) {
+    isUnread_[id] = false;
+  }
+  unread_.clear();
+}
+
+void NodeViews::Set(NodeView view, std::vector<Change>& changes) {
+  const std::size_t id = view.id;
+  if (id >= views_.size()) {
+    views_.resize(id + 1);
+  }
+  std::optional<NodeView>& slot = views_[id];
+  if (slot.has_value() && *slot == view) {
+    return;
+  }
+  // Noted as unread and as a change before it is made, so that a lack of
+  // memory leaves at most a node sent again, never a change unsent.
+  MarkUnread(id);
+  changes.push_back({id, std::move(slot)});
+  slot = std::move(view);
+}
+
+void NodeViews::MarkUnread(std::size_t id) {
+  if (id >= isUnread_.size()) {
+    isUnread_.resize(id + 1, false);
+  }
+  if (!isUnread_[id]) {
+    unread_.push_back(id);
+    isUnread_[id] = true;
+  }
+}
+
+void NodeViews::Forget(std::size_t id, std::vector<Change>& changes) {
+  if (!views_[id].has_value()) {
+    return;
+  }
+  MarkUnread(id);
+  changes.push_back({id, std::move(views_[id])});
+  views_[id].reset();
+}
+
+}  // namespace vornal

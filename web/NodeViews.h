@@ -1,0 +1,104 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "tree/Node.h"
+#include "tree/Tree.h"
+#include "web/NodeIds.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+
+// The view of each node of one tree by its number, kept current as the tree
+// grows without viewing all of it again after every change, and the numbers
+// whose view changed since the page last read them.
+//
+// A node's view depends only on the node and on the key range that the
+// descents carry to it. An insertion changes only nodes that it names to its
+// watcher (those its descents pass, and those it places into, splits or
+// makes), and the range of no other node: a split hands each moved child
+// the range it had. So viewing again the named nodes that a walk from Root
+// reaches through named nodes keeps every view current. Views of nodes that
+// no walk reaches any more may stay behind; Drawn() never reaches them.
+class NodeViews {
+ public:
+  // A node whose view changed, with the view it had before, if any.
+  struct Change {
+    std::size_t id;
+    std::optional<NodeView> before;
+  };
+  // A node that may stand outside the walk from Root: a node that a split
+  // made and nothing links in yet, or the old root before the new one does.
+  struct Loose {
+    const Node* node;
+    int32_t height;
+  };
+
+  // What one Refresh changed.
+  struct Refreshed {
+    std::vector<Change> changes;
+    std::vector<std::size_t> unlinked;  // the loose nodes that the walk from Root missed
+    // The views, unchanged, of the nodes that a changed child slot led to and
+    // no node viewed again leads to now, with what lies below them.
+    std::vector<NodeView> dropped;
+  };
+
+  // Views every node reachable in `tree` anew and forgets all others.
+  std::vector<Change> ViewAll(const Tree& tree, NodeIds& ids);
+  // Views again the nodes of `named` that a walk from Root through named
+  // nodes reaches, then each node of `loose` that walk missed, with the
+  // named nodes below it.
+  Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
+                    const std::vector<Loose>& loose);
+
+  // Views again after insertions were taken back: forgets the views of the
+  // nodes numbered from `count` on, which those insertions made, and views
+  // again the nodes of `named`, those their descents passed or ended at, as
+  // Refresh does. False when a child slot then leads to a node with no view
+  // (one that only such an insertion had cut off): ViewAll must mend it.
+  bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
+               std::size_t count);
+
+  // The view of node `id`, or null if it has none.
+  [[nodiscard]] const NodeView* Of(std::size_t id) const;
+  // The number of Root, or none for an empty tree.
+  [[nodiscard]] std::optional<std::size_t> Root() const { return root_; }
+  // The views that a walk from Root by the child slots reaches, each once,
+  // depth first with children in slot order: the order of ViewTree.
+  [[nodiscard]] std::vector<NodeView> Drawn() const;
+  // The numbers whose view changed, came or went since the last Read().
+  [[nodiscard]] const std::vector<std::size_t>& Unread() const { return unread_; }
+  void Read();
+
+ private:
+  // Gives node `id` `view`, noting a change.
+  void Set(NodeView view, std::vector<Change>& changes);
+  // Notes that node `id` changed since the last Read().
+  void MarkUnread(std::size_t id);
+  // Takes the view of node `id` away, noting a change.
+  void Forget(std::size_t id, std::vector<Change>& changes);
+  // Views again `start`, of `height` and receiving `range`, and the named
+  // nodes below it, skipping those in `walked`.
+  void Walk(const Node& start, int32_t height, KeyRange range,
+            const std::unordered_set<const Node*>& named, std::unordered_set<const Node*>& walked,
+            NodeIds& ids, std::vector<Change>& changes);
+  // The views that the child slots of the changed nodes led to before and
+  // no walked node leads to now, with those below them (Refreshed::dropped).
+  [[nodiscard]] std::vector<NodeView> Dropped(const std::vector<Change>& changes,
+                                              const std::unordered_set<const Node*>& walked,
+                                              NodeIds& ids) const;
+  // Appends the views that the child slots lead to from `id` down, each
+  // once, depth first with children in slot order, `id` first.
+  void Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const;
+
+  std::vector<std::optional<NodeView>> views_;  // by node number
+  std::optional<std::size_t> root_;
+  std::vector<std::size_t> unread_;
+  std::vector<bool> isUnread_;  // by node number
+};
+
+}  // namespace vornal
