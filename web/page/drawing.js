@@ -122,7 +122,8 @@
   }
 
   // The class of a key cell holding `key` (null for none) in the role `role`.
-  const cellClass = (key, role) => "cell" + (key === null ? " empty" : "") + (role ? " " + role : "");
+  const cellClass = (key, role) =>
+    "cell" + (key === null ? " empty" : "") + (role ? " " + role : "");
 
   // The elements of a key cell, made once and copied for each cell: a copy
   // costs the browser less than making each element anew. Its rectangle,
@@ -149,7 +150,8 @@
       const cell = cellPattern(box.node.leaf && key !== null);
       const [rect, keyText, dataText] = cell.children;
       rects.push(rect);
-      if (cellClass(key, roles[slot]) !== "cell") rect.setAttribute("class", cellClass(key, roles[slot]));
+      const classes = cellClass(key, roles[slot]);
+      if (classes !== "cell") rect.setAttribute("class", classes);
       rect.setAttribute("x", x);
       rect.setAttribute("width", width);
       rect.setAttribute("height", box.height);
@@ -246,7 +248,8 @@
   // The ends of the edge from slot `s` of entry `k` of `layout` to entry `e`.
   function edgeEnds(layout, k, s, e) {
     const x1 = layout.x[k] + vornal.portX(layout.boxWidth[k], layout.first[k], s);
-    return [x1, layout.y[k] + layout.boxHeight[k], layout.x[e] + layout.boxWidth[e] / 2, layout.y[e]];
+    const x2 = layout.x[e] + layout.boxWidth[e] / 2;
+    return [x1, layout.y[k] + layout.boxHeight[k], x2, layout.y[e]];
   }
 
   // Whether the edge whose ends are `e` from index `n` is drawn: always
@@ -255,6 +258,7 @@
     return !cull || seen(view, e[n], e[n + 1], e[n + 2], e[n + 3]);
   }
 
+  // The path data of the edge whose ends are `e` from index `n`.
   const edgeData = (e, n) => `M${e[n]} ${e[n + 1]}L${e[n + 2]} ${e[n + 3]}`;
 
   // The path data of the visible edges of `layout`: of them all, made once.
