@@ -29,19 +29,19 @@ namespace vornal {
 // back takes the later insertions back (StepUndo), down to the one before
 // the step, and makes that step's insertion again, watched, so every picture
 // is one that the Tree itself made. An insertion made after going back
-// drops the steps that followed. Nodes are numbered
-// as the tree makes them (those of the start in the order of the view), so
-// a node keeps its number through every step.
+// drops the steps that followed. Nodes are numbered as the tree makes them
+// (those of the start in the order of the view), so a node keeps its number
+// through every step, there and back.
 //
 // Only the step shown is watched: for it the explorer keeps the marks of the
 // nodes that step made or changed, and its sub-steps with their pictures.
-// The view of every node (NodeViews) is kept across steps and starts over:
-// the watched step views again only the nodes it names, and the insertions
-// repeated on the way to it are made unwatched, with one view of the whole
-// tree before the step shown. The view thus also knows which nodes changed
-// since the page last read it, even when the tree was built anew. The text is what the tree (and,
-// at the start, the seeding) wrote during the last insertion made: the level texts exactly as the
-// console writes them.
+// The view of every node (NodeViews) lives as long as the explorer: a
+// watched step views again only the nodes it names; after insertions made
+// unwatched (on the way forward to a step, or a fill) the whole tree is
+// viewed once. So the views also know which nodes changed since the page
+// last read them, whatever way the tree went. The text is what the tree
+// (and, at the start, the seeding) wrote during the last insertion made: the
+// level texts exactly as the console writes them.
 //
 // An insertion that runs out of memory makes no step: the explorer shows
 // the tree as it was before it.

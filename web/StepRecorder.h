@@ -29,10 +29,10 @@ namespace vornal {
 // growth shows the tree after it. A split or growth is pictured at once; a
 // placement when the next call comes (or at Finish), which is how the
 // placement inside a split is left out. A picture views again only the
-// nodes that the calls so far named (NodeViews), and keeps `views` current.
-// The recorder numbers new nodes as NodeNumbering does. It catches a lack of memory
-// rather than throw into the tree: Failed() then says the frames are not
-// whole.
+// nodes that the calls so far named (NodeViews), and so keeps `views`
+// current. The recorder numbers new nodes as NodeNumbering does. It catches
+// a lack of memory rather than throw into the tree: Failed() then says the
+// frames are not whole.
 class StepRecorder : public NodeNumbering {
  public:
   // Watches `tree`, whose nodes `ids` numbers, `views` holds as they are

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ViewText.h"
+#include "tests/web/FailingAllocation.h"
 #include "web/Explorer.h"
 
 namespace vornal {
@@ -84,6 +87,44 @@ TEST(Explorer, GoingBackAndForthShowsEachStepAsItWasMade) {
   }
   explorer.GoTo(99);
   EXPECT_EQ(explorer.Step(), 6u);
+}
+
+// Going back and forward with each allocation of the move failing in turn:
+// a move that runs out of memory stops at a step between the two, shown as
+// that step always is, and the move made again reaches its step.
+TEST(Explorer, AMoveThatRunsOutOfMemoryStopsAtAStepShownWhole) {
+  const std::vector<const char*> keys{"A5", "A4", "A3", "m", "z", "A2", "A1"};
+  Explorer model(Explorer::Start::kSamples);
+  for (const char* key : keys) {
+    model.Insert(key, 1);
+  }
+  for (const auto& [from, to] : {std::pair<std::size_t, std::size_t>{7, 2}, {2, 6}}) {
+    for (std::size_t k = 1;; ++k) {
+      Explorer explorer(Explorer::Start::kSamples);
+      for (const char* key : keys) {
+        explorer.Insert(key, 1);
+      }
+      explorer.GoTo(from);
+      FailAllocation(k);
+      bool threw = false;
+      try {
+        explorer.GoTo(to);
+      } catch (const std::bad_alloc&) {
+        threw = true;
+      }
+      const bool failed = AllocationFailed();
+      ASSERT_EQ(threw, failed) << from << " to " << to << ", allocation " << k;
+      model.GoTo(explorer.Step());
+      ASSERT_EQ(MarkedLines(explorer), MarkedLines(model)) << "allocation " << k;
+      if (!failed) {
+        EXPECT_EQ(explorer.Step(), to);
+        break;
+      }
+      explorer.GoTo(to);
+      model.GoTo(to);
+      ASSERT_EQ(MarkedLines(explorer), MarkedLines(model)) << "again, allocation " << k;
+    }
+  }
 }
 
 TEST(Explorer, StepsAppendedUnseenShowAsTheSameStepsInsertedOneByOne) {
