@@ -2,7 +2,8 @@
 
 run() opens the page at addresses that it builds itself, the way
 encodeURIComponent percent-encodes keys, and checks that each builds the tree
-that the same insertions make by clicks, that every step rewrites the address,
+that the same insertions make by clicks, that every step rewrites the address
+(after its frame is painted, once for many steps in a row, at once for Copy link),
 that a part which cannot be read is named and the records before it built, and
 that a key which looks like markup stays text. It imports records with a
 malformed line (nothing inserted, vornal-dot's reason shown) and without, and
@@ -60,6 +61,10 @@ class SharePage:
         self.page.open(f"{self.url}#{hash_text}")
 
     def hash(self):
+        """The address after "#", once the page has written the step shown into it."""
+        deadline = time.monotonic() + 10
+        while self.page.js("return vornal.address.pending()") and time.monotonic() < deadline:
+            time.sleep(0.01)
         return self.page.js("return location.hash.slice(1)")
 
     def state(self):
@@ -190,6 +195,47 @@ def check_round_trip(share, checks, where):
     checks.equal(f"{where}: starting over writes the empty start", share.hash(), "start=empty")
 
 
+# Three steps back by an insertion in one go, counting the address's writes
+# from then on.
+THREE_BACK_SCRIPT = """
+window.addressWrites = [];
+const replace = history.replaceState.bind(history);
+history.replaceState = (data, unused, url) => {
+  window.addressWrites.push(String(url));
+  replace(data, unused, url);
+};
+for (let i = 0; i < 3; i++) document.getElementById('back-step').click();
+return { waiting: vornal.address.pending(), hash: location.hash.slice(1) };
+"""
+
+# One step back and Copy link at once: the link it offers, and whether the
+# address still waited for a frame in between.
+BACK_AND_COPY_SCRIPT = """
+document.getElementById('back-step').click();
+const waiting = vornal.address.pending();
+document.getElementById('copy-link').click();
+return { waiting, link: document.getElementById('share-link').value,
+         after: vornal.address.pending() };
+"""
+
+
+def check_address_writes(share, checks, where):
+    """The address of a step is written after its frame, once for many steps
+    in a row, and at once for Copy link."""
+    page = share.page
+    share.open_at(address("samples", KEYS))
+    seen = page.js(THREE_BACK_SCRIPT)
+    checks.true(f"{where}: three steps in a row leave the address to write after the frame",
+                seen["waiting"] and seen["hash"] == address("samples", KEYS), seen)
+    checks.equal(f"{where}: which writes the last of them", share.hash(),
+                 address("samples", KEYS, len(KEYS) - 3))
+    checks.equal(f"{where}: once", len(page.js("return window.addressWrites")), 1)
+    seen = page.js(BACK_AND_COPY_SCRIPT)
+    checks.true(f"{where}: Copy link right after a step writes the address at once and offers it",
+                seen["waiting"] and not seen["after"] and
+                seen["link"] == f"{share.url}#{address('samples', KEYS, len(KEYS) - 4)}", seen)
+
+
 def check_bad_parts(share, checks, where):
     """Each part that cannot be read is named, and what comes before it is built."""
     page = share.page
@@ -219,6 +265,13 @@ def check_bad_parts(share, checks, where):
                 share.notes()[:1] == ['address: record 2001 "k2000:2000": an address builds '
                                       'at most 2000 records; not built'], share.notes())
     checks.equal(f"{where}: and the 2,000 before it are built", share.steps(), [2000, 2000])
+    for what in ["first written", "written again after Back by an insertion"]:
+        share.hash()  # the address written
+        cost = page.js("return vornal.address.cost")
+        print(f"figure: {where}: the address of 2,000 records ({cost['length']} characters), "
+              f"{what}: {cost['writeMs']:.1f} ms to write, {cost['replaceMs']:.1f} ms to put "
+              "into the address bar")
+        page.click("back-step")
     tall = [(f"d{i:03d}", i) for i in range(60, 0, -1)]
     share.open_at(address("empty", tall))
     checks.true(f"{where}: a tall tree from the address is built and noted",
@@ -323,6 +376,7 @@ def run(page, checks, url, where):
         page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": folder})
         check_round_trip(share, checks, where)
+        check_address_writes(share, checks, where)
         check_bad_parts(share, checks, where)
         check_markup_key(share, checks, where)
         check_import(share, checks, where, folder)

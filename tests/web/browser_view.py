@@ -1,9 +1,9 @@
 """The explorer's picture in the browser: fitting, the row labels' gutter,
-panning and zooming, the focus view with its folds and overview strip, long
-keys, a narrow window, a tree far taller and larger than a full drawing can
-hold, a real one built from an address past the size that once broke it,
-failures shown on the page, and the time each frame takes to reach the
-screen at 2,000 records.
+panning and zooming, the marks of two frames of one tree, the focus view
+with its folds and overview strip, long keys, a narrow window, a tree far
+taller and larger than a full drawing can hold, a real one built from an
+address past the size that once broke it, failures shown on the page, and
+the time each frame takes to reach the screen at 2,000 records.
 
 browser_test.py calls run() with its page (class Page), its checks, the
 sample keys, the folder for the screenshots and the page's address.
@@ -191,6 +191,36 @@ def check_zoom_at_pointer(page, checks):
     checks.true("spreading two fingers apart to twice the distance zooms in twice",
                 abs(pinched / scale - 2) < 0.05, f"{scale} -> {pinched}")
     page.click("fit")
+
+
+# Each drawn node: its id, classes and place.
+DRAWN_NODES_SCRIPT = """
+return [...document.querySelectorAll('#tree g.node')].map((g) =>
+  [Number(g.dataset.id), g.getAttribute('class'), g.getAttribute('transform')]);
+"""
+
+
+def check_marks_of_one_tree(page, checks):
+    """A step's result and its last sub-step hold the same tree with other
+    marks, and the view lays it out once for both: each is drawn with its own."""
+    page.click("start-samples")
+    page.insert("Zed", 7)
+    result = {node: rest for node, *rest in page.js(DRAWN_NODES_SCRIPT)}
+    page.click("back")
+    last = {node: rest for node, *rest in page.js(DRAWN_NODES_SCRIPT)}
+    page.click("forward")
+    again = {node: rest for node, *rest in page.js(DRAWN_NODES_SCRIPT)}
+    checks.true("a result marks the nodes its insertion made and changed",
+                any("mark-made" in c for c, _ in result.values()) and
+                any("mark-changed" in c for c, _ in result.values()), result)
+    checks.true("its last sub-step draws the same nodes in the same places",
+                {n: w for n, (_, w) in last.items()} == {n: w for n, (_, w) in result.items()},
+                last)
+    checks.true("with the sub-step's roles and none of the result's marks",
+                not any("mark-" in c for c, _ in last.values()) and
+                any("role-" in c for c, _ in last.values()), last)
+    checks.equal("Forward draws the result with its marks again", again, result)
+    page.click("start-samples")  # the sample tree again, as the checks after this take it
 
 
 def check_long_key(page, checks):
@@ -387,6 +417,7 @@ def measure_frames(page, checks):
 def run(page, checks, sample_keys, out_dir, url):
     page.open(url)  # a fresh page: nothing chosen, nothing zoomed
     check_fitted_samples(page, checks, sample_keys, out_dir)
+    check_marks_of_one_tree(page, checks)
     check_long_key(page, checks)
     check_narrow(page, checks)
     check_focus(page, checks, out_dir)

@@ -115,17 +115,62 @@
     return encodeURIComponent(wellFormed);
   }
 
+  // Each record's part of the address ("KEY:INT"), by record object: the
+  // records of the steps only grow at the end or are cut back, keeping
+  // their objects, so a step encodes its new records and no others.
+  const recordTexts = new WeakMap();
+  function recordText(record) {
+    let text = recordTexts.get(record);
+    if (text === undefined) {
+      text = `${encodedKey(record.key)}:${record.data}`;
+      recordTexts.set(record, text);
+    }
+    return text;
+  }
+
   // The hash text (without "#") of {start, records, step}; `step` null or
   // the last leaves the step out.
   function write({ start, records, step }) {
     let hash = `start=${start === "empty" ? "empty" : "samples"}`;
     if (records.length > 0) {
-      hash += "&insert=" +
-        records.map(({ key, data }) => `${encodedKey(key)}:${data}`).join(",");
+      const parts = new Array(records.length);
+      for (let i = 0; i < records.length; i++) parts[i] = recordText(records[i]);
+      hash += "&insert=" + parts.join(",");
     }
     if (step !== null && step !== undefined && step !== records.length) hash += `&step=${step}`;
     return hash;
   }
 
-  vornal.address = { read, write, most };
+  // The address waiting to be put into the address bar, as write() takes
+  // it, or null; and what the last one cost, for whoever measures: the
+  // milliseconds to write it and to put it in, and its length.
+  let waiting = null;
+  const cost = { writeMs: 0, replaceMs: 0, length: 0, writes: 0 };
+
+  // Puts the address of `shown` ({start, records, step}) into the address
+  // bar once the browser has painted the frame, so that a long address
+  // (a long key is in it whole) does not hold the frame back; of many
+  // steps in a row, only the last is written. The timer behind it writes
+  // it in a tab that paints no frames.
+  function writeLater(shown) {
+    const scheduled = waiting !== null;
+    waiting = shown;
+    if (scheduled) return;
+    requestAnimationFrame(() => setTimeout(flush, 0));
+    setTimeout(flush, 500);
+  }
+
+  // Puts the waiting address, if any, into the address bar now.
+  function flush() {
+    if (waiting === null) return;
+    const started = performance.now();
+    const hash = write(waiting);
+    waiting = null;
+    const written = performance.now();
+    history.replaceState(null, "", "#" + hash);
+    Object.assign(cost, { writeMs: written - started, replaceMs: performance.now() - written,
+      length: hash.length + 1, writes: cost.writes + 1 });
+  }
+
+  vornal.address = { read, write, writeLater, flush, pending: () => waiting !== null, cost, most };
 })((globalThis.vornal ??= {}));

@@ -20,8 +20,9 @@
     return made;
   }
 
+  // The hover text of `parent`: its title's own text, no element inside.
   function title(content, parent) {
-    text(content, {}, element("title", {}, parent));
+    element("title", {}, parent).textContent = content;
   }
 
   vornal.svgElement = element;
@@ -69,21 +70,13 @@
 
   // Whether the node is drawn as more than an outline when zoomed far out:
   // whether anything marks it.
-  function standsOut(box, looks) {
-    const id = box.node.id;
-    if (box.loose) return true;
-    if (!looks.highlighted) return box.node.mark !== "";
-    return looks.role.has(id) || looks.path.has(id) || looks.slotted.has(id);
+  function standsOut(node, loose, looks) {
+    if (loose) return true;
+    if (!looks.highlighted) return node.mark !== "";
+    return looks.role.has(node.id) || looks.path.has(node.id) || looks.slotted.has(node.id);
   }
 
-  // The x of child slot `slot` on the lower edge of `box`, from its left
-  // edge: the outer edges for the first and last slot, the border between
-  // the key cells between.
-  function portX(box, slot) {
-    if (slot === 0) return 5;
-    if (slot === 1) return box.cells[0];
-    return box.width - 5;
-  }
+  const portX = (box, slot) => vornal.portX(box.width, box.cells[0], slot);
 
   // What a child slot looks like; its hover text comes from vornal.slotWords.
   const slotLooks = {
@@ -93,41 +86,91 @@
     missing: { class: "port missing" },
   };
 
-  // The child slots of an inner node, in the node's own coordinates.
+  // A child slot's dot with its hover text, copied for each slot.
+  const portPattern = document.createElementNS(svgNs, "circle");
+  portPattern.setAttribute("r", 3.5);
+  title("", portPattern);
+
+  // The child slots of an inner node, in the node's own coordinates; their
+  // dots, which restyle() marks anew.
   function drawPorts(box, roles, group) {
+    const ports = [];
     box.node.slots.forEach((slot, index) => {
       const x = portX(box, index);
-      const look = slotLooks[typeof slot === "number" ? "child" : slot];
       if (slot === "unselected") {
         const stub = { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 };
         element("line", stub, group);
       }
-      const port = element("circle", {
-        class: look.class + (roles[index] ? " " + roles[index] : ""), cx: x, cy: box.height, r: 3.5,
-      }, group);
-      const role = roles[index] ? ` (${roles[index]} by this step)` : "";
-      title(vornal.slotWords(box.node, index) + role, port);
+      const port = portPattern.cloneNode(true);
+      port.setAttribute("cx", x);
+      port.setAttribute("cy", box.height);
+      markPort(port, box.node, index, roles[index]);
+      group.appendChild(port);
+      ports.push(port);
     });
+    return ports;
   }
 
+  // Gives the dot of child slot `index` of `node` its class and hover text
+  // for the role `role` ("" for none).
+  function markPort(port, node, index, role) {
+    const slot = node.slots[index];
+    const look = slotLooks[typeof slot === "number" ? "child" : slot];
+    port.setAttribute("class", look.class + (role ? " " + role : ""));
+    const words = role ? ` (${role} by this step)` : "";
+    port.firstChild.textContent = vornal.slotWords(node, index) + words;
+  }
+
+  // The class of a key cell holding `key` (null for none) in the role `role`.
+  const cellClass = (key, role) =>
+    "cell" + (key === null ? " empty" : "") + (role ? " " + role : "");
+
+  // The elements of a key cell, made once and copied for each cell: a copy
+  // costs the browser less than making each element anew. Its rectangle,
+  // key text and, for a leaf, integer text.
+  const cellPatterns = new Map();
+  function cellPattern(leaf) {
+    if (!cellPatterns.has(leaf)) {
+      const pattern = document.createDocumentFragment();
+      element("rect", { class: "cell", y: 0 }, pattern);
+      element("text", { class: "key", y: 19 }, pattern);
+      if (leaf) element("text", { class: "data", y: 37 }, pattern);
+      cellPatterns.set(leaf, pattern);
+    }
+    return cellPatterns.get(leaf).cloneNode(true);
+  }
+
+  // The key cells of `box`; their rectangles, which restyle() marks anew.
   function drawCells(box, roles, group) {
+    const rects = [];
     let x = 0;
-    box.node.keys.forEach((key, slot) => {
+    for (let slot = 0; slot < 2; slot++) {
+      const key = box.node.keys[slot];
       const width = box.cells[slot];
-      const cellClass =
-        "cell" + (key === null ? " empty" : "") + (roles[slot] ? " " + roles[slot] : "");
-      element("rect", { class: cellClass, x, y: 0, width, height: box.height }, group);
+      const cell = cellPattern(box.node.leaf && key !== null);
+      const [rect, keyText, dataText] = cell.children;
+      rects.push(rect);
+      const classes = cellClass(key, roles[slot]);
+      if (classes !== "cell") rect.setAttribute("class", classes);
+      rect.setAttribute("x", x);
+      rect.setAttribute("width", width);
+      rect.setAttribute("height", box.height);
       const middle = x + width / 2;
+      keyText.setAttribute("x", middle);
       if (key === null) {
-        text("empty", { class: "empty-key", x: middle, y: 19 }, group);
+        keyText.setAttribute("class", "empty-key");
+        keyText.textContent = "empty";
       } else {
-        text(vornal.cellText(key), { class: "key", x: middle, y: 19 }, group);
-        if (box.node.leaf) {
-          text(String(box.node.data[slot]), { class: "data", x: middle, y: 37 }, group);
-        }
+        keyText.textContent = vornal.cellText(key);
       }
+      if (dataText !== undefined) {
+        dataText.setAttribute("x", middle);
+        dataText.textContent = String(box.node.data[slot]);
+      }
+      group.appendChild(cell);
       x += width;
-    });
+    }
+    return rects;
   }
 
   // The box beside a node that stands for everything below it.
@@ -145,7 +188,9 @@
     title(`folded: ${below}; click to unfold`, made);
   }
 
-  // A new group for the node of `box`, drawn at the origin.
+  // A new group for the node of `box` as `look`, drawn at the origin:
+  // {group, cells, ports}, the last two its key cells' rectangles and its
+  // child slots' dots.
   function drawNode(box, look) {
     const node = box.node;
     const group = document.createElementNS(svgNs, "g");
@@ -155,12 +200,21 @@
     const keys = node.keys.filter((k) => k !== null).join(", ");
     const loose = box.loose ? " (no slot leads to it yet)" : "";
     title(`node ${node.id}, height ${node.height}: ${keys}${loose}`, group);
-    drawCells(box, look.keys, group);
+    const cells = drawCells(box, look.keys, group);
     const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
     element("rect", frame, group);
-    if (!node.leaf) drawPorts(box, look.children, group);
+    const ports = node.leaf ? [] : drawPorts(box, look.children, group);
     if (box.fold !== null) drawFold(box, group);
-    return group;
+    return { group, cells, ports };
+  }
+
+  // Marks the group `drawn` of the node of `box` anew as `look`.
+  function restyle(drawn, box, look) {
+    drawn.group.setAttribute("class", look.classes);
+    drawn.cells.forEach((rect, slot) => {
+      rect.setAttribute("class", cellClass(box.node.keys[slot], look.keys[slot]));
+    });
+    drawn.ports.forEach((port, index) => markPort(port, box.node, index, look.children[index]));
   }
 
   // Whether the rectangle from (x1, y1) to (x2, y2), in any corner order,
@@ -170,35 +224,91 @@
       Math.min(y1, y2) <= view.bottom && Math.max(y1, y2) >= view.top;
   }
 
-  // The path data of the visible edges: all of them, and again those
-  // between two nodes of the path and those of the child slot a step chose
-  // (drawn over the others). The first stays the same from one highlight
-  // to the next.
-  function edgePaths(shape, layout, looks, view, cull) {
-    const parts = { plain: [], path: [], chosen: [] };
-    for (const box of layout.shown) {
-      box.node.slots.forEach((slot, index) => {
-        const place = typeof slot === "number" ? shape.index.get(slot) : undefined;
-        const child = place === undefined ? undefined : layout.at(place);
-        if (child === undefined) return;
-        const x1 = box.x + portX(box, index);
-        const y1 = box.y + box.height;
-        const x2 = child.x + child.width / 2;
-        if (cull && !seen(view, x1, y1, x2, child.y)) return;
-        const edge = `M${x1} ${y1}L${x2} ${child.y}`;
-        parts.plain.push(edge);
-        if (looks.childRole.has(`${box.node.id}:${index}`)) parts.chosen.push(edge);
-        else if (looks.path.has(box.node.id) && looks.path.has(slot)) parts.path.push(edge);
-      });
+  // The edges of `layout`, made once per layout (by its array of left edges,
+  // which layouts of the same tree share): the ends of each, four
+  // numbers from 4 n, and their path data as far as it was needed; `all`
+  // is the path data of every edge, once drawn whole.
+  const edgesMade = new WeakMap();
+  function edgesOf(shape, layout) {
+    if (edgesMade.has(layout.x)) return edgesMade.get(layout.x);
+    const ends = [];
+    for (let k = 0; k < layout.count; k++) {
+      const i = layout.place[k];
+      for (let s = 0; s < 3; s++) {
+        const child = shape.slotChild[3 * i + s];
+        const e = child === -1 ? -1 : layout.entryOf(child);
+        if (e !== -1) ends.push(...edgeEnds(layout, k, s, e));
+      }
     }
-    return parts;
+    const edges = { ends: Float64Array.from(ends), count: ends.length / 4, data: [], all: null };
+    edgesMade.set(layout.x, edges);
+    return edges;
   }
 
-  // Sets the path data of `path` to `parts`, unless it holds them already:
-  // a path of thousands of parts costs the browser to read and to paint.
-  const pathData = new WeakMap();
-  function setPath(path, parts) {
+  // The ends of the edge from slot `s` of entry `k` of `layout` to entry `e`.
+  function edgeEnds(layout, k, s, e) {
+    const x1 = layout.x[k] + vornal.portX(layout.boxWidth[k], layout.first[k], s);
+    const x2 = layout.x[e] + layout.boxWidth[e] / 2;
+    return [x1, layout.y[k] + layout.boxHeight[k], x2, layout.y[e]];
+  }
+
+  // Whether the edge whose ends are `e` from index `n` is drawn: always
+  // unless `cull`, else when it meets `view`.
+  function edgeShown(e, n, view, cull) {
+    return !cull || seen(view, e[n], e[n + 1], e[n + 2], e[n + 3]);
+  }
+
+  // The path data of the edge whose ends are `e` from index `n`.
+  const edgeData = (e, n) => `M${e[n]} ${e[n + 1]}L${e[n + 2]} ${e[n + 3]}`;
+
+  // The path data of the visible edges of `layout`: of them all, made once.
+  function plainEdges(shape, layout, view, cull) {
+    const edges = edgesOf(shape, layout);
+    const e = edges.ends;
+    let every = true;
+    for (let n = 0; n < edges.count && every; n++) every = edgeShown(e, 4 * n, view, cull);
+    if (every && edges.all !== null) return edges.all;
+    const parts = [];
+    for (let n = 0; n < edges.count; n++) {
+      if (edgeShown(e, 4 * n, view, cull)) parts.push((edges.data[n] ??= edgeData(e, 4 * n)));
+    }
     const data = parts.join("");
+    if (every) edges.all = data;
+    return data;
+  }
+
+  // The path data of the visible edges between two nodes of the path, and
+  // of those of the child slots a step chose (drawn over the others).
+  function markedEdges(shape, layout, looks, view, cull) {
+    const marked = { path: [], chosen: [] };
+    const add = (into, i, s) => {
+      const k = layout.entryOf(i);
+      const child = shape.slotChild[3 * i + s];
+      const e = k === -1 || child === -1 ? -1 : layout.entryOf(child);
+      if (e === -1) return;
+      const ends = edgeEnds(layout, k, s, e);
+      if (edgeShown(ends, 0, view, cull)) into.push(edgeData(ends, 0));
+    };
+    for (const key of looks.childRole.keys()) {
+      const [id, slot] = key.split(":").map(Number);
+      const i = shape.index.get(id);
+      if (i !== undefined && slot >= 0 && slot < 3) add(marked.chosen, i, slot);
+    }
+    for (const id of looks.path) {
+      const i = shape.index.get(id);
+      if (i === undefined) continue;
+      for (let s = 0; s < 3; s++) {
+        const to = shape.nodes[i].slots[s];
+        if (looks.path.has(to) && !looks.childRole.has(`${id}:${s}`)) add(marked.path, i, s);
+      }
+    }
+    return { path: marked.path.join(""), chosen: marked.chosen.join("") };
+  }
+
+  // Sets the path data of `path` to `data`, unless it holds it already: a
+  // path of thousands of parts costs the browser to read and to paint.
+  const pathData = new WeakMap();
+  function setPath(path, data) {
     if (pathData.get(path) === data) return;
     path.setAttribute("d", data);
     pathData.set(path, data);
@@ -227,23 +337,46 @@
   }
 
   // The group drawn for `box` as `look`: the one drawn before when it shows
-  // the same, moved into place, or a new one.
+  // the same node at the same size, marked anew and moved into place, or a
+  // new one.
   function groupFor(picture, box, look) {
     const id = box.node.id;
-    const shows = JSON.stringify([box.node, box.width, look, box.fold, box.loose]);
+    const shows = JSON.stringify([box.width, box.fold, box.loose]);
+    const marks = JSON.stringify(look);
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
-    if (drawn === undefined || drawn.shows !== shows) {
-      const group = drawNode(box, look);
-      if (drawn === undefined) picture.nodes.appendChild(group);
-      else drawn.group.replaceWith(group);
-      drawn = { shows, group, where: "" };
+    const same = drawn !== undefined && drawn.shows === shows &&
+      (drawn.node === box.node || vornal.sameNode(drawn.node, box.node));
+    if (!same) {
+      const made = drawNode(box, look);
+      if (drawn === undefined) picture.nodes.appendChild(made.group);
+      else drawn.group.replaceWith(made.group);
+      drawn = Object.assign(made, { shows, marks, where: "" });
+    } else if (drawn.marks !== marks) {
+      restyle(drawn, box, look);
+      drawn.marks = marks;
     }
+    drawn.node = box.node;
     if (drawn.where !== where) {
       drawn.group.setAttribute("transform", where);
       drawn.where = where;
     }
     return drawn;
+  }
+
+  // The outline path data of the entries `from` of `layout`; of all its
+  // entries, made once.
+  const outlinesMade = new WeakMap();
+  function outlineData(layout, from, every) {
+    if (every && outlinesMade.has(layout.x)) return outlinesMade.get(layout.x);
+    const parts = [];
+    for (const k of from) {
+      const w = layout.boxWidth[k];
+      parts.push(`M${layout.x[k]} ${layout.y[k]}h${w}v${layout.boxHeight[k]}h${-w}Z`);
+    }
+    const data = parts.join("");
+    if (every) outlinesMade.set(layout.x, data);
+    return data;
   }
 
   // Draws the tree laid out as `layout` into the group `world`. Of more
@@ -252,7 +385,8 @@
   // browser repaints the whole of a picture when any of it changes. Zoomed
   // out below `detail`, every node is an outline in one path, with no
   // text, and only the nodes that something marks are drawn over it in
-  // full.
+  // full. The pass over the layout reads its arrays: a box object is made
+  // only for a node drawn in full.
   vornal.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
@@ -260,25 +394,30 @@
       const where = { class: "note-text", x: 8, y: 30 };
       text("The tree is empty: insert a record.", where, picture.note);
     }
-    const cull = layout.shown.length > 1000;
-    const edges = edgePaths(shape, layout, looks, view, cull);
-    setPath(picture.edges, edges.plain);
-    setPath(picture.pathEdges, edges.path);
-    setPath(picture.chosenEdges, edges.chosen);
-    const outlines = [];
+    const cull = layout.count > 1000;
+    setPath(picture.edges, plainEdges(shape, layout, view, cull));
+    const marked = markedEdges(shape, layout, looks, view, cull);
+    setPath(picture.pathEdges, marked.path);
+    setPath(picture.chosenEdges, marked.chosen);
+    const outlined = [];
     const groups = new Map();
-    for (const box of layout.shown) {
+    for (let k = 0; k < layout.count; k++) {
       // The 16 below the box leave room for a stub of an unselected slot.
-      const right = box.x + vornal.wideOf(box);
-      if (cull && !seen(view, box.x, box.y, right, box.y + box.height + 16)) continue;
+      const x = layout.x[k];
+      const y = layout.y[k];
+      if (cull && !seen(view, x, y, x + layout.wide[k], y + layout.boxHeight[k] + 16)) continue;
+      const place = layout.place[k];
+      const node = shape.nodes[place];
       if (!detail) {
-        outlines.push(`M${box.x} ${box.y}h${box.width}v${box.height}h${-box.width}Z`);
-        if (!standsOut(box, looks)) continue;
+        outlined.push(k);
+        const loose = shape.parent[place] === -1 && place !== shape.root;
+        if (!standsOut(node, loose, looks)) continue;
       }
-      groups.set(box.node.id, groupFor(picture, box, lookOf(box, looks)));
-      picture.groups.delete(box.node.id);
+      const box = layout.at(place);
+      groups.set(node.id, groupFor(picture, box, lookOf(box, looks)));
+      picture.groups.delete(node.id);
     }
-    setPath(picture.outlines, outlines);
+    setPath(picture.outlines, outlineData(layout, outlined, outlined.length === layout.count));
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
   };

@@ -28,22 +28,31 @@
   vornal.cellText = (key) =>
     key.length > size.keyChars ? key.slice(0, size.keyChars - 1) + "…" : key;
 
-  // The width of one key cell: room for its key and, in a leaf, its integer.
-  function cellWidth(node, slot) {
-    const key = node.keys[slot];
-    const chars = key === null ? 5 : Math.min(key.length, size.keyChars);
-    const data = node.leaf && key !== null ? String(node.data[slot]).length : 0;
-    return Math.max(size.cellMin, Math.ceil(Math.max(chars, data) * size.char) + size.cellPad);
+  // The number of characters of `value` written in decimal, as String()
+  // writes it, without making the string for the whole numbers of a record.
+  function digitsOf(value) {
+    if (!Number.isInteger(value) || Math.abs(value) >= 1e21) return String(value).length;
+    let count = value < 0 ? 2 : 1;
+    for (let rest = Math.abs(value); rest >= 10; rest = Math.floor(rest / 10)) count++;
+    return count;
   }
 
-  function boxOf(node, place) {
-    const cells = node.keys.map((_, slot) => cellWidth(node, slot));
+  // The width of one key cell: room for its key and, in a leaf, its integer.
+  function cellWidth(key, leaf, data) {
+    const chars = key === null ? 5 : Math.min(key.length, size.keyChars);
+    const digits = leaf && key !== null ? digitsOf(data) : 0;
+    return Math.max(size.cellMin, Math.ceil(Math.max(chars, digits) * size.char) + size.cellPad);
+  }
+
+  // The box of place `i` of `shape` as an object, at (0, 0).
+  function boxOf(shape, i) {
+    const cells = [shape.first[i], shape.second[i]];
     return {
-      node,
-      place,
+      node: shape.nodes[i],
+      place: i,
       cells,
       width: cells[0] + cells[1],
-      height: node.leaf ? size.leafHeight : size.innerHeight,
+      height: shape.isLeaf[i] === 1 ? size.leafHeight : size.innerHeight,
       x: 0,
       y: 0,
       fold: null,
@@ -53,39 +62,113 @@
   // The ids of the children that the node's slots lead to.
   vornal.childIds = (node) => node.slots.filter((slot) => typeof slot === "number");
 
-  // For each node (by its place in state.nodes) the one parent it is drawn
-  // under: the first node whose slot leads to it.
-  function parentsOf(nodes, index) {
-    const parent = new Int32Array(nodes.length).fill(-1);
-    nodes.forEach((node, i) => {
-      for (const slot of node.slots) {
-        const child = typeof slot === "number" ? index.get(slot) : undefined;
-        if (child !== undefined && child !== i && parent[child] === -1) parent[child] = i;
+  // The places of the nodes by id: a table where the ids are small whole
+  // numbers (as the tree numbers its nodes), or else a Map. Of two nodes
+  // with one id, the later counts.
+  function indexOf(nodes) {
+    let most = -1;
+    for (const node of nodes) {
+      if (!Number.isInteger(node.id) || node.id < 0) return mapIndexOf(nodes);
+      if (node.id > most) most = node.id;
+    }
+    if (most > 4 * nodes.length + 1024) return mapIndexOf(nodes);
+    const table = new Int32Array(most + 1).fill(-1);
+    for (let i = 0; i < nodes.length; i++) table[nodes[i].id] = i;
+    const get = (id) => (id >= 0 && id <= most && table[id] !== -1 ? table[id] : undefined);
+    return { get, has: (id) => get(id) !== undefined };
+  }
+
+  function mapIndexOf(nodes) {
+    const index = new Map();
+    nodes.forEach((node, i) => index.set(node.id, i));
+    return index;
+  }
+
+  // What the layouts read of each node, in arrays by place: its height,
+  // whether it is a leaf, its records, whether the last step marked it, the
+  // widths of its two key cells and the child of each slot (slot s of
+  // place i at 3 i + s; -1 for a slot that leads to no node of the state).
+  function readNodes(nodes, index) {
+    const count = nodes.length;
+    const read = {
+      heights: new Int32Array(count),
+      isLeaf: new Uint8Array(count),
+      records: new Uint8Array(count),
+      marked: new Uint8Array(count),
+      first: new Float64Array(count),
+      second: new Float64Array(count),
+      slotChild: new Int32Array(3 * count).fill(-1),
+    };
+    for (let i = 0; i < count; i++) {
+      const node = nodes[i];
+      const { keys, slots, leaf } = node;
+      read.heights[i] = node.height;
+      read.isLeaf[i] = leaf ? 1 : 0;
+      read.records[i] = leaf ? (keys[0] !== null) + (keys[1] !== null) : 0;
+      read.marked[i] = node.mark === "" ? 0 : 1;
+      read.first[i] = cellWidth(keys[0], leaf, node.data[0]);
+      read.second[i] = cellWidth(keys[1], leaf, node.data[1]);
+      for (let s = 0; s < 3; s++) {
+        const child = typeof slots[s] === "number" ? index.get(slots[s]) : undefined;
+        if (child !== undefined) read.slotChild[3 * i + s] = child;
       }
-    });
+    }
+    return read;
+  }
+
+  // For each node (by place) the one parent it is drawn under: the first
+  // node whose slot leads to it.
+  function parentsOf(count, slotChild) {
+    const parent = new Int32Array(count).fill(-1);
+    for (let i = 0; i < count; i++) {
+      for (let s = 0; s < 3; s++) {
+        const child = slotChild[3 * i + s];
+        if (child !== -1 && child !== i && parent[child] === -1) parent[child] = i;
+      }
+    }
     return parent;
   }
 
+  // The children each node is drawn over, in slot order: those of place i
+  // are childList[childStart[i]] up to childList[childStart[i + 1]].
+  function childrenOf(count, slotChild, parent) {
+    const childStart = new Int32Array(count + 1);
+    const childList = new Int32Array(count);
+    let at = 0;
+    for (let i = 0; i < count; i++) {
+      childStart[i] = at;
+      for (let s = 0; s < 3; s++) {
+        const child = slotChild[3 * i + s];
+        if (child !== -1 && parent[child] === i && at < count) childList[at++] = child;
+      }
+    }
+    childStart[count] = at;
+    return { childStart, childList };
+  }
+
+  // The number of children of place `i`, and its `n`th child.
+  vornal.childCount = (shape, i) => shape.childStart[i + 1] - shape.childStart[i];
+  vornal.childAt = (shape, i, n) => shape.childList[shape.childStart[i] + n];
+
   // The places of the nodes, lowest height first, each height in the order
-  // of the nodes.
-  function byHeight(nodes) {
-    const rows = [];
-    nodes.forEach((node, i) => {
-      while (rows.length <= node.height) rows.push([]);
-      rows[node.height].push(i);
-    });
-    const order = [];
-    for (const row of rows) for (const i of row) order.push(i);
-    return order;
+  // of the nodes; and the tallest height.
+  function byHeight(heights) {
+    let tallest = -1;
+    for (const h of heights) if (h > tallest) tallest = h;
+    const starts = new Int32Array(tallest + 2);
+    for (const h of heights) starts[h + 1]++;
+    for (let h = 0; h <= tallest; h++) starts[h + 1] += starts[h];
+    const order = new Int32Array(heights.length);
+    for (let i = 0; i < heights.length; i++) order[starts[heights[i]]++] = i;
+    return { order, tallest };
   }
 
   // How many nodes and records lie below each node, children first.
-  function countBelow(nodes, parent, order) {
-    const nodesBelow = new Float64Array(nodes.length);
-    const recordsBelow = new Float64Array(nodes.length);
+  function countBelow(read, parent, order) {
+    const nodesBelow = new Float64Array(parent.length);
+    const recordsBelow = new Float64Array(parent.length);
     for (const i of order) {
-      const node = nodes[i];
-      if (node.leaf) recordsBelow[i] += (node.keys[0] !== null) + (node.keys[1] !== null);
+      recordsBelow[i] += read.records[i];
       const up = parent[i];
       if (up !== -1) {
         nodesBelow[up] += 1 + nodesBelow[i];
@@ -95,31 +178,40 @@
     return { nodesBelow, recordsBelow };
   }
 
-  // What the two drawings share about `state`: each node's place by id, its
-  // parent and children (places), the root, the nodes no slot leads to
-  // besides it ("loose"), the tallest height and the counts below each node.
+  // The lowest node that the state's last step marked (the first of its
+  // height), or -1.
+  function lowestMarkOf(read) {
+    let best = -1;
+    for (let i = 0; i < read.marked.length; i++) {
+      if (read.marked[i] === 1 && (best === -1 || read.heights[i] < read.heights[best])) best = i;
+    }
+    return best;
+  }
+
+  // What the two drawings share about `state`: each node's place by id
+  // (`index`), what readNodes reads of it, its parent and children
+  // (places), the places by height (`order`), the root, the nodes no slot
+  // leads to besides it ("loose"), the root's height (`top`) and the
+  // tallest, the counts below each node and the lowest marked node. All in
+  // arrays by place: nothing is made per node.
   vornal.shapeOf = function shapeOf(state) {
     const nodes = state.nodes;
-    const index = new Map();
-    nodes.forEach((node, i) => index.set(node.id, i));
-    const parent = parentsOf(nodes, index);
-    const children = Array.from(nodes, () => []);
-    const order = byHeight(nodes);
+    const index = indexOf(nodes);
+    const read = readNodes(nodes, index);
+    const parent = parentsOf(nodes.length, read.slotChild);
+    const { childStart, childList } = childrenOf(nodes.length, read.slotChild, parent);
+    const { order, tallest } = byHeight(read.heights);
     let root = -1;
-    const parentless = [];
-    nodes.forEach((node, i) => {
-      for (const slot of node.slots) {
-        const child = typeof slot === "number" ? index.get(slot) : undefined;
-        if (child !== undefined && parent[child] === i) children[i].push(child);
-      }
-      if (parent[i] !== -1) return;
-      parentless.push(i);
-      if (root === -1 || node.height > nodes[root].height) root = i;
-    });
-    const top = root === -1 ? 0 : nodes[root].height;
-    const loose = parentless.filter((i) => i !== root);
-    const counts = countBelow(nodes, parent, order);
-    return Object.assign({ nodes, index, parent, children, order, root, loose, top }, counts);
+    const loose = [];
+    for (let i = 0; i < nodes.length; i++) {
+      if (parent[i] !== -1) continue;
+      loose.push(i);
+      if (root === -1 || read.heights[i] > read.heights[root]) root = i;
+    }
+    const top = root === -1 ? 0 : read.heights[root];
+    return Object.assign(read, { nodes, index, parent, childStart, childList, order, root,
+      loose: loose.filter((i) => i !== root), top, tallest, lowestMark: lowestMarkOf(read) },
+    countBelow(read, parent, order));
   };
 
   // The places from the root down to place `i`, root first.
@@ -133,101 +225,201 @@
     return size.margin + (shape.top - height) * gap;
   }
 
-  // Moves boxes of one row apart where they overlap, keeping their order.
-  function spreadRow(row) {
-    row.sort((a, b) => a.x - b.x);
-    for (let i = 1; i < row.length; i++) {
-      const least = row[i - 1].x + row[i - 1].width + size.nodeGap;
-      if (row[i].x < least) row[i].x = least;
-    }
+  // The x of child slot `slot` on the lower edge of a box `width` wide whose
+  // first cell is `first` wide, from its left edge: the outer edges for
+  // the first and last slot, the border between the key cells between.
+  vornal.portX = function portX(width, first, slot) {
+    if (slot === 0) return 5;
+    if (slot === 1) return first;
+    return width - 5;
+  };
+
+  // A layout's boxes by entry, in arrays: the place each shows, its left
+  // edge and top, its width, its width with its fold (`wide`), its height
+  // and its first cell's width. Each layout also has entryOf(place), the
+  // entry of a place or -1, and at(place), the box of a place as an object.
+  function entries(count) {
+    return {
+      count,
+      place: new Int32Array(count),
+      x: new Float64Array(count),
+      y: new Float64Array(count),
+      boxWidth: new Float64Array(count),
+      wide: new Float64Array(count),
+      boxHeight: new Float64Array(count),
+      first: new Float64Array(count),
+    };
   }
 
-  // The picture's extent over `boxes` (and their folds), with its rows.
-  function extent(boxes) {
+  // The picture's extent over the entries `at` (with their folds): left,
+  // width, height, and its rows (height and y, tallest first).
+  function extent(at, shape) {
+    if (at.count === 0) return { left: 0, width: 200, height: 80, rows: [] };
     let left = Infinity;
     let right = -Infinity;
     let bottom = 0;
-    const heights = new Map();
-    for (const box of boxes) {
-      left = Math.min(left, box.x);
-      right = Math.max(right, box.x + vornal.wideOf(box));
-      bottom = Math.max(bottom, box.y + box.height);
-      heights.set(box.node.height, box.y);
+    const present = new Uint8Array(shape.tallest + 1);
+    const rowTop = new Float64Array(shape.tallest + 1);
+    for (let k = 0; k < at.count; k++) {
+      left = Math.min(left, at.x[k]);
+      right = Math.max(right, at.x[k] + at.wide[k]);
+      bottom = Math.max(bottom, at.y[k] + at.boxHeight[k]);
+      const height = shape.heights[at.place[k]];
+      present[height] = 1;
+      rowTop[height] = at.y[k];
     }
-    if (boxes.length === 0) return { left: 0, width: 200, height: 80, rows: [] };
-    const rows = Array.from(heights, ([height, y]) => ({ height, y }));
-    rows.sort((a, b) => b.height - a.height);
+    const rows = [];
+    for (let h = shape.tallest; h >= 0; h--) if (present[h]) rows.push({ height: h, y: rowTop[h] });
     return { left, width: right - left + 2 * size.margin, height: bottom + size.margin, rows };
   }
 
-  // Shifts every box so that the picture starts at the margin, on whole
+  // Shifts every entry so that the picture starts at the margin, on whole
   // units (short numbers in the drawing's paths).
-  function startAtMargin(boxes, left) {
-    for (const box of boxes) box.x = Math.round(box.x + size.margin - left);
+  function startAtMargin(at, left) {
+    for (let k = 0; k < at.count; k++) at.x[k] = Math.round(at.x[k] + size.margin - left);
   }
 
-  // The full drawing: a box for every node (by place), loose nodes at the
-  // end of their row with `loose` set.
-  vornal.fullLayout = function fullLayout(shape) {
-    const boxes = shape.nodes.map(boxOf);
-    const isLoose = new Uint8Array(boxes.length);
-    for (const i of shape.loose) isLoose[i] = 1;
-    let x = 0;
-    const rows = new Map();
-    for (const i of shape.order) {
-      const box = boxes[i];
-      box.y = rowY(shape, box.node.height, size.rowGap);
-      box.loose = isLoose[i] === 1;
-      if (box.loose) continue;
-      if (box.node.leaf) {
-        box.x = x;
-        x += box.width + size.leafGap;
-      } else {
-        box.x = centreOver(box, shape.children[i], boxes);
-      }
-      if (!rows.has(box.node.height)) rows.set(box.node.height, []);
-      rows.get(box.node.height).push(box);
+  // Moves the places `row` (of one row, in their order) apart where they
+  // overlap, keeping their order from left to right.
+  function spreadRow(row, x, width) {
+    let sorted = true;
+    for (let k = 1; k < row.length && sorted; k++) sorted = x[row[k - 1]] <= x[row[k]];
+    if (!sorted) row.set(Array.from(row).sort((a, b) => x[a] - x[b]));
+    for (let k = 1; k < row.length; k++) {
+      const least = x[row[k - 1]] + width[row[k - 1]] + size.nodeGap;
+      if (x[row[k]] < least) x[row[k]] = least;
     }
-    rows.forEach(spreadRow);
-    placeLoose(shape, boxes, rows);
-    const all =  extent(boxes);
-    startAtMargin(boxes, all.left);
-    return Object.assign({ at: (i) => boxes[i], shown: boxes }, all);
+  }
+
+  // The x of place `i` centred above its children.
+  function centreOver(shape, i, x, width) {
+    const from = shape.childStart[i];
+    const to = shape.childStart[i + 1];
+    if (from === to) return 0;
+    const first = shape.childList[from];
+    const last = shape.childList[to - 1];
+    return (x[first] + width[first] / 2 + x[last] + width[last] / 2) / 2 - width[i] / 2;
+  }
+
+  // Places the full drawing's boxes (entry k shows place k): leaves one
+  // after the other, each inner node over its children, each row spread
+  // apart, then each loose node after the last box of its row.
+  function placeFull(shape, at, isLoose) {
+    const { order, heights } = shape;
+    const { x, boxWidth } = at;
+    let next = 0;
+    for (const i of order) {
+      if (isLoose[i] === 1) continue;
+      if (shape.isLeaf[i] === 1) {
+        x[i] = next;
+        next += boxWidth[i] + size.leafGap;
+      } else {
+        x[i] = centreOver(shape, i, x, boxWidth);
+      }
+    }
+    const rowEnd = new Float64Array(shape.tallest + 1);
+    const row = new Int32Array(order.length);
+    for (let from = 0; from < order.length;) {
+      const height = heights[order[from]];
+      let length = 0;
+      let to = from;
+      for (; to < order.length && heights[order[to]] === height; to++) {
+        if (isLoose[order[to]] === 0) row[length++] = order[to];
+      }
+      const placed = row.subarray(0, length);
+      spreadRow(placed, x, boxWidth);
+      for (const i of placed) {
+        rowEnd[height] = Math.max(rowEnd[height], x[i] + boxWidth[i] + 3 * size.nodeGap);
+      }
+      from = to;
+    }
+    for (const i of shape.loose) {
+      const height = heights[i];
+      x[i] = rowEnd[height];
+      rowEnd[height] = Math.max(rowEnd[height], x[i] + boxWidth[i] + 3 * size.nodeGap);
+    }
+  }
+
+  // The full drawing: a box for every node (entry k shows place k), loose
+  // nodes at the end of their row. Its boxes as objects (at(place)) are
+  // made when first asked for.
+  vornal.fullLayout = function fullLayout(shape) {
+    const count = shape.nodes.length;
+    const at = entries(count);
+    const isLoose = new Uint8Array(count);
+    for (const i of shape.loose) isLoose[i] = 1;
+    for (let i = 0; i < count; i++) {
+      at.place[i] = i;
+      at.first[i] = shape.first[i];
+      at.boxWidth[i] = shape.first[i] + shape.second[i];
+      at.wide[i] = at.boxWidth[i];
+      at.boxHeight[i] = shape.isLeaf[i] === 1 ? size.leafHeight : size.innerHeight;
+      at.y[i] = rowY(shape, shape.heights[i], size.rowGap);
+    }
+    placeFull(shape, at, isLoose);
+    const all = extent(at, shape);
+    startAtMargin(at, all.left);
+    return fullOf(shape, Object.assign(at, all, { isLoose }));
   };
 
-  // The x of `box` centred above the children at `places`.
-  function centreOver(box, places, boxes) {
-    if (places.length === 0) return 0;
-    const first = boxes[places[0]];
-    const last = boxes[places[places.length - 1]];
-    return (first.x + first.width / 2 + last.x + last.width / 2) / 2 - box.width / 2;
+  // The full layout `placed` (its arrays and extent) for the nodes of
+  // `shape`, with its boxes as objects made when first asked for.
+  function fullOf(shape, placed) {
+    const count = shape.nodes.length;
+    const boxes = new Array(count);
+    const box = (i) => Object.assign(boxOf(shape, i), { x: placed.x[i], y: placed.y[i],
+      loose: placed.isLoose[i] === 1 });
+    return Object.assign({}, placed, {
+      at: (i) => (i >= 0 && i < count ? (boxes[i] ??= box(i)) : undefined),
+      entryOf: (i) => (i >= 0 && i < count ? i : -1),
+    });
   }
 
-  // Puts each loose node after the last box of its row.
-  function placeLoose(shape, boxes, rows) {
-    for (const i of shape.loose) {
-      const row = rows.get(boxes[i].node.height) ?? [];
-      let end = 0;
-      for (const box of row) end = Math.max(end, box.x + box.width + 3 * size.nodeGap);
-      boxes[i].x = end;
-      row.push(boxes[i]);
-      rows.set(boxes[i].node.height, row);
-    }
+  // Whether two nodes are drawn the same, marks aside.
+  function sameNode(a, b) {
+    return a.id === b.id && a.height === b.height && a.leaf === b.leaf &&
+      a.keys[0] === b.keys[0] && a.keys[1] === b.keys[1] && a.data[0] === b.data[0] &&
+      a.data[1] === b.data[1] && a.slots[0] === b.slots[0] && a.slots[1] === b.slots[1] &&
+      a.slots[2] === b.slots[2];
   }
+  vornal.sameNode = sameNode;
+
+  // Whether the lists of nodes `a` and `b` hold the same tree in the same
+  // order, marks aside (the result of a step and its last sub-step's
+  // picture, or one step's state read twice): then they lay out the same.
+  vornal.sameTree = function sameTree(a, b) {
+    if (a.length !== b.length) return false;
+    for (let i = 0; i < a.length; i++) if (a[i] !== b[i] && !sameNode(a[i], b[i])) return false;
+    return true;
+  };
+
+  // The shape and full layout of `state`, whose tree is the same as that
+  // of the shape `shape` and its layout `full` (vornal.sameTree): their
+  // arrays shared, the nodes and their marks those of `state`.
+  vornal.sameLayout = function sameLayout(shape, full, state) {
+    const marked = new Uint8Array(state.nodes.length);
+    for (let i = 0; i < marked.length; i++) marked[i] = state.nodes[i].mark === "" ? 0 : 1;
+    const again = Object.assign({}, shape, { nodes: state.nodes, marked });
+    again.lowestMark = lowestMarkOf(again);
+    return { shape: again, full: fullOf(again, full) };
+  };
 
   // The rows of the focus drawing, tallest first: the root and the loose
   // nodes, then the children of every open node of the row above.
   function focusRows(shape, open) {
     const rows = new Map();
     const add = (i) => {
-      const h = shape.nodes[i].height;
+      const h = shape.heights[i];
       if (!rows.has(h)) rows.set(h, []);
       rows.get(h).push(i);
     };
     if (shape.root !== -1) add(shape.root);
     for (let h = shape.top; h >= 0; h--) {
-      for (const i of shape.loose) if (shape.nodes[i].height === h) add(i);
-      for (const i of rows.get(h) ?? []) if (open.has(i)) shape.children[i].forEach(add);
+      for (const i of shape.loose) if (shape.heights[i] === h) add(i);
+      for (const i of rows.get(h) ?? []) {
+        if (!open.has(i)) continue;
+        for (let n = 0; n < vornal.childCount(shape, i); n++) add(vornal.childAt(shape, i, n));
+      }
     }
     return rows;
   }
@@ -284,17 +476,33 @@
     const heights = Array.from(rows.keys()).sort((a, b) => b - a);
     for (const h of heights) {
       for (const i of rows.get(h)) {
-        const box = boxOf(shape.nodes[i], i);
+        const box = boxOf(shape, i);
         box.y = rowY(shape, h, size.focusRowGap);
         box.loose = shape.parent[i] === -1 && i !== shape.root;
-        if (!open.has(i) && shape.children[i].length > 0) box.fold = foldOf(shape, i);
+        if (!open.has(i) && vornal.childCount(shape, i) > 0) box.fold = foldOf(shape, i);
         boxes.set(i, box);
       }
       placeFocusRow(shape, rows.get(h), boxes, onPath);
     }
-    const shown = Array.from(boxes.values());
-    const all =  extent(shown);
-    startAtMargin(shown, all.left);
-    return Object.assign({ at: (i) => boxes.get(i), shown }, all);
+    const at = entries(boxes.size);
+    const entryOf = new Map();
+    let k = 0;
+    for (const [i, box] of boxes) {
+      at.place[k] = i;
+      at.x[k] = box.x;
+      at.y[k] = box.y;
+      at.boxWidth[k] = box.width;
+      at.wide[k] = vornal.wideOf(box);
+      at.boxHeight[k] = box.height;
+      at.first[k] = box.cells[0];
+      entryOf.set(i, k++);
+    }
+    const all = extent(at, shape);
+    startAtMargin(at, all.left);
+    for (const [i, box] of boxes) box.x = at.x[entryOf.get(i)];
+    return Object.assign(at, all, {
+      at: (i) => boxes.get(i),
+      entryOf: (i) => entryOf.get(i) ?? -1,
+    });
   };
 })((globalThis.vornal ??= {}));

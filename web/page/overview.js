@@ -22,24 +22,37 @@
     return { x: width / full.width, y: height / full.height };
   }
 
-  // The nodes' bars, on whole pixels; bars of one row that touch become
-  // one, so that a row of thousands of nodes costs a few hundred.
-  function bars(context, boxes, scale) {
+  // The bars of the entries `from` of the layout `at`, on whole pixels, as
+  // a path; bars of one row that touch become one, so that a row of
+  // thousands of nodes costs a few hundred.
+  function bars(at, from, scale) {
     const path = new Path2D();
     let run = null;
-    for (const box of boxes) {
-      const x = Math.floor(box.x * scale.x);
-      const y = Math.floor(box.y * scale.y);
-      const right = x + Math.max(1, Math.round(box.width * scale.x));
+    for (const k of from) {
+      const x = Math.floor(at.x[k] * scale.x);
+      const y = Math.floor(at.y[k] * scale.y);
+      const right = x + Math.max(1, Math.round(at.boxWidth[k] * scale.x));
       if (run !== null && run.y === y && x >= run.x && x <= run.right + 1) {
         run.right = Math.max(run.right, right);
         continue;
       }
       if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
-      run = { x, y, right, height: Math.max(1, Math.round(box.height * scale.y)) };
+      run = { x, y, right, height: Math.max(1, Math.round(at.boxHeight[k] * scale.y)) };
     }
     if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
-    context.fill(path);
+    return path;
+  }
+
+  // The bars of every node of the full drawing `full` on a strip of
+  // `width` by `height` pixels, made once per drawing (by its array of left
+  // edges, which drawings of the same tree share) and strip size.
+  const outlines = new WeakMap();
+  function outlineOf(view, width, height) {
+    const made = outlines.get(view.full.x);
+    if (made !== undefined && made.width === width && made.height === height) return made.path;
+    const path = bars(view.full, view.shape.order, stripScale(view.full, width, height));
+    outlines.set(view.full.x, { width, height, path });
+    return path;
   }
 
   // Draws the outline onto the strip's canvas of `width` by `height` pixels.
@@ -50,12 +63,12 @@
     }
     const context = strip.getContext("2d");
     context.clearRect(0, 0, width, height);
-    const scale = stripScale(view.full, width, height);
     context.fillStyle = colour("--outline");
-    bars(context, view.shape.order.map((place) => view.full.at(place)), scale);
+    context.fill(outlineOf(view, width, height));
     if (!view.focus && !view.looks.highlighted) return;
     context.fillStyle = colour("--path");
-    bars(context, view.pathPlaces.map((place) => view.full.at(place)), scale);
+    const path = view.pathPlaces.map((place) => view.full.entryOf(place));
+    context.fill(bars(view.full, path, stripScale(view.full, width, height)));
   }
 
   // What the canvas shows, in the full drawing's units: its visible part,
@@ -64,14 +77,17 @@
   function shownPart(view, seen) {
     if (!view.focus) return seen;
     const part = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
-    for (const box of view.layout.shown) {
-      if (box.x > seen.right || box.x + box.width < seen.left || box.y > seen.bottom ||
-        box.y + box.height < seen.top) continue;
-      const where = view.full.at(box.place);
-      part.left = Math.min(part.left, where.x);
-      part.top = Math.min(part.top, where.y);
-      part.right = Math.max(part.right, where.x + where.width);
-      part.bottom = Math.max(part.bottom, where.y + where.height);
+    const { layout, full } = view;
+    for (let k = 0; k < layout.count; k++) {
+      const x = layout.x[k];
+      const y = layout.y[k];
+      if (x > seen.right || x + layout.boxWidth[k] < seen.left || y > seen.bottom ||
+        y + layout.boxHeight[k] < seen.top) continue;
+      const e = full.entryOf(layout.place[k]);
+      part.left = Math.min(part.left, full.x[e]);
+      part.top = Math.min(part.top, full.y[e]);
+      part.right = Math.max(part.right, full.x[e] + full.boxWidth[e]);
+      part.bottom = Math.max(part.bottom, full.y[e] + full.boxHeight[e]);
     }
     return part;
   }
@@ -124,11 +140,11 @@
     let bestRow = Infinity;
     let bestAlong = Infinity;
     const rowY = size.margin + Math.round((y - size.margin) / size.rowGap) * size.rowGap;
-    for (const box of full.shown) {
-      const row = Math.abs(box.y - rowY);
-      const along = Math.abs(box.x + box.width / 2 - x);
+    for (let k = 0; k < full.count; k++) {
+      const row = Math.abs(full.y[k] - rowY);
+      const along = Math.abs(full.x[k] + full.boxWidth[k] / 2 - x);
       if (row < bestRow || (row === bestRow && along < bestAlong)) {
-        best = box.place;
+        best = full.place[k];
         bestRow = row;
         bestAlong = along;
       }

@@ -94,8 +94,7 @@
     $("forward").disabled = atEnd;
     $("forward-step").disabled = state.step === state.steps;
     if (vornal.address !== undefined) {
-      const hash = vornal.address.write({ start: vornal.page.start(), records, step: state.step });
-      history.replaceState(null, "", hash.startsWith("#") ? hash : "#" + hash);
+      vornal.address.writeLater({ start: vornal.page.start(), records, step: state.step });
     }
   }
 
@@ -464,7 +463,9 @@
       wire();
       if (location.hash.length > 1) openAddress(location.hash);
       else guarded(start)(true);
-      window.addEventListener("hashchange", () => openAddress(location.hash));
+      // The address opened (a step's own write, should it come first, puts
+      // another into the address bar).
+      window.addEventListener("hashchange", (event) => openAddress(new URL(event.newURL).hash));
       document.body.dataset.ready = "true";
     })
     .catch((error) => {

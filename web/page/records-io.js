@@ -128,6 +128,7 @@
 
   // Copies the address of the tree shown, or shows it to copy by hand.
   async function copyLink() {
+    vornal.address.flush(); // the address of the step shown, should it wait for a frame
     $("share-link").value = location.href;
     try {
       await navigator.clipboard.writeText(location.href);

@@ -101,14 +101,18 @@
   }
 
   // The lowest node that the frame marks (a role, or without a highlight
-  // the last step's mark), or -1.
+  // the last step's mark; the first of its height), or -1.
   function lowestMarked() {
-    const { nodes } = view.shape;
+    const shape = view.shape;
+    if (!view.looks.highlighted) return shape.lowestMark;
     let best = -1;
-    nodes.forEach((node, i) => {
-      const marked = view.looks.highlighted ? view.looks.role.has(node.id) : node.mark !== "";
-      if (marked && (best === -1 || node.height < nodes[best].height)) best = i;
-    });
+    for (const id of view.looks.role.keys()) {
+      const i = shape.index.get(id);
+      if (i === undefined) continue;
+      const height = shape.nodes[i].height;
+      const lower = best === -1 || height < shape.nodes[best].height;
+      if (lower || (height === shape.nodes[best].height && i < best)) best = i;
+    }
     return best;
   }
 
@@ -125,8 +129,8 @@
     const marked = lowestMarked();
     if (marked !== -1) return marked;
     let leftmost = shape.root;
-    while (leftmost !== -1 && shape.children[leftmost].length > 0) {
-      leftmost = shape.children[leftmost][0];
+    while (leftmost !== -1 && vornal.childCount(shape, leftmost) > 0) {
+      leftmost = vornal.childAt(shape, leftmost, 0);
     }
     return leftmost;
   }
@@ -242,6 +246,39 @@
     }
   }
 
+  // The shapes and full layouts of the states drawn last, the latest
+  // first: the sub-steps of a step show a few pictures, back and forth, and
+  // a picture's layout costs a pass over all of its nodes; a state of the
+  // same tree as one of them (a step's result and its last picture) shares
+  // its layout. Only a few are kept, as each holds arrays the size of its
+  // tree (some 150 bytes a node).
+  const laidOutKept = 8;
+  const laidOutNodes = 600000; // the most nodes kept in all, but for the latest
+  const laidOutLast = [];
+  function laidOut(state) {
+    let found = laidOutLast.findIndex((entry) => entry.state === state);
+    if (found === -1) {
+      const same = laidOutLast.find((entry) => vornal.sameTree(entry.state.nodes, state.nodes));
+      if (same !== undefined) {
+        laidOutLast.unshift({ state, ...vornal.sameLayout(same.shape, same.full, state) });
+      } else {
+        const shape = vornal.shapeOf(state);
+        laidOutLast.unshift({ state, shape, full: vornal.fullLayout(shape) });
+      }
+      let keep = 1;
+      let nodes = state.nodes.length;
+      for (; keep < Math.min(laidOutLast.length, laidOutKept); keep++) {
+        nodes += laidOutLast[keep].state.nodes.length;
+        if (nodes > laidOutNodes) break;
+      }
+      laidOutLast.length = keep;
+      found = 0;
+    }
+    const [entry] = laidOutLast.splice(found, 1);
+    laidOutLast.unshift(entry);
+    return entry;
+  }
+
   // Draws the tree `state` with `highlight` (or null); returns when it is
   // drawn. The error line of a frame before goes. The same state object
   // again (a step that changes no node) keeps its layout.
@@ -249,8 +286,7 @@
     $("view-error").hidden = true;
     guarded(() => {
       if (state !== view.state || view.shape === null) {
-        view.shape = vornal.shapeOf(state);
-        view.full = vornal.fullLayout(view.shape);
+        ({ shape: view.shape, full: view.full } = laidOut(state));
         for (const id of view.unfolded) if (!view.shape.index.has(id)) view.unfolded.delete(id);
       }
       view.state = state;
