@@ -124,7 +124,7 @@ void Explorer::Back(std::size_t step) {
     undo_.pop_back();
   }
   // With the views current before, view again only what the steps touched.
-  unshown_ = unshown_ || !few || !views_.Restore(*tree_, ids_, named, ids_.Count());
+  unshown_ = unshown_ || !few || !views_.Restore(*tree_, ids_, named);
   if (step == 0) {
     ShowStart();
     return;

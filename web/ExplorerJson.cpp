@@ -233,25 +233,19 @@ std::string StateJson(const Explorer& explorer) {
   } else {
     out += "null";
   }
-  std::vector<std::size_t> gone;
-  out += ",\"nodes\":[";
-  bool first = true;
+  // An id can be unread with no view when memory ran out as it was viewed.
+  std::vector<const NodeView*> changed;
+  changed.reserve(unread.size());
   for (const std::size_t id : unread) {
-    const NodeView* view = views.Of(id);
-    if (view == nullptr) {
-      gone.push_back(id);
-      continue;
+    if (const NodeView* view = views.Of(id)) {
+      changed.push_back(view);
     }
-    if (!first) {
-      out += ',';
-    }
-    first = false;
-    AppendUnmarked(out, *view);
   }
-  out += "],\"gone\":";
-  AppendArray(out, gone, AppendNumber<std::size_t>);
+  out += ",\"nodes\":";
+  AppendArray(out, changed,
+              [](std::string& to, const NodeView* view) { AppendUnmarked(to, *view); });
   out += ",\"marks\":{";
-  first = true;
+  bool first = true;
   for (const auto& [id, mark] : explorer.Marks()) {
     if (!first) {
       out += ',';

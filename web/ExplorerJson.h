@@ -8,12 +8,11 @@ namespace vornal {
 
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
-// The state: {"levels", "step", "steps", "text", "root", "nodes", "gone",
-// "marks"}. "root" is the number of Root, null for an empty tree. "nodes"
-// holds, in the order of their numbers, the nodes whose view changed since
-// the page last read the state (NodeViews), each {"id", "height", "leaf",
-// "mark", "keys", "data", "slots"}, and "gone" the numbers of nodes that
-// have no view any more: the page keeps the nodes it was sent and draws
+// The state: {"levels", "step", "steps", "text", "root", "nodes", "marks"}.
+// "root" is the number of Root, null for an empty tree. "nodes" holds, in
+// the order of their numbers, the nodes whose view changed since the page
+// last read the state (NodeViews), each {"id", "height", "leaf", "mark",
+// "keys", "data", "slots"}: the page keeps every node it was sent and draws
 // those that the child slots lead to from Root. "mark" is always "" there;
 // "marks" maps the numbers of the nodes the step made or changed to "made"
 // or "changed". "keys" holds the two key slots shown as ShowKey shows them,

@@ -6,17 +6,8 @@ namespace vornal {
 
 std::vector<NodeViews::Change> NodeViews::ViewAll(const Tree& tree, NodeIds& ids) {
   std::vector<Change> changes;
-  std::vector<bool> seen(views_.size(), false);
   for (NodeView& view : ViewTree(tree, ids)) {
-    if (view.id < seen.size()) {
-      seen[view.id] = true;
-    }
     Set(std::move(view), changes);
-  }
-  for (std::size_t id = 0; id < seen.size(); ++id) {
-    if (!seen[id]) {
-      Forget(id, changes);
-    }
   }
   root_ = tree.Root == nullptr ? std::nullopt : std::optional(ids.IdOf(tree.Root));
   return changes;
@@ -27,6 +18,7 @@ NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
                                         const std::vector<Loose>& loose) {
   Refreshed refreshed;
   std::unordered_set<const Node*> walked;
+  root_.reset();
   if (tree.Root != nullptr) {
     root_ = ids.IdOf(tree.Root);
     Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, refreshed.changes);
@@ -126,11 +118,7 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
 }
 
 bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
-                        const std::unordered_set<const Node*>& named, std::size_t count) {
-  std::vector<Change> changes;
-  for (std::size_t id = count; id < views_.size(); ++id) {
-    Forget(id, changes);
-  }
+                        const std::unordered_set<const Node*>& named) {
   const Refreshed refreshed = Refresh(tree, ids, named, {});
   for (const Change& change : refreshed.changes) {
     for (const SlotView& slot : Of(change.id)->slots) {
@@ -186,15 +174,6 @@ void NodeViews::MarkUnread(std::size_t id) {
     unread_.push_back(id);
     isUnread_[id] = true;
   }
-}
-
-void NodeViews::Forget(std::size_t id, std::vector<Change>& changes) {
-  if (!views_[id].has_value()) {
-    return;
-  }
-  MarkUnread(id);
-  changes.push_back({id, std::move(views_[id])});
-  views_[id].reset();
 }
 
 }  // namespace vornal

@@ -22,8 +22,13 @@ namespace vornal {
 // watcher (those its descents pass, and those it places into, splits or
 // makes), and the range of no other node: a split hands each moved child
 // the range it had. So viewing again the named nodes that a walk from Root
-// reaches through named nodes keeps every view current. Views of nodes that
-// no walk reaches any more may stay behind; Drawn() never reaches them.
+// reaches through named nodes keeps every view current.
+//
+// A view, once taken, stays: that of a node no walk reaches any more, and
+// that of a number taken back with its insertion (NodeIds::Forget). The page
+// keeps them too, and both draw only the nodes that the child slots lead to
+// from Root. A node made again under the same number is viewed when it is
+// made; when its view is the one kept, nothing of it needs to be sent again.
 class NodeViews {
  public:
   // A node whose view changed, with the view it had before, if any.
@@ -47,7 +52,7 @@ class NodeViews {
     std::vector<NodeView> dropped;
   };
 
-  // Views every node reachable in `tree` anew and forgets all others.
+  // Views every node reachable in `tree` anew.
   std::vector<Change> ViewAll(const Tree& tree, NodeIds& ids);
   // Views again the nodes of `named` that a walk from Root through named
   // nodes reaches, then each node of `loose` that walk missed, with the
@@ -55,13 +60,10 @@ class NodeViews {
   Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
                     const std::vector<Loose>& loose);
 
-  // Views again after insertions were taken back: forgets the views of the
-  // nodes numbered from `count` on, which those insertions made, and views
-  // again the nodes of `named`, those their descents passed or ended at, as
-  // Refresh does. False when a child slot then leads to a node with no view
-  // (one that only such an insertion had cut off): ViewAll must mend it.
-  bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
-               std::size_t count);
+  // Views again, as Refresh does, the nodes of `named` after insertions
+  // were taken back: those their descents passed or ended at. False when a
+  // child slot then leads to a node with no view, which only ViewAll mends.
+  bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named);
 
   // The view of node `id`, or null if it has none.
   [[nodiscard]] const NodeView* Of(std::size_t id) const;
@@ -70,17 +72,15 @@ class NodeViews {
   // The views that a walk from Root by the child slots reaches, each once,
   // depth first with children in slot order: the order of ViewTree.
   [[nodiscard]] std::vector<NodeView> Drawn() const;
-  // The numbers whose view changed, came or went since the last Read().
+  // The numbers whose view changed or came since the last Read().
   [[nodiscard]] const std::vector<std::size_t>& Unread() const { return unread_; }
   void Read();
 
  private:
   // Gives node `id` `view`, noting a change.
   void Set(NodeView view, std::vector<Change>& changes);
-  // Notes that node `id` changed since the last Read().
+  // Notes that the view of node `id` changed since the last Read().
   void MarkUnread(std::size_t id);
-  // Takes the view of node `id` away, noting a change.
-  void Forget(std::size_t id, std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
   // nodes below it, skipping those in `walked`.
   void Walk(const Node& start, int32_t height, KeyRange range,

@@ -46,6 +46,8 @@ StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
     : NodeNumbering(ids, undo),
       tree_(&tree),
       views_(&views),
+      numbered_(ids.Count()),
+      announced_(numbered_),
       written_(&written),
       textSeen_(written.str().size()),
       key_(std::move(key)),
@@ -250,13 +252,26 @@ Picture StepRecorder::TakePicture() {
   NodeViews::Refreshed refreshed = views_->Refresh(*tree_, *ids_, named_, made_);
   picture.root = views_->Root().value_or(0);
   picture.loose = std::move(refreshed.unlinked);
+  // The nodes numbered since the last picture are new in this one. Their
+  // first view is no change to show even when it differs from one kept from
+  // an earlier life of their number (NodeViews).
+  const std::size_t announced = announced_;
+  announced_ = ids_->Count();
+  for (std::size_t id = announced; id < announced_; ++id) {
+    picture.added.push_back(id);
+  }
   for (NodeViews::Change& change : refreshed.changes) {
+    if (change.id >= announced) {
+      continue;
+    }
     if (change.before.has_value()) {
       picture.earlier.push_back(*change.before);
     } else {
       picture.added.push_back(change.id);
     }
-    started_.try_emplace(change.id, std::move(change.before));
+    if (change.id < numbered_) {
+      started_.try_emplace(change.id, std::move(change.before));
+    }
   }
   for (NodeView& view : refreshed.dropped) {
     picture.earlier.push_back(std::move(view));
@@ -268,11 +283,12 @@ std::vector<std::pair<std::size_t, Mark>> StepRecorder::Marks() const {
   std::vector<std::pair<std::size_t, Mark>> marks;
   for (const auto& [id, before] : started_) {
     const NodeView* now = views_->Of(id);
-    if (!before.has_value()) {
-      marks.emplace_back(id, Mark::kMade);
-    } else if (now != nullptr && !(*now == *before)) {
-      marks.emplace_back(id, Mark::kChanged);
+    if (!before.has_value() || (now != nullptr && !(*now == *before))) {
+      marks.emplace_back(id, before.has_value() ? Mark::kChanged : Mark::kMade);
     }
+  }
+  for (std::size_t id = numbered_; id < ids_->Count(); ++id) {
+    marks.emplace_back(id, Mark::kMade);
   }
   std::sort(marks.begin(), marks.end());
   return marks;

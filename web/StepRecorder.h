@@ -99,6 +99,8 @@ class StepRecorder : public NodeNumbering {
 
   Tree* tree_;
   NodeViews* views_;
+  std::size_t numbered_;   // how many nodes were numbered before the step: those after it made
+  std::size_t announced_;  // how many were numbered at the last picture
   const std::ostringstream* written_;
   std::size_t textSeen_;
   AnsiString key_;
@@ -113,7 +115,7 @@ class StepRecorder : public NodeNumbering {
   std::vector<std::size_t> path_;
   std::vector<NodeViews::Loose> made_;     // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named
-  // The view before the step of each node that changed, none for a new one.
+  // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   std::vector<Frame> frames_;
   std::vector<Picture> pictures_;

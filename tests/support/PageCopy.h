@@ -11,8 +11,8 @@
 
 namespace vornal {
 
-// The nodes that the page holds, kept as it keeps them: from each state it
-// reads, the nodes that changed put in and those gone taken out.
+// The nodes that the page holds, kept as it keeps them: every node a state
+// it read said changed, as it was then.
 class PageCopy {
  public:
   // Reads the state as the page does, and tells the explorer so.
@@ -21,8 +21,6 @@ class PageCopy {
     for (const std::size_t id : views.Unread()) {
       if (const NodeView* view = views.Of(id)) {
         nodes_.insert_or_assign(id, *view);
-      } else {
-        nodes_.erase(id);
       }
     }
     root_ = views.Root();

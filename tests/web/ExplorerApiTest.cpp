@@ -30,8 +30,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   explorer_reset(0);
   static_cast<void>(explorer_state());  // whatever was there before is read
   EXPECT_EQ(std::string(explorer_state()),
-            R"({"levels":0,"step":0,"steps":0,"text":"","root":null,"nodes":[],"gone":[],)"
-            R"("marks":{},"frames":[],"pictures":[]})");
+            R"({"levels":0,"step":0,"steps":0,"text":"","root":null,"nodes":[],"marks":{},)"
+            R"("frames":[],"pictures":[]})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1"})");
@@ -44,14 +44,14 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"({"id":1,"height":0,"leaf":true,"mark":"","keys":["C",null],"data":[3,0],)"
             R"("slots":["empty","empty","empty"]},)"
             R"({"id":2,"height":1,"leaf":false,"mark":"","keys":["B",null],"data":[0,0],)"
-            R"("slots":[0,1,"empty"]}],"gone":[],"marks":{"1":"made","2":"made"})");
-  // Back by one step: the new root and leaf go; leaf 0 comes again, as the
-  // step shown changed it.
+            R"("slots":[0,1,"empty"]}],"marks":{"1":"made","2":"made"})");
+  // Back by one step: leaf 0 comes again, as the step shown changed it. The
+  // page keeps the new root and leaf, which nothing leads to now.
   EXPECT_EQ(explorer_go_to(2), 1);
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":2,"steps":3,"text":"","root":0,"nodes":[{"id":0,"height":0,)"
             R"("leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
-            R"("slots":["empty","empty","empty"]}],"gone":[1,2],)"
+            R"("slots":["empty","empty","empty"]}],)"
             R"("marks":{"0":"changed"},)"
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
             R"("frames":[{"sentence":"B belongs in leaf 0, which has room.","text":"",)"

@@ -51,7 +51,7 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
       history.push_back(whole);
       ASSERT_EQ(ViewLines(explorer.Nodes()), whole) << c.what << ", step " << i + 1;
       if (i % 7 == 6) {
-        const std::size_t back = i % 14 == 6 ? i - 3 : i / 2;
+        const std::size_t back = i % 21 == 20 ? 0 : i % 14 == 6 ? i - 3 : i / 2;
         explorer.GoTo(back);
         ASSERT_EQ(ViewLines(explorer.Nodes()), history[back]) << c.what << ", back to " << back;
         page.Read(explorer);

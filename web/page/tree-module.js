@@ -74,7 +74,6 @@
   // order of the drawing. A node that did not change is the same object from
   // one state to the next; a marked one is a copy with its mark.
   function withNodes(answer, known) {
-    for (const id of answer.gone) known.delete(id);
     for (const node of answer.nodes) known.set(node.id, node);
     const drawn = vornal.drawnNodes(known, answer.root, []);
     answer.nodes = drawn.map((node) => {
