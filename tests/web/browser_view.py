@@ -321,30 +321,38 @@ def check_tall_tree(page, checks):
 def check_real_tall_tree(page, checks, url):
     """A tree built by the page past the height where the drawing once threw:
     descending keys all land in the leftmost leaf, each second one adding a
-    level (703 of them after a fill of 300 made 351 levels and 123,904 nodes)."""
-    # The last key goes to the rightmost leaf, whose insertion has few
-    # sub-steps: with its sub-steps, one into the leftmost leaf of a tree
-    # this tall takes over 20 s (docs/explorer.md).
+    level (703 of them after a fill of 300 made 351 levels and 123,904 nodes).
+    Every climb of the last insertion descends again from the root, so it
+    has tens of thousands of sub-steps."""
     count = 761
-    keys = [f"m{i:04d}" for i in range(count - 1, 0, -1)] + ["z"]
+    keys = [f"m{i:04d}" for i in range(count, 0, -1)]
     page.driver.get("about:blank")
     page.open(url + "#start=empty&insert=" + ",".join(f"{key}:{i + 1}" for i, key in enumerate(keys)))
     timing = page.last_timing()
     seen = page.js("const s = vornal.view.shown().state; return { levels: s.levels,"
-                   " nodes: s.nodes.length, records: s.nodes.filter((n) => n.leaf)"
-                   ".reduce((sum, n) => sum + n.keys.filter((k) => k !== null).length, 0) }")
+                   " nodes: s.nodes.length, frames: s.frames.length, records: s.nodes"
+                   ".filter((n) => n.leaf).reduce((sum, n) => sum + n.keys.filter((k) => k !== null)"
+                   ".length, 0) }")
     error = error_line(page)
-    checks.true(f"an address of {count - 1} descending keys and one more is built and drawn with no error",
+    checks.true(f"an address of {count} descending keys is built and drawn with no error, "
+                "the last insertion with all its sub-steps",
                 error == "" and timing["records"] == count and seen["records"] == count and
-                seen["levels"] > 351 and seen["nodes"] > 123904, f"{timing} {seen} {error}")
-    print(f"figure: an address of {count - 1} descending keys and one more ({seen['levels']} levels, "
-          f"{seen['nodes']} nodes): {timing['treeMs']:.0f} ms in the tree, "
-          f"{timing['drawMs']:.0f} ms to draw, on screen after {timing['shownMs']:.0f} ms")
+                seen["levels"] > 351 and seen["nodes"] > 123904 and seen["frames"] > 70000,
+                f"{timing} {seen} {error}")
+    print(f"figure: an address of {count} descending keys ({seen['levels']} levels, "
+          f"{seen['nodes']} nodes, {seen['frames']} sub-steps in the last insertion): "
+          f"{timing['treeMs']:.0f} ms in the tree, {timing['drawMs']:.0f} ms to draw, "
+          f"on screen after {timing['shownMs']:.0f} ms")
     took = frame(page, "document.getElementById('back').click()")
     error = error_line(page)
     checks.true("and Back by a sub-step of its last insertion is drawn with no error",
                 error == "", error)
     print(f"figure: Back by a sub-step in that tree: on screen after {took:.0f} ms")
+    took = frame(page, "document.getElementById('back-step').click()")
+    error = error_line(page)
+    checks.true("and Back by an insertion too", error == "" and
+                page.js("return vornal.view.shown().state.step") == count - 1, error)
+    print(f"figure: Back by an insertion in that tree: on screen after {took:.0f} ms")
 
 
 def check_failures_shown(page, checks):
