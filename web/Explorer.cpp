@@ -48,6 +48,9 @@ Explorer::Outcome Explorer::Add(AnsiString key, int32_t data, Make make) {
   } catch (const std::bad_alloc&) {
     return Outcome::kOutOfMemory;
   }
+  // The later steps are dropped; a step shown made again is the step now.
+  redo_.clear();
+  copy_ = false;
   try {
     make(records_.back());
   } catch (const std::bad_alloc&) {
@@ -74,14 +77,8 @@ void Explorer::GoTo(std::size_t step) {
   try {
     if (step < step_ || (step == step_ && unshown_)) {
       Back(step);
-      return;
-    }
-    for (; step_ < step; ++step_) {
-      if (step_ + 1 < step) {
-        Repeat(records_[step_]);
-      } else {
-        Show(records_[step_]);
-      }
+    } else if (step > step_) {
+      Forward(step);
     }
   } catch (const std::bad_alloc&) {
     // An insertion that failed may have changed the tree with no record of
@@ -110,27 +107,76 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
 }
 
 void Explorer::Back(std::size_t step) {
-  // Past this many steps a view of the whole tree costs less than viewing
-  // again, one by one, every node the steps touched.
-  constexpr std::size_t kMostStepsViewedAgain = 256;
   const std::size_t before = step == 0 ? 0 : step - 1;
-  const bool few = step_ - before <= kMostStepsViewedAgain;
-  std::unordered_set<const Node*> named;
-  for (; step_ > before; --step_) {
-    if (few) {
-      undo_.back().Name(named);
-    }
-    undo_.back().TakeBack(*tree_, ids_);
-    undo_.pop_back();
+  Moves moves(step_ - before);
+  while (step_ > before) {
+    TakeBackOne(moves);
   }
-  // With the views current before, view again only what the steps touched.
-  unshown_ = unshown_ || !few || !views_.Restore(*tree_, ids_, named);
+  ViewAfter(moves);
   if (step == 0) {
     ShowStart();
     return;
   }
   Show(records_[step_]);
   ++step_;
+  copy_ = true;  // its first making is redo_.back()
+}
+
+void Explorer::Forward(std::size_t step) {
+  Moves moves(step - step_);
+  if (copy_) {
+    TakeBackOne(moves);  // so that the steps after it can be made again
+  }
+  while (step_ + 1 < step && !redo_.empty()) {
+    MakeAgainOne(moves);
+  }
+  ViewAfter(moves);
+  for (; step_ + 1 < step; ++step_) {
+    Repeat(records_[step_]);  // never made in this tree: after a Rebuild
+  }
+  copy_ = !redo_.empty();
+  Show(records_[step_]);
+  ++step_;
+}
+
+void Explorer::TakeBackOne(Moves& moves) {
+  StepUndo& top = undo_.back();
+  if (moves.few) {
+    top.Name(moves.named);
+  }
+  if (copy_) {
+    top.TakeBack(*tree_, ids_);  // made again only to be watched: its first making waits in redo_
+    copy_ = false;
+  } else {
+    if (redo_.size() == redo_.capacity()) {
+      redo_.reserve(2 * redo_.size() + 16);
+    }
+    top.TakeBack(*tree_, ids_);
+    redo_.push_back(std::move(top));
+  }
+  undo_.pop_back();
+  --step_;
+  moves.made = true;
+}
+
+void Explorer::MakeAgainOne(Moves& moves) {
+  ReserveUndo();
+  const StepUndo& next = redo_.back();
+  next.MakeAgain(*tree_, ids_);
+  if (moves.few) {
+    next.Name(moves.named);
+  }
+  undo_.push_back(std::move(redo_.back()));
+  redo_.pop_back();
+  ++step_;
+  moves.made = true;
+}
+
+void Explorer::ViewAfter(Moves& moves) {
+  // With the views current before, view again only what the steps touched.
+  if (moves.made) {
+    unshown_ = unshown_ || !moves.few || !views_.Restore(*tree_, ids_, moves.named);
+  }
 }
 
 void Explorer::Rebuild(std::size_t step) {
@@ -139,6 +185,8 @@ void Explorer::Rebuild(std::size_t step) {
   tree_ = std::make_unique<Tree>(written_);
   ids_ = NodeIds();
   undo_.clear();
+  redo_.clear();
+  copy_ = false;
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
   }

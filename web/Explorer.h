@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -99,9 +100,31 @@ class Explorer {
   // Builds the tree anew from its start, repeats the first `step`
   // insertions and shows the last of them.
   void Rebuild(std::size_t step);
+  // The steps of one move back or forward: the nodes they touched, unless
+  // they are so many that a view of the whole tree costs less.
+  struct Moves {
+    explicit Moves(std::size_t steps) : few(steps <= kMostStepsViewedAgain) {}
+    // Past this many steps a view of the whole tree costs less than viewing
+    // again, one by one, every node the steps touched.
+    static constexpr std::size_t kMostStepsViewedAgain = 256;
+    bool few;
+    bool made = false;  // a step was taken back or made again
+    std::unordered_set<const Node*> named;
+  };
+
   // Takes the insertions back down to the one before `step` and shows it
   // made again; `step` is at most Step().
   void Back(std::size_t step);
+  // Makes the insertions taken back again up to the one before `step`,
+  // repeats those never made in this tree, and shows `step` made; `step` is
+  // past Step().
+  void Forward(std::size_t step);
+  // Takes the last step back: a first making goes to redo_.
+  void TakeBackOne(Moves& moves);
+  // Makes the next step taken back again.
+  void MakeAgainOne(Moves& moves);
+  // Views again what the moves touched, or has the whole tree viewed.
+  void ViewAfter(Moves& moves);
   // Has room for one more StepUndo before the tree changes.
   void ReserveUndo();
   // Shows the start as the tree is now.
@@ -120,6 +143,11 @@ class Explorer {
   std::vector<Record> records_;
   std::size_t step_ = 0;
   std::vector<StepUndo> undo_;  // one per step made into the tree now: undo_.size() == step_
+  // The steps taken back, each as first made, the next one last: they are
+  // made again going forward. A step shown after going back is made anew,
+  // watched (copy_); its first making stays in redo_ until it is taken back.
+  std::vector<StepUndo> redo_;
+  bool copy_ = false;
   std::string startText_;       // what the seeding wrote
   bool unshown_ = false;        // the tree changed unviewed since the view was taken
   std::ostringstream written_;  // receives the tree's texts; outlives tree_

@@ -21,6 +21,10 @@ class NodeIds {
   std::size_t IdOf(const Node* node);
   // How many numbers are given.
   [[nodiscard]] std::size_t Count() const { return nodes_.size(); }
+  // The nodes numbered `count` and after, in the order of their numbers.
+  [[nodiscard]] std::vector<const Node*> NodesFrom(std::size_t count) const {
+    return {nodes_.begin() + static_cast<std::ptrdiff_t>(count), nodes_.end()};
+  }
   // Takes back the numbers from `count` on, as if their nodes were never
   // numbered: for an insertion taken back, whose nodes are then made anew.
   void Forget(std::size_t count);

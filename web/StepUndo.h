@@ -12,16 +12,20 @@
 namespace vornal {
 
 // What one insertion changed in its tree, kept so that the insertion can be
-// taken back: Root and Levels before it, how many nodes were numbered before
-// it, what each node it reached held before it changed, and the nodes its
-// descents passed on the way.
+// taken back, and made again: Root and Levels before it, how many nodes were
+// numbered before it, what each node it reached held before it changed, and
+// the nodes its descents passed on the way; once taken back, also what it
+// had left in those nodes, Root and Levels, and the nodes it made.
 //
 // An insertion writes only into the nodes its descents end at (the leaf,
 // then the node each climb places into or splits, the old root among them)
 // and into the nodes it makes; so putting back those nodes, Root and Levels
 // gives the very tree before it. The nodes it made stay in the tree's arena,
-// linked from nowhere, until the tree ends. The nodes passed and reached are
-// those whose view the taking back can change (NodeViews).
+// linked from nowhere, until the tree ends, just as the insertion left them:
+// making it again puts back what it left and links them in once more, which
+// gives the very tree after it, provided the tree is the one it was taken
+// back from. The nodes passed, reached and made are those whose view taking
+// it back or making it again can change (NodeViews).
 class StepUndo {
  public:
   // Starts the record of an insertion into `tree`, whose nodes `ids` numbers.
@@ -32,13 +36,17 @@ class StepUndo {
   void Keep(const Node& node);
   // Notes that a descent passed `node`.
   void Pass(const Node& node) { passed_.push_back(&node); }
-  // Adds the nodes that the insertion's descents passed or ended at to `named`.
+  // Adds the nodes that the insertion's descents passed or ended at, and
+  // once it was taken back those it made, to `named`.
   void Name(std::unordered_set<const Node*>& named) const;
   // How many nodes were numbered before the insertion.
   [[nodiscard]] std::size_t Numbered() const { return numbered_; }
   // Takes the insertion back: the kept nodes, Root and Levels as they were,
-  // and the numbers given since forgotten.
-  void TakeBack(Tree& tree, NodeIds& ids) const;
+  // and the numbers given since forgotten. Throws std::bad_alloc with the
+  // tree unchanged when there is no room to keep what it left.
+  void TakeBack(Tree& tree, NodeIds& ids);
+  // Makes the insertion taken back again, in the tree as it left it.
+  void MakeAgain(Tree& tree, NodeIds& ids) const;
 
  private:
   struct Kept {
@@ -51,6 +59,12 @@ class StepUndo {
   std::size_t numbered_;
   std::vector<Kept> kept_;
   std::vector<const Node*> passed_;
+  // What it left, once taken back: the kept nodes (in the order of kept_),
+  // Root, Levels and the nodes it made, in the order of their numbers.
+  std::vector<Node> left_;
+  Node* rootLeft_ = nullptr;
+  int32_t levelsLeft_ = 0;
+  std::vector<const Node*> made_;
 };
 
 }  // namespace vornal
