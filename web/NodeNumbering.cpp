@@ -1,30 +1,18 @@
 #include "web/NodeNumbering.h"
 
-#include <new>
-
 namespace vornal {
 
 void NodeNumbering::Descended(const Node& node, int32_t /*height*/, int32_t /*child*/,
                               const AnsiString& /*key*/) noexcept {
-  if (undo_ == nullptr) {
-    return;
-  }
-  try {
-    undo_->Pass(node);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
+  if (undo_ != nullptr) {
+    Guarded([&] { undo_->Pass(node); });
   }
 }
 
 void NodeNumbering::Reached(const Node& node, int32_t /*height*/,
                             const AnsiString& /*key*/) noexcept {
-  if (undo_ == nullptr) {
-    return;
-  }
-  try {
-    undo_->Keep(node);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
+  if (undo_ != nullptr) {
+    Guarded([&] { undo_->Keep(node); });
   }
 }
 
@@ -38,11 +26,7 @@ void NodeNumbering::Split(const Node& /*node*/, const Node& fresh,
 void NodeNumbering::Grew(const Node& root, int32_t /*levels*/) noexcept { Number(root); }
 
 void NodeNumbering::Number(const Node& node) noexcept {
-  try {
-    ids_->IdOf(&node);
-  } catch (const std::bad_alloc&) {
-    failed_ = true;
-  }
+  Guarded([&] { ids_->IdOf(&node); });
 }
 
 }  // namespace vornal

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <new>
+
 #include "tree/TreeObserver.h"
 #include "web/NodeIds.h"
 #include "web/StepUndo.h"
@@ -24,10 +26,20 @@ class NodeNumbering : public TreeObserver {
   void Split(const Node& node, const Node& fresh, const AnsiString& separator) noexcept override;
   void Grew(const Node& root, int32_t levels) noexcept override;
 
-  // Whether a number could not be given for lack of memory.
+  // Whether a number could not be given, or a node kept, for lack of memory.
   [[nodiscard]] bool Failed() const { return failed_; }
 
  protected:
+  // Runs `call`; running out of memory there marks the watching as failed,
+  // since the tree's calls must not throw.
+  template <typename Call>
+  void Guarded(Call call) noexcept {
+    try {
+      call();
+    } catch (const std::bad_alloc&) {
+      failed_ = true;
+    }
+  }
   // Numbers `node` if it has no number yet.
   void Number(const Node& node) noexcept;
 

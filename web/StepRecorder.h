@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -66,17 +65,6 @@ class StepRecorder : public NodeNumbering {
   [[nodiscard]] int32_t Matched() const { return matched_; }
 
  private:
-  // The part of each call that may run out of memory.
-  // Runs `call`, one of the On... calls below; running out of memory there
-  // marks the recording as failed, since the tree's calls must not throw.
-  template <typename Call>
-  void Guarded(Call call) noexcept {
-    try {
-      call();
-    } catch (const std::bad_alloc&) {
-      failed_ = true;
-    }
-  }
   void OnDescended(const Node& node, int32_t height, int32_t child, const AnsiString& key);
   void OnReached(const Node& node, int32_t height, const AnsiString& key);
   void OnPlaced(const Node& node, int32_t slot);
