@@ -18,11 +18,7 @@ NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
                                         const std::vector<Loose>& loose) {
   Refreshed refreshed;
   std::unordered_set<const Node*> walked;
-  root_.reset();
-  if (tree.Root != nullptr) {
-    root_ = ids.IdOf(tree.Root);
-    Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, refreshed.changes);
-  }
+  WalkFromRoot(tree, ids, named, walked, refreshed.changes);
   for (const Loose& node : loose) {
     if (!walked.contains(node.node)) {
       refreshed.unlinked.push_back(ids.IdOf(node.node));
@@ -31,6 +27,17 @@ NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
   }
   refreshed.dropped = Dropped(refreshed.changes, walked, ids);
   return refreshed;
+}
+
+void NodeViews::WalkFromRoot(const Tree& tree, NodeIds& ids,
+                             const std::unordered_set<const Node*>& named,
+                             std::unordered_set<const Node*>& walked,
+                             std::vector<Change>& changes) {
+  root_.reset();
+  if (tree.Root != nullptr) {
+    root_ = ids.IdOf(tree.Root);
+    Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, changes);
+  }
 }
 
 std::vector<NodeView> NodeViews::Dropped(const std::vector<Change>& changes,
@@ -119,8 +126,10 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
 
 bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
                         const std::unordered_set<const Node*>& named) {
-  const Refreshed refreshed = Refresh(tree, ids, named, {});
-  for (const Change& change : refreshed.changes) {
+  std::vector<Change> changes;
+  std::unordered_set<const Node*> walked;
+  WalkFromRoot(tree, ids, named, walked, changes);
+  for (const Change& change : changes) {
     for (const SlotView& slot : Of(change.id)->slots) {
       if (slot.kind == SlotKind::kChild && Of(slot.child) == nullptr) {
         return false;

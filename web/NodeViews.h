@@ -60,8 +60,9 @@ class NodeViews {
   Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
                     const std::vector<Loose>& loose);
 
-  // Views again, as Refresh does, the nodes of `named` after insertions
-  // were taken back: those their descents passed or ended at. False when a
+  // Views again, as Refresh does from Root, the nodes of `named` after
+  // insertions were taken back or made again: those their descents passed
+  // or ended at, and those they made. False when a
   // child slot then leads to a node with no view, which only ViewAll mends.
   bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named);
 
@@ -81,6 +82,10 @@ class NodeViews {
   void Set(NodeView view, std::vector<Change>& changes);
   // Notes that the view of node `id` changed since the last Read().
   void MarkUnread(std::size_t id);
+  // Views again Root and the named nodes below it, as Walk does, and notes
+  // the number of Root (none for an empty tree).
+  void WalkFromRoot(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
+                    std::unordered_set<const Node*>& walked, std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
   // nodes below it, skipping those in `walked`.
   void Walk(const Node& start, int32_t height, KeyRange range,
