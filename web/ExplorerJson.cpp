@@ -91,10 +91,11 @@ void AppendNumber(std::string& out, Number number) {
   out += std::to_string(number);
 }
 
-// Appends the items, each written by `append`, as a JSON array.
+// Appends the items, each written by `append`, separated by commas between
+// `open` and `close`: a JSON array or object.
 template <typename Items, typename Append>
-void AppendArray(std::string& out, const Items& items, Append append) {
-  out += '[';
+void AppendList(std::string& out, char open, char close, const Items& items, Append append) {
+  out += open;
   bool first = true;
   for (const auto& item : items) {
     if (!first) {
@@ -103,7 +104,19 @@ void AppendArray(std::string& out, const Items& items, Append append) {
     first = false;
     append(out, item);
   }
-  out += ']';
+  out += close;
+}
+
+template <typename Items, typename Append>
+void AppendArray(std::string& out, const Items& items, Append append) {
+  AppendList(out, '[', ']', items, append);
+}
+
+// Appends "id":"text", a member of an object keyed by node numbers.
+void AppendById(std::string& out, std::size_t id, std::string_view text) {
+  AppendQuoted(out, std::to_string(id));
+  out += ':';
+  AppendQuoted(out, text);
 }
 
 void AppendNode(std::string& out, const NodeView& node, Mark mark) {
@@ -121,12 +134,6 @@ void AppendNode(std::string& out, const NodeView& node, Mark mark) {
   out += ",\"slots\":";
   AppendArray(out, node.slots, AppendSlot);
   out += '}';
-}
-
-void AppendNodeMark(std::string& out, const NodeMark& mark) {
-  AppendQuoted(out, std::to_string(mark.id));
-  out += ':';
-  AppendQuoted(out, mark.role);
 }
 
 void AppendSlotMark(std::string& out, const SlotMark& mark) {
@@ -162,16 +169,10 @@ void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::si
   AppendArray(
       out, std::vector<std::size_t>(path.begin() + static_cast<std::ptrdiff_t>(common), path.end()),
       AppendNumber<std::size_t>);
-  out += ",\"nodes\":{";
-  bool first = true;
-  for (const NodeMark& mark : frame.highlight.nodes) {
-    if (!first) {
-      out += ',';
-    }
-    first = false;
-    AppendNodeMark(out, mark);
-  }
-  out += "},\"slots\":";
+  out += ",\"nodes\":";
+  AppendList(out, '{', '}', frame.highlight.nodes,
+             [](std::string& to, const NodeMark& mark) { AppendById(to, mark.id, mark.role); });
+  out += ",\"slots\":";
   AppendArray(out, frame.highlight.slots, AppendSlotMark);
   out += ",\"focus\":";
   AppendNumber(out, frame.highlight.focus);
@@ -244,18 +245,12 @@ std::string StateJson(const Explorer& explorer) {
   out += ",\"nodes\":";
   AppendArray(out, changed,
               [](std::string& to, const NodeView* view) { AppendUnmarked(to, *view); });
-  out += ",\"marks\":{";
-  bool first = true;
-  for (const auto& [id, mark] : explorer.Marks()) {
-    if (!first) {
-      out += ',';
-    }
-    first = false;
-    AppendQuoted(out, std::to_string(id));
-    out += ':';
-    AppendQuoted(out, MarkName(mark));
-  }
-  out += "},\"frames\":";
+  out += ",\"marks\":";
+  AppendList(out, '{', '}', explorer.Marks(),
+             [](std::string& to, const std::pair<std::size_t, Mark>& mark) {
+               AppendById(to, mark.first, MarkName(mark.second));
+             });
+  out += ",\"frames\":";
   AppendFrames(out, explorer.Frames());
   out += ",\"pictures\":";
   AppendArray(out, explorer.Pictures(), AppendPicture);

@@ -62,8 +62,8 @@ class NodeViews {
 
   // Views again, as Refresh does from Root, the nodes of `named` after
   // insertions were taken back or made again: those their descents passed
-  // or ended at, and those they made. False when a
-  // child slot then leads to a node with no view, which only ViewAll mends.
+  // or ended at, and those they made. False when a child slot then leads to
+  // a node with no view, which only ViewAll mends.
   bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named);
 
   // The view of node `id`, or null if it has none.
