@@ -27,6 +27,15 @@ class Watching {
   Tree* tree_;
 };
 
+// Gives `items` room for one more, so that adding it after the tree has
+// changed cannot fail; the room grows by doubling.
+template <typename Item>
+void RoomForOneMore(std::vector<Item>& items) {
+  if (items.size() == items.capacity()) {
+    items.reserve(2 * items.size() + 16);
+  }
+}
+
 }  // namespace
 
 Explorer::Explorer(Start start) : start_(start) { Rebuild(0); }
@@ -148,9 +157,7 @@ void Explorer::TakeBackOne(Moves& moves) {
     top.TakeBack(*tree_, ids_);  // made again only to be watched: its first making waits in redo_
     copy_ = false;
   } else {
-    if (redo_.size() == redo_.capacity()) {
-      redo_.reserve(2 * redo_.size() + 16);
-    }
+    RoomForOneMore(redo_);
     top.TakeBack(*tree_, ids_);
     redo_.push_back(std::move(top));
   }
@@ -160,7 +167,7 @@ void Explorer::TakeBackOne(Moves& moves) {
 }
 
 void Explorer::MakeAgainOne(Moves& moves) {
-  ReserveUndo();
+  RoomForOneMore(undo_);
   const StepUndo& next = redo_.back();
   next.MakeAgain(*tree_, ids_);
   if (moves.few) {
@@ -225,7 +232,7 @@ void Explorer::Show(const Record& record) {
   written_.str("");
   // A failure after the tree changed leaves views that Rebuild views again.
   unshown_ = true;
-  ReserveUndo();
+  RoomForOneMore(undo_);
   StepUndo undo(*tree_, ids_);
   StepRecorder recorder(*tree_, ids_, views_, written_, record.key, false, &undo);
   tree_->Insert(record.key, record.data);
@@ -249,7 +256,7 @@ Mark Explorer::MarkOf(std::size_t id) const {
 void Explorer::Repeat(const Record& record) {
   unshown_ = true;
   written_.str("");
-  ReserveUndo();
+  RoomForOneMore(undo_);
   StepUndo undo(*tree_, ids_);
   NodeNumbering numbering(ids_, &undo);
   {
@@ -261,12 +268,6 @@ void Explorer::Repeat(const Record& record) {
   }
   undo_.push_back(std::move(undo));
   text_ = written_.str();
-}
-
-void Explorer::ReserveUndo() {
-  if (undo_.size() == undo_.capacity()) {
-    undo_.reserve(2 * undo_.size() + 16);
-  }
 }
 
 }  // namespace vornal

@@ -125,8 +125,6 @@ class Explorer {
   void MakeAgainOne(Moves& moves);
   // Views again what the moves touched, or has the whole tree viewed.
   void ViewAfter(Moves& moves);
-  // Has room for one more StepUndo before the tree changes.
-  void ReserveUndo();
   // Shows the start as the tree is now.
   void ShowStart();
   // Views the whole tree again if insertions were made unviewed.
