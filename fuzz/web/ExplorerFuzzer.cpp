@@ -30,11 +30,9 @@
 
 #include "fuzz/FuzzFailure.h"
 #include "tests/support/PageCopy.h"
-#include "tests/support/QuietTree.h"
 #include "tests/support/ViewText.h"
+#include "tests/support/WholeViews.h"
 #include "web/Explorer.h"
-#include "web/NodeNumbering.h"
-#include "web/TreeView.h"
 
 namespace vornal {
 
@@ -59,29 +57,6 @@ class Input {
   const uint8_t* data_;
   size_t size_;
   size_t next_ = 0;
-};
-
-// The whole view of the tree after each step of `records` (the start's
-// first), made by inserting them into a Tree of its own.
-class Model {
- public:
-  // The view after the first `step` records, extending the model as needed.
-  const Lines& At(const std::vector<Record>& records, std::size_t step) {
-    while (views_.size() <= step) {
-      const Record& record = records[views_.size() - 1];
-      NodeNumbering numbering(ids_);
-      tree_.tree.Watch(&numbering);
-      tree_.tree.Insert(record.key, record.data);
-      tree_.tree.Watch(nullptr);
-      views_.push_back(ViewLines(ViewTree(tree_.tree, ids_)));
-    }
-    return views_[step];
-  }
-
- private:
-  QuietTree tree_;
-  NodeIds ids_;
-  std::vector<Lines> views_{Lines{}};
 };
 
 std::string Joined(const Lines& lines) {
@@ -128,7 +103,7 @@ class Session {
     const auto data = static_cast<int32_t>(++insertions_);
     if (explorer_.Step() < records_.size()) {
       records_.resize(explorer_.Step());
-      model_ = std::make_unique<Model>();  // its later views are of the steps dropped
+      model_ = std::make_unique<WholeViews>();  // its later views are of the steps dropped
     }
     records_.push_back({AnsiString(key), data});
     if (explorer_.Insert(AnsiString(key), data) != Explorer::Outcome::kStored) {
@@ -157,7 +132,7 @@ class Session {
 
   Explorer explorer_{Explorer::Start::kEmpty};
   std::vector<Record> records_;
-  std::unique_ptr<Model> model_ = std::make_unique<Model>();
+  std::unique_ptr<WholeViews> model_ = std::make_unique<WholeViews>();
   PageCopy page_;
   int insertions_ = 0;
 };

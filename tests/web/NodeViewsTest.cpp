@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "tests/support/PageCopy.h"
-#include "tests/support/QuietTree.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
+#include "tests/support/WholeViews.h"
+#include "tree/Record.h"
 #include "web/Explorer.h"
-#include "web/NodeNumbering.h"
-#include "web/TreeView.h"
 
 namespace vornal {
 
@@ -37,25 +36,21 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
   };
   for (const KeysCase& c : cases) {
     Explorer explorer(Explorer::Start::kEmpty);
-    QuietTree model;
-    NodeIds ids;
+    std::vector<Record> records;
+    WholeViews model;
     PageCopy page;
-    std::vector<Lines> history{{}};  // the whole view after each step, the start's first
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
-      explorer.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
-      NodeNumbering numbering(ids);
-      model.tree.Watch(&numbering);
-      model.tree.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
-      model.tree.Watch(nullptr);
-      const Lines whole = ViewLines(ViewTree(model.tree, ids));
-      history.push_back(whole);
+      records.push_back({AnsiString(c.keys[i]), static_cast<int32_t>(i)});
+      explorer.Insert(records.back().key, records.back().data);
+      const Lines whole = model.At(records, i + 1);
       ASSERT_EQ(ViewLines(explorer.Nodes()), whole) << c.what << ", step " << i + 1;
       if (i % 7 == 6) {
         const std::size_t back = i % 21 == 20 ? 0 : i % 14 == 6 ? i - 3 : i / 2;
         explorer.GoTo(back);
-        ASSERT_EQ(ViewLines(explorer.Nodes()), history[back]) << c.what << ", back to " << back;
+        ASSERT_EQ(ViewLines(explorer.Nodes()), model.At(records, back))
+            << c.what << ", back to " << back;
         page.Read(explorer);
-        ASSERT_EQ(page.Drawn(), history[back]) << c.what << ", back to " << back;
+        ASSERT_EQ(page.Drawn(), model.At(records, back)) << c.what << ", back to " << back;
         explorer.GoTo(i + 1);
       }
       page.Read(explorer);
