@@ -25,8 +25,14 @@
         return numbered(count).reverse();
       case "repeated":
         return Array(count).fill("same");
-      default:
-        return Array.from({ length: count }, randomKey);
+      default: {
+        // Distinct, so that a fill of N random records shows N: of a repeated
+        // key the older record may lie where no descent reaches, and "repeated"
+        // is the order for that.
+        const keys = new Set();
+        while (keys.size < count) keys.add(randomKey());
+        return Array.from(keys);
+      }
     }
   };
 
