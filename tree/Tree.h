@@ -54,6 +54,14 @@ namespace vornal {
 // the properties say nothing of what lies behind it. Equal keys are not
 // merged: a repeated key is stored in front of the older record.
 //
+// An insertion writes only into the nodes its descents end at (the leaf,
+// then the node that each climb places the separator into or splits, the
+// old root among them, whose Parent a new root sets) and into the nodes it
+// makes. Every other node, reachable or not, stays exactly as it was; so
+// whoever keeps, at each TreeObserver::Reached, the node a descent ended at
+// can take the insertion back by putting those nodes, Root and Levels back
+// (tests/tree/InsertWritesTest.cpp checks it).
+//
 // A Tree may be given a TreeObserver, told of each descent step,
 // placement, split and root growth as it happens; without one (the default)
 // the tree does the same work and tells no one.

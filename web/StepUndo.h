@@ -17,9 +17,8 @@ namespace vornal {
 // the nodes its descents passed on the way; once taken back, also what it
 // had left in those nodes, Root and Levels, and the nodes it made.
 //
-// An insertion writes only into the nodes its descents end at (the leaf,
-// then the node each climb places into or splits, the old root among them)
-// and into the nodes it makes; so putting back those nodes, Root and Levels
+// An insertion writes only into the nodes its descents end at and into the
+// nodes it makes (Tree.h), so putting back those nodes, Root and Levels
 // gives the very tree before it. The nodes it made stay in the tree's arena,
 // linked from nowhere, until the tree ends, just as the insertion left them:
 // making it again puts back what it left and links them in once more, which
