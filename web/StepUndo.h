@@ -38,8 +38,6 @@ class StepUndo {
   // Adds the nodes that the insertion's descents passed or ended at, and
   // once it was taken back those it made, to `named`.
   void Name(std::unordered_set<const Node*>& named) const;
-  // How many nodes were numbered before the insertion.
-  [[nodiscard]] std::size_t Numbered() const { return numbered_; }
   // Takes the insertion back: the kept nodes, Root and Levels as they were,
   // and the numbers given since forgotten. Throws std::bad_alloc with the
   // tree unchanged when there is no room to keep what it left.
