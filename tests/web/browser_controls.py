@@ -1,9 +1,11 @@
-"""The control column as a newcomer meets it, at 1400x900: it never scrolls
-itself (on opening and after log lines the Start buttons and the Insert row
-stay in sight, the log scrolls within its own box), the arrow keys step
-right after Enter in the insert and look-up forms but not while a text is
-typed, the "copied" note goes when the tree changes, and the file picker's
-label has the room it needs.
+"""The page as a newcomer meets it, at 1400x900: the control column never
+scrolls itself (on opening and after log lines the Start buttons and the
+Insert row stay in sight, the log scrolls within its own box); after a fill
+of 1,000 the focus view shows the root and the path, and the full tree says
+when its keys are too small to read and offers the focus view; the arrow
+keys step right after Enter in the insert and look-up forms but not while a
+text is typed; the "copied" note goes when the tree changes; and the file
+picker's label has the room it needs.
 
 browser_test.py calls run(page, checks, url) with its page and the page's address.
 """
@@ -46,6 +48,31 @@ return { width: input.getBoundingClientRect().width, needed,
 """
 
 
+# Whether the root and every node on the path down to a leaf that the last
+# step marked are drawn wholly inside the canvas.
+PATH_IN_SIGHT_SCRIPT = """
+const canvas = document.getElementById('canvas').getBoundingClientRect();
+const nodes = vornal.view.shown().state.nodes;
+const parent = new Map();
+for (const n of nodes) for (const s of n.slots) if (typeof s === 'number') parent.set(s, n.id);
+const leaf = document.querySelector('#tree g.node.leaf.mark-changed, #tree g.node.leaf.mark-made');
+const path = [Number(leaf.dataset.id)];
+while (parent.has(path[0])) path.unshift(parent.get(path[0]));
+const inSight = (id) => {
+  const g = document.querySelector(`#tree g.node[data-id='${id}']`);
+  if (g === null) return false;
+  const r = g.querySelector('rect.frame').getBoundingClientRect();
+  return r.left >= canvas.left && r.right <= canvas.right && r.top >= canvas.top &&
+    r.bottom <= canvas.bottom;
+};
+return { path: path.length, levels: vornal.view.shown().state.levels,
+         root: parent.has(path[0]) ? -1 : path[0], outOfSight: path.filter((id) => !inSight(id)) };
+"""
+
+# Whether the note that the keys are too small to read is shown.
+NOTE_SCRIPT = "return !document.getElementById('view-note').hidden"
+
+
 def places(page):
     return page.js(PLACES_SCRIPT)
 
@@ -64,6 +91,28 @@ def check_column_stays(page, checks):
                 seen)
     checks.true("and the log, in sight, shows its last line", seen["logInView"] and
                 seen["logAtEnd"], seen)
+
+
+def check_fitted_views(page, checks):
+    """After a fill of 1,000, the focus view shows the root and the path; the
+    full tree fitted is too small to read, and says so and offers the focus view."""
+    page.click("start-empty")
+    page.fill(1000, "random")
+    seen = page.js(PATH_IN_SIGHT_SCRIPT)
+    checks.true("after a fill of 1,000 the focus view shows the root and the whole path to "
+                "the leaf it changed", page.js(
+                    "return document.getElementById('canvas').dataset.view") == "focus" and
+                seen["path"] == seen["levels"] + 1 and seen["outOfSight"] == [], seen)
+    checks.true("and says nothing of keys too small to read", not page.js(NOTE_SCRIPT))
+    page.click("view-full")
+    checks.true("the full tree of 1,000 records fitted says that its keys are too small to read",
+                page.js(NOTE_SCRIPT))
+    page.click("view-note-focus")
+    checks.true("and its button shows the focus view", page.js(
+        "return document.getElementById('canvas').dataset.view") == "focus" and
+        not page.js(NOTE_SCRIPT))
+    page.click("start-samples")
+    checks.true("the sample tree, fitted and readable, has no such note", not page.js(NOTE_SCRIPT))
 
 
 def keys_to_focus(page, *keys):
@@ -126,6 +175,7 @@ def run(page, checks, url):
         page.open(url)  # a fresh page, as a newcomer opens it
         check_column_stays(page, checks)
         check_keys_after_enter(page, checks)
+        check_fitted_views(page, checks)
         check_file_pick(page, checks)
         check_copied_note(page, checks, url)
     finally:
