@@ -48,8 +48,8 @@ return { width: input.getBoundingClientRect().width, needed,
 """
 
 
-# Whether the root and every node on the path down to a leaf that the last
-# step marked are drawn wholly inside the canvas.
+# The path from the root down to a leaf that the last step marked, and
+# those of its nodes that are not drawn wholly inside the canvas.
 PATH_IN_SIGHT_SCRIPT = """
 const canvas = document.getElementById('canvas').getBoundingClientRect();
 const nodes = vornal.view.shown().state.nodes;
@@ -66,7 +66,7 @@ const inSight = (id) => {
     r.bottom <= canvas.bottom;
 };
 return { path: path.length, levels: vornal.view.shown().state.levels,
-         root: parent.has(path[0]) ? -1 : path[0], outOfSight: path.filter((id) => !inSight(id)) };
+         outOfSight: path.filter((id) => !inSight(id)) };
 """
 
 # Whether the note that the keys are too small to read is shown.
