@@ -6,7 +6,8 @@ PAGE_DIR is the folder of the built page (explorer/page in a build
 folder); the screenshot goes into OUT_DIR. Opens the page from disk, checks the sample tree, look-ups,
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
-random records, and opens the page once more served over HTTP on loopback;
+random records, checks the control column as a newcomer meets it
+(browser_controls.py), and opens the page once more served over HTTP on loopback;
 both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 From disk it also runs the picture's checks and frame times of
@@ -27,6 +28,7 @@ import threading
 import time
 from pathlib import Path
 
+import browser_controls
 import browser_share
 import browser_steps
 import browser_view
@@ -327,6 +329,7 @@ def main():
             check_markup_key_and_steps(page, checks)
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
+            browser_controls.run(page, checks, (page_dir / "index.html").as_uri())
             browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
             browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,

@@ -53,7 +53,8 @@
     item.append(...textLines(texts.filter((text) => text !== "")));
     const log = document.getElementById("log");
     log.append(item);
-    item.scrollIntoView({ block: "nearest" });
+    // The log scrolls within its own box, never the column around it.
+    log.scrollTop = log.scrollHeight;
   };
 
   // A text that the tree or the seeding wrote, cut into its level texts and

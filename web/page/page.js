@@ -108,8 +108,23 @@
     lookup = null;
     position = at(state);
     $("answer").textContent = "–";
+    forgetShareNote();
     show(action, treeMs, started);
     return result;
+  }
+
+  // What the share section said ("Copied the link to this tree.") was said
+  // of the tree before: it goes, and so does a link shown to copy by hand.
+  function forgetShareNote() {
+    $("share-status").textContent = "";
+    $("share-link").hidden = true;
+  }
+
+  // Once a step is made from a form, the focus leaves its fields, so that
+  // the arrow keys step through it at once.
+  function leaveField(form) {
+    const field = document.activeElement;
+    if (field instanceof HTMLElement && field !== form && form.contains(field)) field.blur();
   }
 
   // Moves within the step shown, without a call into the tree.
@@ -186,6 +201,7 @@
       return;
     }
     $("insert-key").value = "";
+    leaveField($("insert-form"));
     vornal.logAction(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
       vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
   }
@@ -238,6 +254,7 @@
     const treeMs = performance.now() - started;
     $("answer").textContent = String(lookup.answer);
     show("look up", treeMs, started);
+    leaveField($("lookup-form"));
     vornal.logAction(`look up "${tree.shownKey(bytes)}": ${lookup.answer}`, [],
       lookup.frames.map((frame) => frame.sentence));
   }

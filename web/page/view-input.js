@@ -102,6 +102,7 @@
     );
     $("view-full").addEventListener("click", () => controls.choose("full"));
     $("view-focus").addEventListener("click", () => controls.choose("focus"));
+    $("view-note-focus").addEventListener("click", () => controls.choose("focus"));
   }
 
   wire();

@@ -196,19 +196,32 @@
     cam.y = clamp(cam.y, height, view.layout.height * cam.scale);
   }
 
+  // The height of the focus view from the top, where the root stands,
+  // down to the focus node's bottom, with the margin below.
+  function pathHeight() {
+    const box = focusBox();
+    return box === undefined ? view.layout.height : box.y + box.height + vornal.size.margin;
+  }
+
   // The whole drawing on the canvas, centred along and at the top; the
-  // focus view at a readable scale, with the focus node in sight when it
+  // focus view at a readable scale, or smaller (down to where unmarked
+  // nodes turn to outlines) so that the path from the root to the focus
+  // node fits the canvas's height; it stands with the root at the top and
+  // the focus node in sight, or centred on the focus node when even that
   // does not fit.
   function fitCamera() {
     const layout = view.layout;
     const { width, height } = canvasSize();
     let scale = fitScaleOf(layout);
-    if (view.focus) scale = Math.max(scale, readable);
+    if (view.focus) {
+      scale = Math.max(scale, Math.min(readable, Math.max(detail, height / pathHeight())));
+    }
     view.camera.scale = scale;
     view.camera.x = (width - layout.width * scale) / 2;
     view.camera.y = 0;
     if (layout.width * scale > width + 1 || layout.height * scale > height + 1) {
       reveal(true);
+      if (view.focus && pathHeight() * scale <= height + 1) view.camera.y = 0;
       clampCamera();
     }
     view.fitted = true;
@@ -225,6 +238,9 @@
     vornal.drawOverview(view, visiblePart(0), sizes.strip);
     $("zoom").value = String(cam.scale);
     $("canvas").dataset.view = view.focus ? "focus" : "full";
+    // Over the canvas, the full drawing says when its keys are too small to read.
+    const small = !view.focus && cam.scale < legible;
+    if ($("view-note").hidden === small) $("view-note").hidden = !small;
   }
 
   // Draws the next frame once, before the browser paints it.
