@@ -316,6 +316,24 @@ def check_parts_twice(share, checks, where):
                      [[f"address: {named}; only the first is read"], leaves])
 
 
+def check_integer_words(share, checks, where):
+    """The address and the fields refuse "1e3" with the same words."""
+    page = share.page
+    last_log = "return document.querySelector('#log > li:last-child').textContent"
+    share.open_at("start=empty&insert=a:1,b:1e3")
+    words = "the integer is not a decimal number from -2147483648 to 2147483647"
+    checks.equal(f"{where}: an address refuses the integer 1e3", share.notes(),
+                 [f'address: record 2 "b:1e3": {words}; it and the records after it are not built'])
+    page.insert("c", "1e3")
+    checks.equal(f"{where}: and the insert field in the same words", page.js(last_log),
+                 f"not inserted: {words}")
+    page.fill("1e3", "random")
+    checks.equal(f"{where}: and the fill field", page.js(last_log),
+                 "not filled: for random keys, the number of records is not a decimal number "
+                 "from 1 to 2000")
+    checks.equal(f"{where}: none of them makes a step", share.steps(), [1, 1])
+
+
 def check_most_built(share, checks, where):
     """An address builds at most 100,000 records: the fill past them is named."""
     fills = ",".join(f"{2000 * i}:random:2000:{i}" for i in range(51))
@@ -551,6 +569,7 @@ def run(page, checks, url, where):
         check_parts_twice(share, checks, where)
         check_fills_reload(share, checks, where, folder)
         check_most_built(share, checks, where)
+        check_integer_words(share, checks, where)
         check_long_key_in_address(share, checks, where)
         check_address_too_long(share, checks, where, folder)
         check_import_too_long(share, checks, where)
