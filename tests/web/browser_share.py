@@ -404,10 +404,11 @@ def check_address_too_long(share, checks, where, folder):
     note says so and offers the records; the last address that fit stays."""
     page = share.page
     longest = page.js("return vornal.address.longest")
-    share.open_at("start=empty&insert=a:1")
+    first = "start=empty&insert=a:1,a%20b:0"  # a key that the records' text cannot hold
+    share.open_at(first)
     base = len(share.url) + 1  # the URL before the hash, and "#"
     # A key that makes the address exactly as long as the page writes.
-    fits = longest - base - len("start=empty&insert=a:1,") - len(":2")
+    fits = longest - base - len(first + ",") - len(":2")
     share.insert_long(f"'b'.repeat({fits})", 2)
     written = share.hash()
     checks.equal(f"{where}: an address of exactly {longest} characters is written",
@@ -418,7 +419,7 @@ def check_address_too_long(share, checks, where, folder):
           "address bar")
     share.reload()
     checks.true(f"{where}: and a reload keeps it and builds its tree",
-                share.hash() == written and share.steps() == [2, 2])
+                share.hash() == written and share.steps() == [3, 3])
     costs = []
     for key, data in [(f"'c'.repeat({1 << 20})", 3), (f"'d'.repeat({1 << 20})", 4), ("'e'", 5),
                       ("'f'", 6)]:
@@ -430,7 +431,9 @@ def check_address_too_long(share, checks, where, folder):
     notes = share.notes()
     checks.true(f"{where}: and the note says so", len(notes) == 1 and notes[0].startswith(
         "The address no longer holds this tree: it would be ") and "the last one that held its "
-        "tree: step 2 of 2 from an empty tree" in notes[0], str(notes)[:300])
+        "tree: step 3 of 3 from an empty tree" in notes[0], str(notes)[:300])
+    checks.equal(f"{where}: Copy link copies that last address", share.copied_link(),
+                 f"{share.url}#{written}")
     print(f"figure: {where}: a step's try to write the address of two 1 MiB keys "
           f"({costs[-1]['length']} characters or more, not written): "
           + ", ".join(f"{cost['writeMs'] + cost['replaceMs']:.1f} ms" for cost in costs)
@@ -440,8 +443,13 @@ def check_address_too_long(share, checks, where, folder):
         ("a", 1), ("b" * fits, 2), ("c" * (1 << 20), 3), ("d" * (1 << 20), 4), ("e", 5),
         ("f", 6)]).encode()
     checks.true(f"{where}: its button saves the records as vornal-dot reads them",
-                saved == expected, f"{len(saved)} and {len(expected)} bytes")
-    for _ in range(5):
+                saved == expected and vornal_dot(saved.decode())[0] == 0,
+                f"{len(saved)} and {len(expected)} bytes")
+    checks.true(f"{where}: but for the key with a blank, which the note names",
+                share.notes()[0].endswith("1 record is left out: a key with a blank, a tab or a "
+                                          "line end cannot be written in that text."),
+                share.notes()[0][-200:])
+    for _ in range(6):
         page.click("back-step")
     page.insert("g", 7)
     checks.equal(f"{where}: once the records fit again, the address is written, the note gone",
