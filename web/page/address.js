@@ -7,8 +7,8 @@
 // only its first KEPT records were kept) and, for random keys, the seed they
 // came from; the insert part holds the other records, in their order around
 // the fills. The step counts insertions and is left out when it is the last.
-// Reading never throws: a part that cannot be read is named in `problems`,
-// and what came before it still counts.
+// Reading never throws: a part that cannot be read, or given twice, is named
+// in `problems`, and what came before it still counts.
 "use strict";
 (function (vornal) {
   const most = 2000; // the most records one import takes (records-io.js)
@@ -352,9 +352,9 @@
       written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
       waiting = null;
     }
-    Object.assign(cost, { writeMs: performance.now() - started - replaceMs, replaceMs, length,
-      outcome,
-      writes: cost.writes + (outcome === "written" ? 1 : 0) });
+    const writes = cost.writes + (outcome === "written" ? 1 : 0);
+    const writeMs = performance.now() - started - replaceMs;
+    Object.assign(cost, { writeMs, replaceMs, length, outcome, writes });
   }
 
   // Puts the waiting address, if any, into the address bar now.
