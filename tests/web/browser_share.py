@@ -15,6 +15,7 @@ VORNAL_DOT (CTest sets it to the one of the same build).
 """
 
 import os
+import re
 import subprocess
 import tempfile
 import time
@@ -66,6 +67,27 @@ class SharePage:
         while self.page.js("return vornal.address.pending()") and time.monotonic() < deadline:
             time.sleep(0.01)
         return self.page.js("return location.hash.slice(1)")
+
+    def reload(self):
+        """Reloads the page, which builds its tree again from the address bar."""
+        self.page.js("window.beforeReload = true")
+        self.page.driver.refresh()
+        deadline = time.monotonic() + 60
+        while self.page.js("return window.beforeReload === true || "
+                           "document.body.dataset.ready !== 'true'"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the page did not get ready after a reload")
+            time.sleep(0.05)
+
+    def insert_long(self, key_script, data):
+        """Inserts the key that `key_script` (an expression) makes, by the form."""
+        self.page.js(f"document.getElementById('insert-key').value = {key_script};"
+                     "document.getElementById('insert-data').value = arguments[0]", str(data))
+        self.page.driver.find_element(self.page.by.CSS_SELECTOR, "#insert-form button").click()
+
+    def drawn_records(self):
+        """The record count that the page says it draws."""
+        return int(self.page.text("tree-status").split(" records")[0])
 
     def state(self):
         return self.page.js("return vornal.page.tree().state()")
@@ -261,14 +283,12 @@ def check_bad_parts(share, checks, where):
     checks.equal(f"{where}: and the rest is built", share.steps(), [1, 1])
     records = [(f"k{i:04d}", i) for i in range(2001)]
     share.open_at(address("empty", records))
-    checks.true(f"{where}: a record past the 2,000th is named",
-                share.notes()[:1] == ['address: record 2001 "k2000:2000": an address builds '
-                                      'at most 2000 records; not built'], share.notes())
-    checks.equal(f"{where}: and the 2,000 before it are built", share.steps(), [2000, 2000])
+    checks.equal(f"{where}: an address of 2,001 records builds them all, with no note",
+                 [share.steps(), share.notes()], [[2001, 2001], []])
     for what in ["first written", "written again after Back by an insertion"]:
         share.hash()  # the address written
         cost = page.js("return vornal.address.cost")
-        print(f"figure: {where}: the address of 2,000 records ({cost['length']} characters), "
+        print(f"figure: {where}: the address of 2,001 records ({cost['length']} characters), "
               f"{what}: {cost['writeMs']:.1f} ms to write, {cost['replaceMs']:.1f} ms to put "
               "into the address bar")
         page.click("back-step")
@@ -277,6 +297,182 @@ def check_bad_parts(share, checks, where):
     checks.true(f"{where}: a tall tree from the address is built and noted",
                 share.steps() == [60, 60]
                 and any("levels tall" in note for note in share.notes()), share.notes())
+
+
+def check_parts_twice(share, checks, where):
+    """A part given twice is named, and only the first is read."""
+    cases = [
+        ("start=empty&insert=a:1&insert=b:2", '"insert=b:2": a second "insert" part', [["a"]]),
+        ("start=empty&start=samples&insert=a:1", '"start=samples": a second "start" part',
+         [["a"]]),
+        ("start=empty&insert=a:1,b:2&step=1&step=2", '"step=2": a second "step" part', [["a"]]),
+        ("start=empty&fill=0:ascending:2&fill=0:ascending:3", '"fill=0:ascending:3": a second '
+         '"fill" part', [["n1", "n2"]]),
+    ]
+    for hash_text, named, leaves in cases:
+        share.open_at(hash_text)
+        checks.equal(f"{where}: {hash_text} names the second part and builds the first",
+                     [share.notes(), share.leaves()],
+                     [[f"address: {named}; only the first is read"], leaves])
+
+
+def check_integer_words(share, checks, where):
+    """The address and the fields refuse "1e3" with the same words."""
+    page = share.page
+    last_log = "return document.querySelector('#log > li:last-child').textContent"
+    share.open_at("start=empty&insert=a:1,b:1e3")
+    words = "the integer is not a decimal number from -2147483648 to 2147483647"
+    checks.equal(f"{where}: an address refuses the integer 1e3", share.notes(),
+                 [f'address: record 2 "b:1e3": {words}; it and the records after it are not built'])
+    page.insert("c", "1e3")
+    checks.equal(f"{where}: and the insert field in the same words", page.js(last_log),
+                 f"not inserted: {words}")
+    page.fill("1e3", "random")
+    checks.equal(f"{where}: and the fill field", page.js(last_log),
+                 "not filled: for random keys, the number of records is not a decimal number "
+                 "from 1 to 2000")
+    checks.equal(f"{where}: none of them makes a step", share.steps(), [1, 1])
+
+
+def check_most_built(share, checks, where):
+    """An address builds at most 100,000 records: the fill past them is named."""
+    fills = ",".join(f"{2000 * i}:random:2000:{i}" for i in range(51))
+    seen = share.page.js("const found = vornal.address.read(arguments[0]);"
+                         "return [found.records.length, found.problems]", f"fill={fills}")
+    checks.equal(f"{where}: the 51st fill of 2,000 is named and not built", seen, [100000, [
+        'fill 51 "100000:random:2000:50": past the 100000 records that an address builds at '
+        'most; it and the fills after it are not built']])
+
+
+def check_fills_reload(share, checks, where, folder):
+    """Two fills of 2,000 random keys are held as fills: a reload builds the
+    same records, and so does one after a fill cut short by Back."""
+    page = share.page
+    share.open_at("start=empty")
+    page.fill(2000, "random")
+    page.fill(2000, "random")
+    hash_text = share.hash()
+    checks.true(f"{where}: two random fills are written as their order, count and seed",
+                re.fullmatch(r"start=empty&fill=0:random:2000:\d+,2000:random:2000:\d+",
+                             hash_text), hash_text)
+    count = share.drawn_records()
+    dot = share.download("export-dot", folder, "vornal-tree.dot")
+    share.reload()
+    checks.true(f"{where}: a reload draws the same {count} records",
+                count > 3990 and share.drawn_records() == count)
+    checks.true(f"{where}: and exports the same DOT", share.download(
+        "export-dot", folder, "vornal-tree.dot") == dot, f"{len(dot)} bytes")
+    checks.equal(f"{where}: and writes the same address", share.hash(), hash_text)
+    page.click("back-step")
+    page.insert("late", 7)
+    cut = share.hash()
+    checks.true(f"{where}: an insertion after Back keeps the fill's first 1,999 records",
+                re.fullmatch(r"start=empty&insert=late:7&fill=0:random:2000:\d+,"
+                             r"2000:random:1999/2000:\d+", cut), cut)
+    leaves = share.leaves()
+    share.reload()
+    checks.true(f"{where}: a reload of it builds the same records",
+                share.steps() == [4000, 4000] and share.leaves() == leaves)
+
+
+def check_long_key_in_address(share, checks, where):
+    """A key over 1 MiB in an address is named under Copy link, and in the log."""
+    long_key = "k" * ((1 << 20) + 1)
+    share.open_at(address("empty", [("x", 1), (long_key, 2), ("y", 3)]))
+    named = "address: record 2: the key is 1048577 bytes long"
+    checks.true(f"{where}: an over-long key in an address is named in the notes",
+                [note.startswith(named) and note.endswith("it and the records after it are "
+                                                          "not built")
+                 for note in share.notes()] == [True], str(share.notes())[:300])
+    log = share.page.js("return document.querySelector('#log > li:last-child').textContent")
+    checks.true(f"{where}: and in the log", "stopped at record 2: the key is 1048577 bytes" in log,
+                log[:300])
+    checks.equal(f"{where}: and the record before it is built", share.leaves(), [["x"]])
+
+
+# Each step's try to write the address and what it cost, once it has tried.
+WRITE_COST_SCRIPT = """
+const done = arguments[arguments.length - 1];
+const wait = () => (vornal.address.pending() && vornal.address.cost.outcome !== 'left for the pause'
+  ? setTimeout(wait, 5) : done({ ...vornal.address.cost }));
+wait();
+"""
+
+
+def check_address_too_long(share, checks, where, folder):
+    """An address past what the browser keeps over a reload is not written: a
+    note says so and offers the records; the last address that fit stays."""
+    page = share.page
+    longest = page.js("return vornal.address.longest")
+    first = "start=empty&insert=a:1,a%20b:0"  # a key that the records' text cannot hold
+    share.open_at(first)
+    base = len(share.url) + 1  # the URL before the hash, and "#"
+    # A key that makes the address exactly as long as the page writes.
+    fits = longest - base - len(first + ",") - len(":2")
+    share.insert_long(f"'b'.repeat({fits})", 2)
+    written = share.hash()
+    checks.equal(f"{where}: an address of exactly {longest} characters is written",
+                 base + len(written), longest)
+    cost = page.js("return vornal.address.cost")
+    print(f"figure: {where}: that address, written once the steps pause: "
+          f"{cost['writeMs']:.1f} ms to write, {cost['replaceMs']:.1f} ms to put into the "
+          "address bar")
+    share.reload()
+    checks.true(f"{where}: and a reload keeps it and builds its tree",
+                share.hash() == written and share.steps() == [3, 3])
+    costs = []
+    for key, data in [(f"'c'.repeat({1 << 20})", 3), (f"'d'.repeat({1 << 20})", 4), ("'e'", 5),
+                      ("'f'", 6)]:
+        share.insert_long(key, data)
+        costs.append(page.driver.execute_async_script(WRITE_COST_SCRIPT))
+    checks.true(f"{where}: an address past it is not written, the last that fit is kept",
+                [cost["outcome"] for cost in costs] == ["too long"] * 4
+                and page.js("return location.hash.slice(1)") == written)
+    notes = share.notes()
+    checks.true(f"{where}: and the note says so", len(notes) == 1 and notes[0].startswith(
+        "The address no longer holds this tree: it would be ") and "the last one that held its "
+        "tree: step 3 of 3 from an empty tree" in notes[0], str(notes)[:300])
+    checks.equal(f"{where}: Copy link copies that last address", share.copied_link(),
+                 f"{share.url}#{written}")
+    print(f"figure: {where}: a step's try to write the address of two 1 MiB keys "
+          f"({costs[-1]['length']} characters or more, not written): "
+          + ", ".join(f"{cost['writeMs'] + cost['replaceMs']:.1f} ms" for cost in costs)
+          + " (the steps of the two keys, and two after them)")
+    saved = share.download("save-records", folder, "vornal-records.txt")
+    expected = "".join(f"{k} {d}\n" for k, d in [
+        ("a", 1), ("b" * fits, 2), ("c" * (1 << 20), 3), ("d" * (1 << 20), 4), ("e", 5),
+        ("f", 6)]).encode()
+    checks.true(f"{where}: its button saves the records as vornal-dot reads them",
+                saved == expected and vornal_dot(saved.decode())[0] == 0,
+                f"{len(saved)} and {len(expected)} bytes")
+    checks.true(f"{where}: but for the key with a blank, which the note names",
+                share.notes()[0].endswith("1 record is left out: a key with a blank, a tab or a "
+                                          "line end cannot be written in that text."),
+                share.notes()[0][-200:])
+    for _ in range(6):
+        page.click("back-step")
+    page.insert("g", 7)
+    checks.equal(f"{where}: once the records fit again, the address is written, the note gone",
+                 [share.hash(), share.notes()], ["start=empty&insert=a:1,g:7", []])
+
+
+def check_import_too_long(share, checks, where):
+    """An import whose records fit the address is written as records; one
+    past it leaves the address as it was, with the note."""
+    share.open_at("start=empty")
+    share.import_text("x 1\ny 2\n")
+    checks.equal(f"{where}: an import that fits is written as its records", share.hash(),
+                 "start=empty&insert=x:1,y:2")
+    half = 600000
+    share.page.js("document.getElementById('import-text').value = "
+                  f"'v'.repeat({half}) + ' 3\\n' + 'w'.repeat({half}) + ' 4\\n'")
+    share.page.click("import-text-button")
+    share.hash()
+    checks.true(f"{where}: an import past it keeps the address that held the tree before, "
+                "and says so", share.page.js("return location.hash.slice(1)") ==
+                "start=empty&insert=x:1,y:2" and any(note.startswith(
+                    "The address no longer holds this tree") for note in share.notes()),
+                str(share.notes())[:200])
 
 
 def check_markup_key(share, checks, where):
@@ -378,6 +574,13 @@ def run(page, checks, url, where):
         check_round_trip(share, checks, where)
         check_address_writes(share, checks, where)
         check_bad_parts(share, checks, where)
+        check_parts_twice(share, checks, where)
+        check_fills_reload(share, checks, where, folder)
+        check_most_built(share, checks, where)
+        check_integer_words(share, checks, where)
+        check_long_key_in_address(share, checks, where)
+        check_address_too_long(share, checks, where, folder)
+        check_import_too_long(share, checks, where)
         check_markup_key(share, checks, where)
         check_import(share, checks, where, folder)
         check_export(share, checks, where, folder)

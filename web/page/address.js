@@ -1,14 +1,31 @@
 // The page's address holds its state: the start, the insertions made since
-// and the step shown, as "start=samples&insert=KEY:INT,KEY:INT&step=N".
+// and the step shown, as
+//   start=samples&insert=KEY:INT,KEY:INT&fill=AT:ORDER:COUNT:SEED&step=N
 // Each key is percent-encoded from its UTF-8 bytes as encodeURIComponent
-// does, so ":", "," and "&" inside a key are encoded; the step counts
-// insertions and is left out when it is the last. Reading never throws: a
-// part that cannot be read is named in `problems`, and what came before it
-// still counts.
+// does, so ":", "," and "&" inside a key are encoded. A fill is written as
+// itself: the step it comes after, its order, its count ("KEPT/COUNT" when
+// only its first KEPT records were kept) and, for random keys, the seed they
+// came from; the insert part holds the other records, in their order around
+// the fills. The step counts insertions and is left out when it is the last.
+// Reading never throws: a part that cannot be read, or given twice, is named
+// in `problems`, and what came before it still counts.
 "use strict";
 (function (vornal) {
-  // The most records an address builds, as many as one fill makes.
-  const most = 2000;
+  const most = 2000; // the most records one import takes (records-io.js)
+  // The most records an address builds: fifty fills of 2,000, far more
+  // than a history made by hand, so that an address of many fills cannot
+  // hold the page for hours.
+  const mostBuilt = 100000;
+  // The longest address the page writes, counting the whole URL. Chromium
+  // takes addresses of up to 2 MiB, but keeps one over a reload only up to
+  // a little over 1 MiB: a reload of a longer one opens the address written
+  // before it.
+  const longest = 1 << 20;
+  // Putting an address into the address bar costs about 60 ms per MiB, so
+  // an address up to this length is written after each step's frame (a few
+  // milliseconds), a longer one once the steps pause for `pauseMs`.
+  const quickLength = 64 * 1024;
+  const pauseMs = 1000;
   const shownPart = 60; // characters of a bad part quoted in its problem
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
@@ -19,11 +36,17 @@
   }
 
   // The integer that `text` writes in decimal (an optional minus sign and
-  // digits) within 32 bits, or null.
-  function integerOf(text) {
+  // digits, nothing else) from `low` to `high`, or null. The page reads
+  // every integer of the address and of its fields with it.
+  function integerOf(text, low = -2147483648, high = 2147483647) {
     if (!/^-?[0-9]+$/.test(text)) return null;
     const value = Number(text);
-    return value >= -2147483648 && value <= 2147483647 ? value : null;
+    return value >= low && value <= high ? value : null;
+  }
+
+  // What is wrong with a text that integerOf(text, low, high) refuses.
+  function notInteger(low = -2147483648, high = 2147483647) {
+    return `not a decimal number from ${low} to ${high}`;
   }
 
   // One record "KEY:INT", or the reason it cannot be read.
@@ -38,40 +61,105 @@
     }
     if (key === "") return { problem: "the key is empty" };
     const data = integerOf(part.slice(colon + 1));
-    if (data === null) {
-      return { problem: "the integer is not a decimal number from -2147483648 to 2147483647" };
-    }
-    return { record: { key, data } };
+    if (data === null) return { problem: `the integer is ${notInteger()}` };
+    return { item: { key, data } };
   }
 
-  // The records of the insert part, up to the first that cannot be read.
-  function readRecords(value, problems) {
-    const records = [];
-    if (value === "") return records;
-    const parts = value.split(",");
-    for (const [index, part] of parts.entries()) {
-      const place = `record ${index + 1} ${quoted(part)}`;
-      if (index === most) {
-        const after = parts.length - most - 1;
-        problems.push(`${place}${after > 0 ? ` and the ${after} after it` : ""}: ` +
-          `an address builds at most ${most} records; not built`);
-        break;
-      }
-      const { record, problem } = recordOf(part);
+  // The items of a list part ("A,B,..."), each read by `itemOf(text,
+  // place)` into {item} or {problem}, up to the first that cannot be read;
+  // `what` names one ("record") in the problem and in its place.
+  function readItems(value, itemOf, what, problems) {
+    const items = [];
+    if (value === "") return items;
+    for (const [index, text] of value.split(",").entries()) {
+      const place = `${what} ${index + 1} ${quoted(text)}`;
+      const { item, problem } = itemOf(text, place);
       if (problem !== undefined) {
-        problems.push(`${place}: ${problem}; it and the records after it are not built`);
+        problems.push(`${place}: ${problem}; it and the ${what}s after it are not built`);
         break;
       }
-      records.push(record);
+      items.push(item);
     }
+    return items;
+  }
+
+  // The count of a fill, "COUNT" or "KEPT/COUNT", as {count, kept}, or the
+  // reason it cannot be read.
+  function countOf(text, order) {
+    const [keptText, countText = keptText, extra] = text.split("/");
+    const count = integerOf(countText, 1, vornal.fillLimit(order));
+    if (count === null || extra !== undefined) {
+      return { problem: `the count is ${notInteger(1, vornal.fillLimit(order))}` };
+    }
+    const kept = integerOf(keptText, 1, count);
+    if (kept === null) return { problem: `the records kept are ${notInteger(1, count)}` };
+    return { count, kept };
+  }
+
+  // One fill "AT:ORDER:COUNT[:SEED]", found at `place`, or the reason it
+  // cannot be read.
+  function fillOf(item, place) {
+    const fields = item.split(":");
+    const at = integerOf(fields[0], 0);
+    if (at === null) return { problem: `the step it comes after is ${notInteger(0)}` };
+    const order = fields[1];
+    if (!vornal.fillOrders.includes(order)) {
+      return { problem: `the order is none of ${vornal.fillOrders.join(", ")}` };
+    }
+    const random = order === "random";
+    if (fields.length !== (random ? 4 : 3)) {
+      return { problem: random ? "a fill of random keys is its step, order, count and seed"
+        : `a fill of ${order} keys is its step, order and count` };
+    }
+    const { count, kept, problem } = countOf(fields[2], order);
+    if (problem !== undefined) return { problem };
+    const seed = random ? integerOf(fields[3], 0, 4294967295) : 0;
+    if (seed === null) return { problem: `the seed is ${notInteger(0, 4294967295)}` };
+    return { item: { at, order, count, kept, seed, place } };
+  }
+
+  // The records of every step: those of the insert part with each fill's
+  // records after the step it comes after; a fill that cannot go there
+  // stops the fills.
+  function merged(inserted, fills, problems) {
+    const records = [];
+    let next = 0; // the first record of `inserted` not placed yet
+    for (const fill of fills) {
+      const problem = fillProblem(fill, records.length, inserted.length - next);
+      if (problem !== null) {
+        problems.push(`${fill.place}: ${problem}; it and the fills after it are not built`);
+        break;
+      }
+      while (records.length < fill.at) records.push(inserted[next++]);
+      records.push(...vornal.fillRecords(fill.order, fill.count, fill.seed).slice(0, fill.kept));
+    }
+    const left = Math.min(inserted.length - next, mostBuilt - records.length);
+    if (left < inserted.length - next) {
+      problems.push(`record ${next + left + 1}: past the ${mostBuilt} records that an address ` +
+        "builds at most; it and the records after it are not built");
+    }
+    for (const end = next + left; next < end; next++) records.push(inserted[next]);
     return records;
+  }
+
+  // Why `fill` cannot come after `placed` records with `unplaced` records
+  // of the insert part still to place, or null.
+  function fillProblem(fill, placed, unplaced) {
+    if (fill.at < placed) return `it comes after step ${fill.at}, inside the fill before it`;
+    if (fill.at > placed + unplaced) {
+      return `it comes after step ${fill.at}, past the ${placed + unplaced} steps before it`;
+    }
+    if (fill.at + fill.kept > mostBuilt) {
+      return `past the ${mostBuilt} records that an address builds at most`;
+    }
+    return null;
   }
 
   // The step of the step part for `count` records, or null for the last.
   function readStep(value, count, problems) {
-    const step = /^[0-9]+$/.test(value) ? Number(value) : NaN;
-    if (Number.isNaN(step)) {
-      problems.push(`step ${quoted(value)}: not a number of insertions; showing the last`);
+    const step = integerOf(value, 0);
+    if (step === null) {
+      problems.push(`step ${quoted(value)}: ${notInteger(0)}; showing the last`);
       return null;
     }
     if (step > count) {
@@ -89,23 +177,35 @@
     return "samples";
   }
 
+  // The parts an address holds, each given at most once.
+  const partNames = ["start", "insert", "fill", "step"];
+
   // The state that `hash` (location.hash, with or without its "#") holds:
-  // {start: "samples"|"empty", records: [{key, data}], step: n|null, problems: [text]}.
+  // {start: "samples"|"empty", records: [{key, data}], step: n|null, problems: [text]};
+  // a fill's records are those of vornal.fillRecords.
   function read(hash) {
-    const found = { start: "samples", records: [], step: null, problems: [] };
-    let stepText = null;
+    const problems = [];
+    const values = { start: "samples", insert: "", fill: "", step: null };
+    const given = new Set();
     for (const part of hash.replace(/^#/, "").split("&")) {
       if (part === "") continue;
       const equals = part.indexOf("=");
       const name = equals < 0 ? part : part.slice(0, equals);
-      const value = equals < 0 ? "" : part.slice(equals + 1);
-      if (name === "start") found.start = readStart(value, found.problems);
-      else if (name === "insert") found.records = readRecords(value, found.problems);
-      else if (name === "step") stepText = value;
-      else found.problems.push(`${quoted(part)}: not a part of an address; left out`);
+      if (!partNames.includes(name)) {
+        problems.push(`${quoted(part)}: not a part of an address; left out`);
+      } else if (given.has(name)) {
+        problems.push(`${quoted(part)}: a second "${name}" part; only the first is read`);
+      } else {
+        given.add(name);
+        values[name] = equals < 0 ? "" : part.slice(equals + 1);
+        if (name === "start") values.start = readStart(values.start, problems);
+      }
     }
-    if (stepText !== null) found.step = readStep(stepText, found.records.length, found.problems);
-    return found;
+    const start = values.start;
+    const records = merged(readItems(values.insert, recordOf, "record", problems),
+      readItems(values.fill, fillOf, "fill", problems), problems);
+    const step = values.step === null ? null : readStep(values.step, records.length, problems);
+    return { start, records, step, problems };
   }
 
   // `key` percent-encoded from the UTF-8 bytes that the tree stores for it
@@ -128,49 +228,142 @@
     return text;
   }
 
-  // The hash text (without "#") of {start, records, step}; `step` null or
-  // the last leaves the step out.
-  function write({ start, records, step }) {
-    let hash = `start=${start === "empty" ? "empty" : "samples"}`;
-    if (records.length > 0) {
-      const parts = new Array(records.length);
-      for (let i = 0; i < records.length; i++) parts[i] = recordText(records[i]);
-      hash += "&insert=" + parts.join(",");
+  // The fill item of the `kept` records of a fill that come after step `at`.
+  function fillText(at, fill, kept) {
+    const count = kept === fill.count ? `${kept}` : `${kept}/${fill.count}`;
+    return `${at}:${fill.order}:${count}${fill.order === "random" ? `:${fill.seed}` : ""}`;
+  }
+
+  // The length of a record's part once it is encoded, or at most that
+  // before (each UTF-16 unit of a key encodes to one character or more), so
+  // that measuring encodes no long key.
+  function recordLength(record) {
+    const text = recordTexts.get(record);
+    return text !== undefined ? text.length : record.key.length + 1 + String(record.data).length;
+  }
+
+  // The items of the insert and the fill parts for `records`: the records
+  // of a fill that follow each other from its first make one fill item,
+  // every other record an item of its own (the record itself).
+  function itemsOf(records) {
+    const inserted = [];
+    const fills = [];
+    for (let i = 0; i < records.length;) {
+      const { fill, fillAt } = records[i];
+      let end = i + 1;
+      if (fill !== undefined && fillAt === 0) {
+        const follows = (record, at) => record.fill === fill && record.fillAt === at;
+        while (end < records.length && follows(records[end], end - i)) end++;
+        fills.push(fillText(i, fill, end - i));
+      } else {
+        inserted.push(records[i]);
+      }
+      i = end;
     }
-    if (step !== null && step !== undefined && step !== records.length) hash += `&step=${step}`;
-    return hash;
+    return { inserted, fills };
+  }
+
+  // The length of `items` joined by ",", each as long as `lengthOf` says.
+  function joinedLength(items, lengthOf) {
+    let length = Math.max(items.length - 1, 0);
+    for (const item of items) length += lengthOf(item);
+    return length;
+  }
+
+  // The address of {start, records, step} ("step" null or the last leaves
+  // the step out), as `length()`, at most its length (exact once its keys
+  // are encoded), and its `text()` without "#": the length comes without
+  // joining the text.
+  function addressOf({ start, records, step }) {
+    const head = `start=${start === "empty" ? "empty" : "samples"}`;
+    const { inserted, fills } = itemsOf(records);
+    const last = step === null || step === undefined || step === records.length;
+    const tail = last ? "" : `&step=${step}`;
+    const length = () => head.length + tail.length +
+      (inserted.length > 0 ? "&insert=".length + joinedLength(inserted, recordLength) : 0) +
+      (fills.length > 0 ? "&fill=".length + joinedLength(fills, (fill) => fill.length) : 0);
+    const text = () => head +
+      (inserted.length > 0 ? "&insert=" + inserted.map(recordText).join(",") : "") +
+      (fills.length > 0 ? "&fill=" + fills.join(",") : "") + tail;
+    return { length, text };
+  }
+
+  // The hash text (without "#") of {start, records, step}.
+  function write(shown) {
+    return addressOf(shown).text();
   }
 
   // The address waiting to be put into the address bar, as write() takes
-  // it, or null; and what the last one cost, for whoever measures: the
-  // milliseconds to write it and to put it in, and its length.
+  // it, or null; the last address put in, as {start, step, steps}; and what
+  // the last try to write cost, for whoever measures: the milliseconds to
+  // make it and to put it in, its length (with the URL before "#"; at most
+  // that when it was not encoded), and whether it was written, left for the
+  // pause, or held back as too long.
   let waiting = null;
-  const cost = { writeMs: 0, replaceMs: 0, length: 0, writes: 0 };
+  let written = null;
+  let pauseTimer = null;
+  let urlBefore = null; // the length of the URL before "#"
+  const cost = { writeMs: 0, replaceMs: 0, length: 0, writes: 0, outcome: "" };
 
   // Puts the address of `shown` ({start, records, step}) into the address
-  // bar once the browser has painted the frame, so that a long address
-  // (a long key is in it whole) does not hold the frame back; of many
-  // steps in a row, only the last is written. The timer behind it writes
-  // it in a tab that paints no frames.
+  // bar once the browser has painted the frame, so that writing it does not
+  // hold the frame back; of many steps in a row, only the last is written.
+  // The timer behind it writes it in a tab that paints no frames.
   function writeLater(shown) {
-    const scheduled = waiting !== null;
+    const scheduled = waiting !== null && pauseTimer === null;
     waiting = shown;
     if (scheduled) return;
-    requestAnimationFrame(() => setTimeout(flush, 0));
-    setTimeout(flush, 500);
+    clearTimeout(pauseTimer);
+    pauseTimer = null;
+    requestAnimationFrame(() => setTimeout(() => attempt(false), 0));
+    setTimeout(() => attempt(false), 500);
+  }
+
+  // Writes the waiting address, if any; unless `now`, one longer than
+  // quickLength waits for the steps to pause. An address longer than the
+  // browser keeps is not written: a note says so and offers the records.
+  function attempt(now) {
+    if (waiting === null || (!now && pauseTimer !== null)) return;
+    const started = performance.now();
+    urlBefore ??= location.href.length - location.hash.length;
+    const address = addressOf(waiting);
+    // A short address, or one to write now that may fit, is made whole.
+    let length = urlBefore + 1 + address.length();
+    const hash = length <= quickLength || (now && length <= longest) ? address.text() : null;
+    const exact = hash !== null;
+    if (exact) length = urlBefore + 1 + hash.length;
+    let replaceMs = 0;
+    let outcome = "written";
+    if (length > longest) {
+      outcome = "too long";
+      vornal.addressHeld.show(waiting, { length, exact, longest }, written);
+      waiting = null;
+    } else if (!now && length > quickLength) {
+      outcome = "left for the pause";
+      pauseTimer = setTimeout(() => {
+        pauseTimer = null;
+        attempt(true);
+      }, pauseMs);
+    } else {
+      const before = performance.now();
+      history.replaceState(null, "", "#" + hash);
+      replaceMs = performance.now() - before;
+      vornal.addressHeld.hide();
+      written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
+      waiting = null;
+    }
+    const writes = cost.writes + (outcome === "written" ? 1 : 0);
+    const writeMs = performance.now() - started - replaceMs;
+    Object.assign(cost, { writeMs, replaceMs, length, outcome, writes });
   }
 
   // Puts the waiting address, if any, into the address bar now.
   function flush() {
-    if (waiting === null) return;
-    const started = performance.now();
-    const hash = write(waiting);
-    waiting = null;
-    const written = performance.now();
-    history.replaceState(null, "", "#" + hash);
-    Object.assign(cost, { writeMs: written - started, replaceMs: performance.now() - written,
-      length: hash.length + 1, writes: cost.writes + 1 });
+    clearTimeout(pauseTimer);
+    pauseTimer = null;
+    attempt(true);
   }
 
-  vornal.address = { read, write, writeLater, flush, pending: () => waiting !== null, cost, most };
+  vornal.address = { read, write, writeLater, flush, pending: () => waiting !== null, cost,
+    most, longest, integerOf, notInteger };
 })((globalThis.vornal ??= {}));

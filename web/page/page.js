@@ -146,12 +146,6 @@
       vornal.levelTexts(state.text));
   }
 
-  function parseInteger(text) {
-    const value = Number(text);
-    const fits = text.trim() !== "" && Number.isInteger(value);
-    return fits && value >= -2147483648 && value <= 2147483647 ? value : null;
-  }
-
   // The note that an action after going back drops the later steps, or "".
   function dropNote() {
     const dropped = state.steps - state.step;
@@ -180,9 +174,9 @@
     stopReplay();
     const text = $("insert-key").value;
     const bytes = tree.keyBytes(text);
-    const data = parseInteger($("insert-data").value);
+    const data = vornal.address.integerOf($("insert-data").value.trim());
     if (data === null) {
-      vornal.logAction("not inserted: the integer must be a whole number from -2147483648 to 2147483647");
+      vornal.logAction(`not inserted: the integer is ${vornal.address.notInteger()}`);
       return;
     }
     const refused = refusal(bytes);
@@ -207,7 +201,8 @@
   }
 
   // Inserts `list` ({key, data} each) as one step each, showing only the
-  // last; logs `action` with how many it added and the levels before and after.
+  // last; logs `action` with how many it added and the levels before and
+  // after. Returns why it stopped before the end, or null.
   function insertMany(action, list) {
     stopReplay();
     $("fill-warning").hidden = true;
@@ -238,6 +233,7 @@
         (failure === null ? "" : `; stopped at ${failure}`),
       texts,
     );
+    return failure;
   }
 
   function showLookup(event) {
@@ -336,17 +332,17 @@
   }
 
   function fill(count, order) {
-    const keys = vornal.fillKeys(order, count);
-    insertMany(`fill with ${order} keys`, keys.map((key, i) => ({ key, data: i + 1 })));
+    insertMany(`fill with ${order} keys`, vornal.fillRecords(order, count, vornal.fillSeed()));
   }
 
   function askFill(event) {
     event.preventDefault();
-    const count = parseInteger($("fill-count").value);
     const order = $("fill-order").value;
     const most = vornal.fillLimit(order);
-    if (count === null || count < 1 || count > most) {
-      vornal.logAction(`not filled: the number of records must be from 1 to ${most} for ${order} keys`);
+    const count = vornal.address.integerOf($("fill-count").value.trim(), 1, most);
+    if (count === null) {
+      vornal.logAction(`not filled: for ${order} keys, the number of records is ` +
+        vornal.address.notInteger(1, most));
       return;
     }
     if (!vornal.fillGrowsTall(order)) {
@@ -415,13 +411,14 @@
     document.addEventListener("keydown", guarded(onKey));
   }
 
-  // Adds the lines of `notes` to the address notes on the page and to the log.
-  function noteAddress(notes) {
+  // Adds the lines of `notes` to the address notes on the page and, unless
+  // `logged` already, to the log.
+  function noteAddress(notes, logged = false) {
     for (const note of notes) {
       const item = document.createElement("li");
       item.textContent = note;
       $("address-notes").append(item);
-      vornal.logAction(note);
+      if (!logged) vornal.logAction(note);
     }
   }
 
@@ -447,7 +444,7 @@
   function buildAddress(hash) {
     const found = vornal.address.read(hash);
     start(found.start === "samples");
-    if (found.records.length > 0) insertMany("open address", found.records);
+    const failure = found.records.length > 0 ? insertMany("open address", found.records) : null;
     if (found.step !== null && found.step !== state.step) goTo(found.step);
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (grownTall()) {
@@ -455,6 +452,10 @@
         "or repeat all land in the leftmost leaf, where each second insertion adds a level.");
     }
     noteAddress(notes);
+    // The log's line of the build names it already.
+    if (failure !== null) {
+      noteAddress([`address: ${failure}; it and the records after it are not built`], true);
+    }
   }
 
   // What other parts of the page use (records-io.js): the records up to the

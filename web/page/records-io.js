@@ -172,6 +172,6 @@
       download("vornal-tree.dot", "text/vnd.graphviz", dotText())));
   }
 
-  vornal.recordsIo = { dotText, svgText, importBytes };
+  vornal.recordsIo = { dotText, svgText, importBytes, download };
   wire();
 })((globalThis.vornal ??= {}));

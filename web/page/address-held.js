@@ -1,0 +1,89 @@
+// What the page says when the tree shown needs an address longer than the
+// browser keeps: a note under Copy link (and a line in the log) that the
+// address no longer holds the tree and which one it still holds, with a
+// button that saves the records as the text vornal-dot reads and the import
+// takes back.
+"use strict";
+(function (vornal) {
+  const $ = (id) => document.getElementById(id);
+  const fileName = "vornal-records.txt";
+  // What vornal-dot's reader takes as the end of a key or of a line: a key
+  // holding one cannot be written in its text.
+  const breaksKey = /[ \t\n\r\v\f]/;
+  let note = null; // the note on the page, while the address is held back
+  let shown = null; // the state that the address cannot hold
+
+  // The text beside Copy link, which tells whether the address holds the tree.
+  const linkStatus = () => $("copy-link").nextElementSibling;
+
+  // The records of the step shown as vornal-dot reads them ("KEY INT" a
+  // line), and how many were left out because their key breaks a line.
+  function recordsText({ records, step }) {
+    const lines = [];
+    let left = 0;
+    for (const { key, data } of records.slice(0, step ?? records.length)) {
+      if (breaksKey.test(key)) left++;
+      else lines.push(`${key} ${data}\n`);
+    }
+    return { text: lines.join(""), count: lines.length, left };
+  }
+
+  // Saves the records of the held state as a file, and says what it holds.
+  function save() {
+    const { text, count, left } = recordsText(shown);
+    vornal.recordsIo.download(fileName, "text/plain", text);
+    const from = shown.start === "empty" ? "Start empty" : "Start from the samples";
+    note.querySelector(".saved").textContent =
+      ` Saved ${fileName}: ${count} record${count === 1 ? "" : "s"}; ${from} and import it ` +
+      "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
+      "left out: a key with a blank, a tab or a line end cannot be written in that text.");
+  }
+
+  // The note's words for an address of `length` characters (at least that
+  // unless `exact`), past `longest`, with `written` ({start, step, steps},
+  // or null) the last one written.
+  function words({ length, exact, longest }, written) {
+    const kept = written === null ? "the address that was opened"
+      : `the last one that held its tree: step ${written.step ?? written.steps} of ` +
+        `${written.steps} from ${written.start === "empty" ? "an empty tree" : "the samples"}`;
+    return "The address no longer holds this tree: it would be " +
+      `${exact ? "" : "at least "}${length} characters long, ` +
+      `past the ${longest} that the browser keeps. The address bar keeps ${kept}. ` +
+      "To share this tree, save its records as a text file: ";
+  }
+
+  // Shows the note for `held` ({start, records, step}), whose address
+  // would be too long ({length, exact, longest} as words() takes them);
+  // logs it when it is new.
+  function show(held, size, written) {
+    shown = held;
+    const text = words(size, written);
+    if (note === null || !note.isConnected) {
+      note = document.createElement("li");
+      note.className = "address-held";
+      const button = document.createElement("button");
+      button.type = "button";
+      button.id = "save-records";
+      button.textContent = "Save the records";
+      button.addEventListener("click", save);
+      note.append(document.createElement("span"), button, document.createElement("span"));
+      note.lastChild.className = "saved";
+      $("address-notes").append(note);
+      vornal.logAction(`address: ${text.slice(0, -2)}.`);
+    }
+    note.firstChild.textContent = text;
+    note.lastChild.textContent = "";
+    linkStatus().textContent = "the address holds an older tree (see below)";
+  }
+
+  // Takes the note away: the address holds the tree shown again.
+  function hide() {
+    if (note === null) return;
+    note.remove();
+    note = null;
+    shown = null;
+    linkStatus().textContent = "the address holds this tree";
+  }
+
+  vornal.addressHeld = { show, hide, recordsText };
+})((globalThis.vornal ??= {}));
