@@ -89,10 +89,19 @@
     return "samples";
   }
 
+  // Whether the code part shows the code panel: "code=1" shows it, "code=0"
+  // or no code part hides it.
+  function readCode(value, problems) {
+    if (value === "1" || value === "0") return value === "1";
+    problems.push(`code ${quoted(value)}: neither 1 nor 0; the code panel is hidden`);
+    return false;
+  }
+
   // The state that `hash` (location.hash, with or without its "#") holds:
-  // {start: "samples"|"empty", records: [{key, data}], step: n|null, problems: [text]}.
+  // {start: "samples"|"empty", records: [{key, data}], step: n|null, code: true|false,
+  // problems: [text]}.
   function read(hash) {
-    const found = { start: "samples", records: [], step: null, problems: [] };
+    const found = { start: "samples", records: [], step: null, code: false, problems: [] };
     let stepText = null;
     for (const part of hash.replace(/^#/, "").split("&")) {
       if (part === "") continue;
@@ -102,6 +111,7 @@
       if (name === "start") found.start = readStart(value, found.problems);
       else if (name === "insert") found.records = readRecords(value, found.problems);
       else if (name === "step") stepText = value;
+      else if (name === "code") found.code = readCode(value, found.problems);
       else found.problems.push(`${quoted(part)}: not a part of an address; left out`);
     }
     if (stepText !== null) found.step = readStep(stepText, found.records.length, found.problems);
@@ -128,9 +138,9 @@
     return text;
   }
 
-  // The hash text (without "#") of {start, records, step}; `step` null or
-  // the last leaves the step out.
-  function write({ start, records, step }) {
+  // The hash text (without "#") of {start, records, step, code}; `step` null
+  // or the last leaves the step out, and "code=1" stands when `code` is true.
+  function write({ start, records, step, code }) {
     let hash = `start=${start === "empty" ? "empty" : "samples"}`;
     if (records.length > 0) {
       const parts = new Array(records.length);
@@ -138,6 +148,7 @@
       hash += "&insert=" + parts.join(",");
     }
     if (step !== null && step !== undefined && step !== records.length) hash += `&step=${step}`;
+    if (code === true) hash += "&code=1";
     return hash;
   }
 
