@@ -40,16 +40,21 @@
   // parameter list.
   const startsFunction = (text) => /^[A-Za-z_].*\(/.test(text);
 
+  // The index of the one line that holds `site`, or -1 when not one does.
+  function lineOf(site) {
+    const all = sourceLines();
+    const found = all.flatMap((text, i) => (text.includes(site) ? [i] : []));
+    return found.length === 1 ? found[0] : -1;
+  }
+
   // The line of event `kind`'s call site and the function around it (with
   // the comment above it), or null when the text has it not once.
   function placeOf(kind) {
     if (places.has(kind)) return places.get(kind);
-    const all = sourceLines();
-    const site = events[kind]?.site;
-    const found = site === undefined ? [] : all.flatMap((text, i) => (text.includes(site) ? [i] : []));
+    const line = Object.hasOwn(events, kind) ? lineOf(events[kind].site) : -1;
     let place = null;
-    if (found.length === 1) {
-      const line = found[0];
+    if (line >= 0) {
+      const all = sourceLines();
       let start = line;
       while (start > 0 && !startsFunction(all[start])) start--;
       const name = (/([A-Za-z_][\w:]*)\s*\(/.exec(all[start]) ?? ["", "?"])[1];
@@ -83,43 +88,55 @@
     drawn = place;
   }
 
-  // Scrolls the panel's lines, and nothing around them, so that `row`
-  // stands in the middle.
-  function bringIntoSight(row) {
-    const box = $("code-lines");
-    box.scrollTop = row.offsetTop - (box.clientHeight - row.offsetHeight) / 2;
+  // Scrolls the panel's lines, and nothing around them, so that the marked
+  // line stands in the middle: before the browser paints the frame, when
+  // the page is laid out for it anyway. Read at once after the picture
+  // changed, the lines' places would make the browser lay out the page
+  // there and then, and once more for the frame.
+  let scrollPending = false;
+  function bringIntoSight() {
+    if (scrollPending) return;
+    scrollPending = true;
+    requestAnimationFrame(() => {
+      scrollPending = false;
+      const box = $("code-lines");
+      const row = box.querySelector(".now");
+      if (row !== null) box.scrollTop = row.offsetTop - (box.clientHeight - row.offsetHeight) / 2;
+    });
   }
 
   function note(text) {
     $("code-note").textContent = text;
   }
 
+  // Empties the panel but for `text`, which says why it shows no code.
+  function showNone(text) {
+    $("code-lines").replaceChildren();
+    $("code-function").textContent = "";
+    drawn = null;
+    note(text);
+  }
+
   // Shows the code of the event set last.
   function draw() {
     if (!open) return;
-    if (event === null || event === "") {
-      $("code-lines").replaceChildren();
-      $("code-function").textContent = "";
-      drawn = null;
-      note(event === null
-        ? "A step's result: no code of the tree runs now. Step back into its sub-steps to see it."
-        : "No call of the tree makes this sub-step: the tree is empty, so there is no leaf to read.");
+    if (event === null) {
+      showNone("A step's result: no code of the tree runs now. Step back into its sub-steps to " +
+        "see it.");
       return;
     }
     const place = placeOf(event);
     if (place === null) {
-      $("code-lines").replaceChildren();
-      $("code-function").textContent = "";
-      drawn = null;
-      note(`The call of this sub-step (${event}) is not in the embedded tree/Tree.cpp once.`);
+      showNone(event === ""
+        ? "No call of the tree makes this sub-step."
+        : `The call of this sub-step (${event}) is not in the embedded tree/Tree.cpp once.`);
       return;
     }
     if (drawn !== place) drawFunction(place);
     for (const row of $("code-lines").querySelectorAll(".now")) row.classList.remove("now");
-    const row = $("code-lines").children[place.line - place.start];
-    row.classList.add("now");
+    $("code-lines").children[place.line - place.start].classList.add("now");
     note(`Line ${place.line + 1}: ${events[event].doing}.`);
-    bringIntoSight(row);
+    bringIntoSight();
   }
 
   // Shows the code of a sub-step's event; null for a step's result.
@@ -141,5 +158,5 @@
     vornal.page.writeAddress();
   });
 
-  vornal.codePanel = { show, setOpen, isOpen: () => open, events, placeOf };
+  vornal.codePanel = { show, setOpen, isOpen: () => open, events };
 })((globalThis.vornal ??= {}));
