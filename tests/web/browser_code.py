@@ -51,7 +51,7 @@ PANEL = """
 """
 
 
-def source_lines():
+def built_source():
     path = os.environ.get("VORNAL_TREE_SOURCE") or (
         Path(__file__).resolve().parents[2] / "tree" / "Tree.cpp")
     return Path(path).read_bytes().decode("utf-8")
@@ -109,12 +109,12 @@ def wrong_at(shown, lines):
     return None
 
 
-def walk(page, checks, what, lines, button, done, seen):
+def walk(page, checks, what, lines, button, done, seen, most=100):
     """Checks the panel at the sub-step shown and at each one that clicks of
-    `button` reach until the script `done` says so; a step's result, which
-    has no event, is passed over."""
+    `button` reach until the script `done` says so (at most `most`); a
+    step's result, which has no event, is passed over."""
     wrong = []
-    while True:
+    for _ in range(most):
         shown = panel(page)
         if shown["event"] is not None:
             seen.add(shown["event"])
@@ -124,6 +124,8 @@ def walk(page, checks, what, lines, button, done, seen):
         if page.js(done):
             break
         page.click(button)
+    else:
+        wrong.append(f"not done after {most} clicks of {button}")
     checks.equal(f"{what}: at each sub-step the panel marks its call in its function", wrong, [])
 
 
@@ -268,7 +270,7 @@ def save_split(page, url, out_dir):
 
 def run(page, checks, url, where, out_dir=None):
     checks = Where(checks, where)
-    source = source_lines()
+    source = built_source()
     lines = source.split("\n")
     page.open(url)
     check_embedded_text(page, checks, source)
