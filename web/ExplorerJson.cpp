@@ -70,6 +70,30 @@ std::string_view SlotName(SlotKind kind) {
   return "empty";
 }
 
+std::string_view EventName(FrameEvent event) {
+  switch (event) {
+    case FrameEvent::kDescended:
+      return "descended";
+    case FrameEvent::kClimbed:
+      return "climbed";
+    case FrameEvent::kReached:
+      return "reached";
+    case FrameEvent::kPlaced:
+      return "placed";
+    case FrameEvent::kSplit:
+      return "split";
+    case FrameEvent::kGrew:
+      return "grew";
+    case FrameEvent::kSearched:
+      return "searched";
+    case FrameEvent::kMissed:
+      return "missed";
+    case FrameEvent::kNone:
+      break;
+  }
+  return "";
+}
+
 void AppendSlot(std::string& out, const SlotView& slot) {
   if (slot.kind == SlotKind::kChild) {
     out += std::to_string(slot.child);
@@ -163,6 +187,8 @@ void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::si
   AppendQuoted(out, frame.text);
   out += ",\"picture\":";
   AppendNumber(out, frame.snapshot);
+  out += ",\"event\":";
+  AppendQuoted(out, EventName(frame.event));
   out += ",\"up\":";
   AppendNumber(out, before.size() - common);
   out += ",\"down\":";

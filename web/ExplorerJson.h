@@ -19,7 +19,7 @@ namespace vornal {
 // null for an empty slot; "slots" holds per child slot the child's id, or
 // "empty", "unselected" (a pointer no descent follows) or "missing" (a
 // selected null pointer). Then the step's sub-steps: "frames", each
-// {"sentence", "text", "picture", "up", "down", "nodes", "slots", "focus"}:
+// {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus"}:
 // the frame's highlight (SubSteps.h) with its path written as the change
 // from the path of the frame before (the first starts from none): "up" ids
 // taken off the end, then the ids of "down" put on; "nodes" maps ids to the
@@ -27,7 +27,9 @@ namespace vornal {
 // | "child", "role"}. Then "pictures", each {"levels", "root", "loose",
 // "earlier", "added"}: the last picture is the tree after the step, and
 // each picture before it is the one after it with the nodes of "earlier"
-// put back and those of "added" taken away.
+// put back and those of "added" taken away. A frame's "event" names the
+// call of the tree it comes from (FrameEvent): "descended", "climbed",
+// "reached", "placed", "split", "grew", "searched", "missed", or "".
 //
 // A look-up: {"answer", "path", "slot", "frames"}, the path being the node
 // ids from Root down to the leaf, the slot -1 when no slot matched, and the

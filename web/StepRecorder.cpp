@@ -112,6 +112,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
               (next != nullptr ? ", node " + Decimal(Id(*next)) : ", an empty slot") + ".";
   Frame& frame = AddFrame(std::move(sentence), false);
   frame.highlight.slots.push_back({Id(node), child, true, "chosen"});
+  frame.event = climb ? FrameEvent::kClimbed : FrameEvent::kDescended;
   descending_ = true;
 }
 
@@ -135,6 +136,7 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
                 (node.FreeSlots != 0 ? "has room." : "is full.");
   }
   AddFrame(std::move(sentence), false);
+  frames_.back().event = climb ? FrameEvent::kClimbed : FrameEvent::kReached;
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
@@ -165,6 +167,7 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   Frame& frame = AddFrame(std::move(sentence), true);
+  frame.event = FrameEvent::kPlaced;
   Role(frame.highlight, id, "changed");
   frame.highlight.slots.push_back({id, slot, false, "placed"});
   if (moved) {
@@ -193,6 +196,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
                          Shown(fresh.Value[0]) + ", and " + Shown(separator) +
                          " goes up as the separator to height " + Decimal(height_ + 1) + ".";
   Frame& frame = AddFrame(std::move(sentence), true);
+  frame.event = FrameEvent::kSplit;
   Role(frame.highlight, id, "split");
   Role(frame.highlight, freshId, "new");
   frame.highlight.slots.push_back({id, 0, false, "kept"});
@@ -214,6 +218,7 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
       AddFrame("The split reached the top: node " + Decimal(id) + " is the new root, at height " +
                    Decimal(levels) + ". The tree writes: ",
                true);
+  frame.event = FrameEvent::kGrew;
   frame.text = NewText();
   frame.sentence += frame.text;
   Role(frame.highlight, id, "new");
@@ -228,6 +233,7 @@ void StepRecorder::OnSearched(const Node& leaf, int32_t slot) {
       slot >= 0 ? "Slot " + Decimal(slot) + " of leaf " + Decimal(id) + " holds " + Shown(key_)
                 : "No slot of leaf " + Decimal(id) + " holds " + Shown(key_),
       false);
+  frame.event = slot >= 0 ? FrameEvent::kSearched : FrameEvent::kMissed;
   if (slot >= 0) {
     frame.highlight.slots.push_back({id, slot, false, "matched"});
   }

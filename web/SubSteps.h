@@ -37,11 +37,27 @@ struct Highlight {
   std::size_t focus = 0;  // the node to bring into sight
 };
 
+// The call of the Tree that a frame comes from. The page shows the line of
+// tree/Tree.cpp that makes it, which is why a climb's fresh descent and a
+// look-up's miss have kinds of their own.
+enum class FrameEvent {
+  kNone,       // no call of the tree: a look-up in an empty tree
+  kDescended,  // Descended: one step of a descent
+  kClimbed,    // the first step or the end of a climb's fresh descent (InsertUp's FindNode)
+  kReached,    // Reached: the end of a descent
+  kPlaced,     // Placed
+  kSplit,      // Split
+  kGrew,       // Grew
+  kSearched,   // Searched, with the slot that matched
+  kMissed,     // Searched, no slot matched
+};
+
 struct Frame {
   std::string sentence;  // plain words, naming keys and node numbers
   std::string text;      // what the tree wrote at this sub-step: a level text or nothing
   Highlight highlight;
-  std::size_t snapshot = 0;  // the picture it shows, an index into the pictures
+  std::size_t snapshot = 0;              // the picture it shows, an index into the pictures
+  FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
 };
 
 // The tree between two sub-steps: the nodes that descents reach from Root,

@@ -55,10 +55,10 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"("marks":{"0":"changed"},)"
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
             R"("frames":[{"sentence":"B belongs in leaf 0, which has room.","text":"",)"
-            R"("picture":0,"up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
-            R"({"sentence":"B takes slot 1 of leaf 0.","text":"","picture":1,"up":0,"down":[],)"
-            R"("nodes":{"0":"changed"},"slots":[{"id":0,"slot":1,"kind":"key","role":"placed"}],)"
-            R"("focus":0}],)"
+            R"("picture":0,"event":"reached","up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
+            R"({"sentence":"B takes slot 1 of leaf 0.","text":"","picture":1,"event":"placed",)"
+            R"("up":0,"down":[],"nodes":{"0":"changed"},)"
+            R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"}],"focus":0}],)"
             // The picture before the placement is the last one with leaf 0 as it was.
             R"("pictures":[{"levels":0,"root":0,"loose":[],"earlier":[],"added":[]},)"
             R"({"levels":0,"root":0,"loose":[],"earlier":[{"id":0,"height":0,"leaf":true,)"

@@ -222,6 +222,75 @@ TEST(SubSteps, TheFirstInsertionIntoAnEmptyTreeMakesTheRoot) {
       (Lines{"The tree was empty: a goes into slot 0 of a new leaf, node 0, which is the root."}));
 }
 
+// The events of the frames in `json` (a state or a look-up), in order.
+Lines Events(const std::string& json) {
+  const std::string name = "\"event\":\"";
+  Lines events;
+  for (std::size_t at = json.find(name); at != std::string::npos; at = json.find(name, at)) {
+    at += name.size();
+    events.push_back(json.substr(at, json.find('"', at) - at));
+  }
+  return events;
+}
+
+// Each frame names the call of the tree it comes from, which the page maps
+// to its line of tree/Tree.cpp: a climb's fresh descent apart from the
+// descents inside it, whether it takes a step or ends at once at Root.
+TEST(SubSteps, EachFrameNamesTheCallOfTheTreeItComesFrom) {
+  struct EventCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<const char*> keys;  // inserted; the last one is the step shown
+    const char* lookUp;             // looked up after them, or null
+    Lines events;
+  };
+  const EventCase cases[] = {
+      {"the first record", Explorer::Start::kEmpty, {"a"}, nullptr, {"placed"}},
+      {"a root leaf that splits and grows a root",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C"},
+       nullptr,
+       {"reached", "split", "grew", "placed"}},
+      {"a climb that ends at once at Root",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E"},
+       nullptr,
+       {"descended", "reached", "split", "climbed", "placed"}},
+      {"a climb that steps down from Root",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       {"descended", "descended", "descended", "reached", "split", "climbed", "descended",
+        "reached", "placed"}},
+      {"a split that climbs two levels",
+       Explorer::Start::kSamples,
+       {"Hz"},
+       nullptr,
+       {"descended", "descended", "descended", "reached", "split", "climbed", "descended",
+        "reached", "split", "climbed", "reached", "placed"}},
+      {"a look-up that matches",
+       Explorer::Start::kSamples,
+       {},
+       "IBM",
+       {"descended", "descended", "descended", "reached", "searched"}},
+      {"a look-up that misses",
+       Explorer::Start::kSamples,
+       {},
+       "ibm",
+       {"descended", "descended", "descended", "reached", "missed"}},
+      {"a look-up in the empty tree", Explorer::Start::kEmpty, {}, "a", {""}},
+  };
+  for (const EventCase& c : cases) {
+    Explorer explorer(c.start);
+    for (const char* key : c.keys) {
+      explorer.Insert(key, 7);
+    }
+    const std::string json =
+        c.lookUp == nullptr ? StateJson(explorer) : LookupJson(explorer.Find(c.lookUp));
+    EXPECT_EQ(Events(json), c.events) << c.what;
+  }
+}
+
 // Insertions that run out of memory at every allocation they make, one
 // after another, until one succeeds: each failure makes no step and leaves
 // the explorer showing what it showed before.

@@ -12,7 +12,9 @@ both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 From disk it also runs the picture's checks and frame times of
 browser_view.py, which saves the screenshots explorer-fitted.png and
-explorer-focus.png into OUT_DIR.
+explorer-focus.png into OUT_DIR. Both ways it runs the code panel's checks of
+browser_code.py, which compare the embedded text with the Tree.cpp that
+VORNAL_TREE_SOURCE names.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -28,6 +30,7 @@ import threading
 import time
 from pathlib import Path
 
+import browser_code
 import browser_controls
 import browser_share
 import browser_steps
@@ -284,9 +287,11 @@ def check_served(page, checks, page_dir):
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:
-        page.open(f"http://127.0.0.1:{server.server_address[1]}/index.html")
+        url = f"http://127.0.0.1:{server.server_address[1]}/index.html"
+        page.open(url)
         check_sample_tree(page, checks, "served over HTTP")
-        browser_share.run(page, checks, page.driver.current_url.split("#")[0], "over HTTP")
+        browser_share.run(page, checks, url, "over HTTP")
+        browser_code.run(page, checks, url, "over HTTP")
     finally:
         server.shutdown()
         server.server_close()
@@ -332,6 +337,8 @@ def main():
             browser_controls.run(page, checks, (page_dir / "index.html").as_uri())
             browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
             browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
+            browser_code.run(page, checks, (page_dir / "index.html").as_uri(), "from disk",
+                             out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))

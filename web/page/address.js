@@ -177,15 +177,24 @@
     return "samples";
   }
 
+  // Whether the code part shows the code panel: "code=1" shows it, "code=0"
+  // or no code part hides it.
+  function readCode(value, problems) {
+    if (value === "1" || value === "0") return value === "1";
+    problems.push(`code ${quoted(value)}: neither 1 nor 0; the code panel is hidden`);
+    return false;
+  }
+
   // The parts an address holds, each given at most once.
-  const partNames = ["start", "insert", "fill", "step"];
+  const partNames = ["start", "insert", "fill", "step", "code"];
 
   // The state that `hash` (location.hash, with or without its "#") holds:
-  // {start: "samples"|"empty", records: [{key, data}], step: n|null, problems: [text]};
+  // {start: "samples"|"empty", records: [{key, data}], step: n|null, code: true|false,
+  // problems: [text]};
   // a fill's records are those of vornal.fillRecords.
   function read(hash) {
     const problems = [];
-    const values = { start: "samples", insert: "", fill: "", step: null };
+    const values = { start: "samples", insert: "", fill: "", step: null, code: null };
     const given = new Set();
     for (const part of hash.replace(/^#/, "").split("&")) {
       if (part === "") continue;
@@ -205,7 +214,8 @@
     const records = merged(readItems(values.insert, recordOf, "record", problems),
       readItems(values.fill, fillOf, "fill", problems), problems);
     const step = values.step === null ? null : readStep(values.step, records.length, problems);
-    return { start, records, step, problems };
+    const code = values.code === null ? false : readCode(values.code, problems);
+    return { start, records, step, code, problems };
   }
 
   // `key` percent-encoded from the UTF-8 bytes that the tree stores for it
@@ -270,15 +280,15 @@
     return length;
   }
 
-  // The address of {start, records, step} ("step" null or the last leaves
-  // the step out), as `length()`, at most its length (exact once its keys
+  // The address of {start, records, step, code} ("step" null or the last
+  // leaves the step out, "code=1" stands when `code` is true), as `length()`, at most its length (exact once its keys
   // are encoded), and its `text()` without "#": the length comes without
   // joining the text.
-  function addressOf({ start, records, step }) {
+  function addressOf({ start, records, step, code }) {
     const head = `start=${start === "empty" ? "empty" : "samples"}`;
     const { inserted, fills } = itemsOf(records);
     const last = step === null || step === undefined || step === records.length;
-    const tail = last ? "" : `&step=${step}`;
+    const tail = (last ? "" : `&step=${step}`) + (code === true ? "&code=1" : "");
     const length = () => head.length + tail.length +
       (inserted.length > 0 ? "&insert=".length + joinedLength(inserted, recordLength) : 0) +
       (fills.length > 0 ? "&fill=".length + joinedLength(fills, (fill) => fill.length) : 0);
@@ -288,7 +298,7 @@
     return { length, text };
   }
 
-  // The hash text (without "#") of {start, records, step}.
+  // The hash text (without "#") of {start, records, step, code}.
   function write(shown) {
     return addressOf(shown).text();
   }

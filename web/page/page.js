@@ -41,12 +41,14 @@
   function current() {
     if (lookup !== null) {
       const frame = lookup.frames[lookupAt];
-      return { picture: state, highlight: frame.highlight, sentence: frame.sentence };
+      return { picture: state, highlight: frame.highlight, sentence: frame.sentence,
+        event: frame.event };
     }
     if (position < state.frames.length) {
       const frame = state.frames[position];
       const sentence = frame.sentence;
-      return { picture: vornal.pictureOf(state, frame.picture), highlight: frame.highlight, sentence };
+      return { picture: vornal.pictureOf(state, frame.picture), highlight: frame.highlight, sentence,
+        event: frame.event };
     }
     return { picture: state, highlight: null, sentence: resultSentence() };
   }
@@ -65,8 +67,9 @@
   // the tree, which started at `actionStart`.
   function show(action, treeMs, actionStart) {
     const started = performance.now();
-    const { picture, highlight, sentence } = current();
+    const { picture, highlight, sentence, event } = current();
     vornal.view.show(picture, highlight);
+    vornal.codePanel.show(event);
     $("step-sentence").textContent = sentence;
     const drawMs = performance.now() - started;
     const { records: count, leaves } = countsOf(picture);
@@ -93,8 +96,13 @@
     $("back-step").disabled = state.step === 0;
     $("forward").disabled = atEnd;
     $("forward-step").disabled = state.step === state.steps;
-    if (vornal.address !== undefined) {
-      vornal.address.writeLater({ start: vornal.page.start(), records, step: state.step });
+    writeAddress();
+  }
+
+  function writeAddress() {
+    if (vornal.address !== undefined && state !== null) {
+      vornal.address.writeLater({ start: vornal.page.start(), records, step: state.step,
+        code: vornal.codePanel.isOpen() });
     }
   }
 
@@ -443,6 +451,7 @@
   // Builds the tree that the address `hash` holds and names what it could not read.
   function buildAddress(hash) {
     const found = vornal.address.read(hash);
+    vornal.codePanel.setOpen(found.code);
     start(found.start === "samples");
     const failure = found.records.length > 0 ? insertMany("open address", found.records) : null;
     if (found.step !== null && found.step !== state.step) goTo(found.step);
@@ -469,6 +478,8 @@
     insertAll: guarded(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
     goTo: guarded((n) => goTo(n)),
+    // Puts the address of what is shown into the address bar (address.js).
+    writeAddress,
     // The step and sub-step shown, for tests and whoever draws.
     shown: () => ({ step: state.step, steps: state.steps, position, lookup: lookup !== null,
       ...current() }),
