@@ -21,11 +21,10 @@ NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
   WalkFromRoot(tree, ids, named, walked, refreshed.changes);
   for (const Loose& node : loose) {
     if (!walked.contains(node.node)) {
-      refreshed.unlinked.push_back(ids.IdOf(node.node));
+      refreshed.unlinked.push_back(&node);
       Walk(*node.node, node.height, KeyRange{}, named, walked, ids, refreshed.changes);
     }
   }
-  refreshed.dropped = Dropped(refreshed.changes, walked, ids);
   return refreshed;
 }
 
@@ -38,32 +37,6 @@ void NodeViews::WalkFromRoot(const Tree& tree, NodeIds& ids,
     root_ = ids.IdOf(tree.Root);
     Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, changes);
   }
-}
-
-std::vector<NodeView> NodeViews::Dropped(const std::vector<Change>& changes,
-                                         const std::unordered_set<const Node*>& walked,
-                                         NodeIds& ids) const {
-  std::unordered_set<std::size_t> linked;
-  for (const Node* node : walked) {
-    for (const SlotView& slot : Of(ids.IdOf(node))->slots) {
-      if (slot.kind == SlotKind::kChild) {
-        linked.insert(slot.child);
-      }
-    }
-  }
-  std::vector<NodeView> dropped;
-  std::vector<bool> seen;
-  for (const Change& change : changes) {
-    if (!change.before.has_value()) {
-      continue;
-    }
-    for (const SlotView& slot : change.before->slots) {
-      if (slot.kind == SlotKind::kChild && !linked.contains(slot.child)) {
-        Below(slot.child, seen, dropped);
-      }
-    }
-  }
-  return dropped;
 }
 
 void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const {

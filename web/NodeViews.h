@@ -41,15 +41,13 @@ class NodeViews {
   struct Loose {
     const Node* node;
     int32_t height;
+    const Node* beside;  // the node it split from, or null
   };
 
   // What one Refresh changed.
   struct Refreshed {
     std::vector<Change> changes;
-    std::vector<std::size_t> unlinked;  // the loose nodes that the walk from Root missed
-    // The views, unchanged, of the nodes that a changed child slot led to and
-    // no node viewed again leads to now, with what lies below them.
-    std::vector<NodeView> dropped;
+    std::vector<const Loose*> unlinked;  // the loose nodes that the walk from Root missed
   };
 
   // Views every node reachable in `tree` anew.
@@ -91,11 +89,6 @@ class NodeViews {
   void Walk(const Node& start, int32_t height, KeyRange range,
             const std::unordered_set<const Node*>& named, std::unordered_set<const Node*>& walked,
             NodeIds& ids, std::vector<Change>& changes);
-  // The views that the child slots of the changed nodes led to before and
-  // no walked node leads to now, with those below them (Refreshed::dropped).
-  [[nodiscard]] std::vector<NodeView> Dropped(const std::vector<Change>& changes,
-                                              const std::unordered_set<const Node*>& walked,
-                                              NodeIds& ids) const;
   // Appends the views that the child slots lead to from `id` down, each
   // once, depth first with children in slot order, `id` first.
   void Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const;
