@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -54,7 +55,9 @@ class NodeViews {
   std::vector<Change> ViewAll(const Tree& tree, NodeIds& ids);
   // Views again the nodes of `named` that a walk from Root through named
   // nodes reaches, then each node of `loose` that walk missed, with the
-  // named nodes below it.
+  // named nodes below it: the old root with every key, a node a split made
+  // with the keys above those of the node it split from, which it takes
+  // over once linked (none when it lies between two equal separators).
   Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
                     const std::vector<Loose>& loose);
 
@@ -76,19 +79,25 @@ class NodeViews {
   void Read();
 
  private:
+  // The nodes a walk viewed, with the key range it carried to each.
+  using Walked = std::unordered_map<const Node*, KeyRange>;
+
   // Gives node `id` `view`, noting a change.
   void Set(NodeView view, std::vector<Change>& changes);
   // Notes that the view of node `id` changed since the last Read().
   void MarkUnread(std::size_t id);
+  // The keys that the loose node `loose` receives once linked: those above
+  // the keys of the node it split from, within that node's range.
+  static KeyRange RangeBeside(const Loose& loose, const Walked& walked);
   // Views again Root and the named nodes below it, as Walk does, and notes
   // the number of Root (none for an empty tree).
   void WalkFromRoot(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
-                    std::unordered_set<const Node*>& walked, std::vector<Change>& changes);
+                    Walked& walked, std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
   // nodes below it, skipping those in `walked`.
   void Walk(const Node& start, int32_t height, KeyRange range,
-            const std::unordered_set<const Node*>& named, std::unordered_set<const Node*>& walked,
-            NodeIds& ids, std::vector<Change>& changes);
+            const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
+            std::vector<Change>& changes);
   // Appends the views that the child slots lead to from `id` down, each
   // once, depth first with children in slot order, `id` first.
   void Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const;
