@@ -314,13 +314,25 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
       {"forty random short keys", Explorer::Start::kEmpty, RandomShortKeys(40)},
   };
   for (const WalkCase& c : cases) {
-    Explorer explorer(c.start);
+    // Started over from the sample tree, so that the views of its nodes stay
+    // behind under the numbers that the case's nodes take again; made as an
+    // address is, all but the last unwatched, then gone back step by step.
+    Explorer explorer(Explorer::Start::kSamples);
+    explorer.Reset(c.start);
     for (std::size_t step = 0; step < c.keys.size(); ++step) {
-      explorer.Insert(AnsiString(c.keys[step]), static_cast<int32_t>(step));
+      const auto data = static_cast<int32_t>(step);
+      if (step + 1 < c.keys.size()) {
+        explorer.Append(AnsiString(c.keys[step]), data);
+      } else {
+        explorer.Insert(AnsiString(c.keys[step]), data);
+      }
+    }
+    for (std::size_t step = c.keys.size(); step > 0; --step) {
+      explorer.GoTo(step);
       const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
       for (const Frame& frame : explorer.Frames()) {
         const std::string where =
-            std::string(c.what) + ", step " + std::to_string(step + 1) + ": " + frame.sentence;
+            std::string(c.what) + ", step " + std::to_string(step) + ": " + frame.sentence;
         ASSERT_LT(frame.snapshot, pictures.size()) << where;
         const std::vector<NodeView>& drawn = pictures[frame.snapshot];
         std::set<std::size_t> ids;

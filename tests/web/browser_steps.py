@@ -337,7 +337,7 @@ def walk_back(page, url, start, keys):
     return page.js(WALK_SCRIPT)
 
 
-def check_every_sub_step(page, checks, url):
+def check_every_sub_step(page, checks, url, where):
     cases = [
         ("a repeated key behind two equal separators", "empty", ["A", "B", "C", "B"]),
         ("the ten sample keys one by one", "empty", SAMPLE_KEYS_AS_INSERTED),
@@ -350,12 +350,13 @@ def check_every_sub_step(page, checks, url):
     for what, start, keys in cases:
         started = time.monotonic()
         walk = walk_back(page, url, start, keys)
-        print(f"figure: walking back through {walk['frames']} pictures of {what}: "
+        print(f"figure: walking back through {walk['frames']} pictures of {what} ({where}): "
               f"{time.monotonic() - started:.1f} s")
+        what = f"{where}, {what}"
         checks.true(f"{what}: the walk goes back through every sub-step", walk["frames"] > len(keys))
         checks.equal(f"{what}: every picture draws what its sentence names, in key order, "
                      "and nothing looks broken", walk["problems"][:5], [])
-        if what.startswith("a repeated key"):
+        if "a repeated key" in what:
             checks.equal("the status counts the records stored and says where the older one is",
                          walk["statuses"][0], "4 records stored; 3 reachable: an older B lies "
                          "where no descent goes. 2 leaves, 3 nodes, levels 1")
@@ -365,7 +366,7 @@ def check_every_sub_step(page, checks, url):
 
 
 def run(page, checks, url, out_dir):
-    check_every_sub_step(page, checks, url)
+    check_every_sub_step(page, checks, url, "from disk")
     page.driver.get("about:blank")
     page.open(url)
     check_leaf_split(page, checks, out_dir)

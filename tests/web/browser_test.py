@@ -284,7 +284,9 @@ def check_served(page, checks, page_dir):
     try:
         page.open(f"http://127.0.0.1:{server.server_address[1]}/index.html")
         check_sample_tree(page, checks, "served over HTTP")
-        browser_share.run(page, checks, page.driver.current_url.split("#")[0], "over HTTP")
+        served = page.driver.current_url.split("#")[0]
+        browser_share.run(page, checks, served, "over HTTP")
+        browser_steps.check_every_sub_step(page, checks, served, "over HTTP")
     finally:
         server.shutdown()
         server.server_close()
