@@ -47,7 +47,7 @@
   // Where the records that no descent from the root reaches are, in words.
   function unreachedWords(older, waiting, keys) {
     const parts = [];
-    if (waiting > 0) parts.push(`${waiting} in ${waiting === 1 ? "a node" : "nodes"} no slot leads to yet`);
+    if (waiting > 0) parts.push(`${waiting} in a part of the tree no slot leads to yet`);
     if (older > 0 && keys.length === 1) {
       parts.push(older === 1 ? `an older ${keys[0]} lies where no descent goes`
         : `${older} older records of ${keys[0]} lie where no descent goes`);
