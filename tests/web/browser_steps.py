@@ -326,30 +326,33 @@ def random_short_keys(count):
     return ["".join(chooser.choice("abcdef") for _ in range(1 + i % 2)) for i in range(count)]
 
 
-def walk_back(page, url, start, keys):
-    """Opens the page at `keys` inserted into `start` and walks back to the start."""
+def walk_back(page, url, start, keys, view):
+    """Opens the page at `keys` inserted into `start` and walks back to the
+    start in `view` ("full" or "focus")."""
     from urllib.parse import quote
     page.driver.get("about:blank")
     records = ",".join(f"{quote(key, safe='')}:{i + 1}" for i, key in enumerate(keys))
     page.open(f"{url}#start={start}&insert={records}")
-    page.click("view-full")
+    page.click(f"view-{view}")
     page.set_zoom(1)  # every box drawn whole, with its keys
     return page.js(WALK_SCRIPT)
 
 
 def check_every_sub_step(page, checks, url, where):
     cases = [
-        ("a repeated key behind two equal separators", "empty", ["A", "B", "C", "B"]),
-        ("the ten sample keys one by one", "empty", SAMPLE_KEYS_AS_INSERTED),
-        ("A to F, then Aa, G, Ca", "empty", ["A", "B", "C", "D", "E", "F", "Aa", "G", "Ca"]),
-        ("the sample tree, then Hz", "samples", ["Hz"]),
-        ("twelve descending keys", "empty", list("lkjihgfedcba")),
-        ("one key eight times", "empty", ["A"] * 8),
-        ("forty random short keys", "empty", random_short_keys(40)),
+        ("a repeated key behind two equal separators", "empty", ["A", "B", "C", "B"], "full"),
+        ("the ten sample keys one by one", "empty", SAMPLE_KEYS_AS_INSERTED, "full"),
+        ("A to F, then Aa, G, Ca", "empty", ["A", "B", "C", "D", "E", "F", "Aa", "G", "Ca"],
+         "full"),
+        ("the sample tree, then Hz", "samples", ["Hz"], "full"),
+        ("twelve descending keys", "empty", list("lkjihgfedcba"), "full"),
+        ("twelve descending keys in the focus view", "empty", list("lkjihgfedcba"), "focus"),
+        ("one key eight times", "empty", ["A"] * 8, "full"),
+        ("forty random short keys", "empty", random_short_keys(40), "full"),
     ]
-    for what, start, keys in cases:
+    for what, start, keys, view in cases:
         started = time.monotonic()
-        walk = walk_back(page, url, start, keys)
+        walk = walk_back(page, url, start, keys, view)
         print(f"figure: walking back through {walk['frames']} pictures of {what} ({where}): "
               f"{time.monotonic() - started:.1f} s")
         what = f"{where}, {what}"
