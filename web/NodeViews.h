@@ -28,8 +28,10 @@ namespace vornal {
 // A view, once taken, stays: that of a node no walk reaches any more, and
 // that of a number taken back with its insertion (NodeIds::Forget). The page
 // keeps them too, and both draw only the nodes that the child slots lead to
-// from Root. A node made again under the same number is viewed when it is
-// made; when its view is the one kept, nothing of it needs to be sent again.
+// from Root, and in a sub-step's picture from its loose nodes; a sub-step's
+// picture is these views with the later changes taken back. A node made
+// again under the same number is viewed when it is made; when its view is
+// the one kept, nothing of it needs to be sent again.
 class NodeViews {
  public:
   // A node whose view changed, with the view it had before, if any.

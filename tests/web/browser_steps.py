@@ -285,7 +285,8 @@ for (let guard = 0; guard < 5000; guard++) {
   const where = `step ${shown.step}, sub-step ${shown.position}: ${shown.sentence}`;
   const groups = [...document.querySelectorAll('#tree g.node')];
   const drawn = new Set(groups.map((g) => Number(g.dataset.id)));
-  const named = [...shown.sentence.matchAll(/\b(?:[Nn]ode|[Ll]eaf) (\d+)/g)].map((m) => Number(m[1]));
+  const named = [...shown.sentence.matchAll(/\b(?:[Nn]ode|[Ll]eaf) (\d+)/g)]
+    .map((m) => Number(m[1]));
   const lacking = named.filter((id) => !drawn.has(id));
   if (lacking.length > 0) problems.push(`${where}: node ${lacking.join(', ')} not drawn`);
   const rows = new Map();
@@ -356,7 +357,8 @@ def check_every_sub_step(page, checks, url, where):
         print(f"figure: walking back through {walk['frames']} pictures of {what} ({where}): "
               f"{time.monotonic() - started:.1f} s")
         what = f"{where}, {what}"
-        checks.true(f"{what}: the walk goes back through every sub-step", walk["frames"] > len(keys))
+        checks.true(f"{what}: the walk goes back through every sub-step",
+                    walk["frames"] > len(keys))
         checks.equal(f"{what}: every picture draws what its sentence names, in key order, "
                      "and nothing looks broken", walk["problems"][:5], [])
         if "a repeated key" in what:

@@ -238,12 +238,14 @@
     const loose = !box.loose ? "" : look.behind
       ? " (a slot leads to it, but it lies between two equal separators: no descent goes there)"
       : " (no slot leads to it yet)";
-    title(`${node.leaf ? "leaf" : "node"} ${node.id}, height ${node.height}: ${keys}${loose}`, group);
+    const what = node.leaf ? "leaf" : "node";
+    title(`${what} ${node.id}, height ${node.height}: ${keys}${loose}`, group);
     const cells = drawCells(box, look.keys, group);
     const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
     element("rect", frame, group);
     if (look.ring) {
-      const ring = { class: "ring", x: -4, y: -4, width: box.width + 8, height: box.height + 8, rx: 5 };
+      const ring = { class: "ring", x: -4, y: -4, width: box.width + 8, height: box.height + 8,
+        rx: 5 };
       element("rect", ring, group);
     }
     text(String(node.id), { class: "node-id", x: 1, y: -3 }, group);

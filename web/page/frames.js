@@ -43,7 +43,8 @@
     return nodes;
   };
 
-  const unmarked = (node) => (node === undefined || node.mark === "" ? node : { ...node, mark: "" });
+  const unmarked = (node) =>
+    node === undefined || node.mark === "" ? node : { ...node, mark: "" };
 
   // The pictures already rebuilt, per state.
   const built = new WeakMap();

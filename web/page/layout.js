@@ -350,8 +350,8 @@
     }
   }
 
-  // The full drawing: a box for every node (entry k shows place k). Its boxes as objects (at(place)) are
-  // made when first asked for.
+  // The full drawing: a box for every node (entry k shows place k). Its
+  // boxes as objects (at(place)) are made when first asked for.
   vornal.fullLayout = function fullLayout(shape) {
     const count = shape.nodes.length;
     const at = entries(count);

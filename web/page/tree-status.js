@@ -39,7 +39,8 @@
     for (const id of seen) {
       const node = byId.get(id);
       const [low, high] = node.keys;
-      if (!node.leaf && low !== null && low === high && node.slots[1] === "unselected") keys.add(low);
+      const between = node.slots[1] === "unselected";
+      if (!node.leaf && low !== null && low === high && between) keys.add(low);
     }
     return [...keys];
   }
@@ -52,8 +53,8 @@
       parts.push(older === 1 ? `an older ${keys[0]} lies where no descent goes`
         : `${older} older records of ${keys[0]} lie where no descent goes`);
     } else if (older > 0) {
-      parts.push(`${counted(older, "older record")} of repeated keys ${older === 1 ? "lies" : "lie"} ` +
-        "where no descent goes");
+      const lie = older === 1 ? "lies" : "lie";
+      parts.push(`${counted(older, "older record")} of repeated keys ${lie} where no descent goes`);
     }
     return parts.join(" and ");
   }
