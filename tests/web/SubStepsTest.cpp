@@ -349,6 +349,29 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
   }
 }
 
+// B again after A, B, C: the new leaf 3 takes the older B and lands behind
+// the slot between the two separators B, where no descent goes. The last
+// picture still draws it (its sentence names it), the tree after the step
+// does not, and both count the four records stored.
+TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
+  Explorer explorer(Explorer::Start::kEmpty);
+  for (const char* key : {"A", "B", "C", "B"}) {
+    explorer.Insert(key, 1);
+  }
+  const Picture& last = explorer.Pictures().back();
+  EXPECT_EQ(last.loose, (std::vector<LooseNode>{{3, std::size_t{0}, true}}));
+  EXPECT_EQ(Named(explorer.Frames().back().sentence), (std::set<std::size_t>{2, 3}));
+  std::set<std::size_t> drawn;
+  const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+  for (const NodeView& node : pictures.back()) {
+    drawn.insert(node.id);
+  }
+  EXPECT_EQ(drawn, (std::set<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Records(Sorted(ViewLines(explorer.Nodes()))), 3u);
+  EXPECT_EQ(last.records, 4u);
+  EXPECT_EQ(explorer.Stored(), 4u);
+}
+
 TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
   Explorer explorer(Explorer::Start::kSamples);
   explorer.Insert("Zed", 7);

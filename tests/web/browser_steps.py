@@ -116,6 +116,10 @@ def check_root_growth(page, checks):
                  "The split reached the top: node 21 is the new root, at height 4. The tree "
                  "writes: Level is increased to 4")
     checks.equal("it marks the new root", growth and roles(growth["highlight"]), {21: "new"})
+    checks.equal("whose first child slot says what comes next", page.js(
+        "return document.querySelector('#tree g.node[data-id=\"21\"] circle.port title')"
+        ".textContent"), "Child slot 0: the new root holds no key yet; next its first separator "
+        "comes, with the old root, node 0, on its left and the new node 20 on its right.")
     while shown(page)["position"] > 0:
         page.click("back")
     page.click("back")
