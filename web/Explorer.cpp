@@ -199,7 +199,13 @@ void Explorer::Rebuild(std::size_t step) {
   }
   startText_ = written_.str();
   // The nodes of the start are numbered in the order of the view.
-  static_cast<void>(ViewTree(*tree_, ids_));
+  startRecords_ = 0;
+  for (const NodeView& view : ViewTree(*tree_, ids_)) {
+    if (view.isLeaf) {
+      startRecords_ += static_cast<std::size_t>(std::count_if(
+          view.keys.begin(), view.keys.end(), [](const AnsiString& key) { return !key.empty(); }));
+    }
+  }
   unshown_ = true;
   for (step_ = 0; step_ + 1 < step; ++step_) {
     Repeat(records_[step_]);
@@ -245,6 +251,10 @@ void Explorer::Show(const Record& record) {
   text_ = written_.str();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());
+  // Every picture but the first shows the record placed.
+  for (Picture& picture : pictures_) {
+    picture.records = Stored() + (&picture == &pictures_.front() ? 0 : 1);
+  }
   unshown_ = false;
 }
 

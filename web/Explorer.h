@@ -82,6 +82,9 @@ class Explorer {
   [[nodiscard]] std::size_t Step() const { return step_; }
   [[nodiscard]] std::size_t Steps() const { return records_.size(); }
   [[nodiscard]] int32_t Levels() const { return tree_->Levels; }
+  // The records the tree stores, those of the start included: also the
+  // older records of a repeated key that no descent reaches any more.
+  [[nodiscard]] std::size_t Stored() const { return startRecords_ + step_; }
   // The view of the tree, node by node in the order of ViewTree.
   [[nodiscard]] std::vector<NodeView> Nodes() const { return views_.Drawn(); }
   // The view of every node by number, with what changed since the page read it.
@@ -146,9 +149,10 @@ class Explorer {
   // watched (copy_); its first making stays in redo_ until it is taken back.
   std::vector<StepUndo> redo_;
   bool copy_ = false;
-  std::string startText_;       // what the seeding wrote
-  bool unshown_ = false;        // the tree changed unviewed since the view was taken
-  std::ostringstream written_;  // receives the tree's texts; outlives tree_
+  std::string startText_;         // what the seeding wrote
+  std::size_t startRecords_ = 0;  // the records the start holds
+  bool unshown_ = false;          // the tree changed unviewed since the view was taken
+  std::ostringstream written_;    // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;
   NodeViews views_;

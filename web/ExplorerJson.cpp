@@ -219,6 +219,18 @@ void AppendFrames(std::string& out, const std::vector<Frame>& frames) {
 
 void AppendUnmarked(std::string& out, const NodeView& node) { AppendNode(out, node, Mark::kNone); }
 
+void AppendLoose(std::string& out, const LooseNode& loose) {
+  out += "{\"id\":";
+  AppendNumber(out, loose.id);
+  out += ",\"beside\":";
+  if (loose.beside.has_value()) {
+    AppendNumber(out, *loose.beside);
+  } else {
+    out += "null";
+  }
+  out += loose.linked ? ",\"linked\":true}" : ",\"linked\":false}";
+}
+
 void AppendPicture(std::string& out, const Picture& picture) {
   out += "{\"levels\":";
   AppendNumber(out, picture.levels);
@@ -228,8 +240,10 @@ void AppendPicture(std::string& out, const Picture& picture) {
   } else {
     AppendNumber(out, picture.root);
   }
+  out += ",\"records\":";
+  AppendNumber(out, picture.records);
   out += ",\"loose\":";
-  AppendArray(out, picture.loose, AppendNumber<std::size_t>);
+  AppendArray(out, picture.loose, AppendLoose);
   out += ",\"earlier\":";
   AppendArray(out, picture.earlier, AppendUnmarked);
   out += ",\"added\":";
@@ -254,6 +268,8 @@ std::string StateJson(const Explorer& explorer) {
   AppendNumber(out, explorer.Steps());
   out += ",\"text\":";
   AppendQuoted(out, explorer.Text());
+  out += ",\"stored\":";
+  AppendNumber(out, explorer.Stored());
   out += ",\"root\":";
   if (views.Root().has_value()) {
     AppendNumber(out, *views.Root());

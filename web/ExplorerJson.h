@@ -8,28 +8,32 @@ namespace vornal {
 
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
-// The state: {"levels", "step", "steps", "text", "root", "nodes", "marks"}.
-// "root" is the number of Root, null for an empty tree. "nodes" holds, in
-// the order of their numbers, the nodes whose view changed since the page
-// last read the state (NodeViews), each {"id", "height", "leaf", "mark",
-// "keys", "data", "slots"}: the page keeps every node it was sent and draws
-// those that the child slots lead to from Root. "mark" is always "" there;
-// "marks" maps the numbers of the nodes the step made or changed to "made"
-// or "changed". "keys" holds the two key slots shown as ShowKey shows them,
-// null for an empty slot; "slots" holds per child slot the child's id, or
-// "empty", "unselected" (a pointer no descent follows) or "missing" (a
-// selected null pointer). Then the step's sub-steps: "frames", each
+// The state: {"levels", "step", "steps", "text", "stored", "root", "nodes",
+// "marks"}. "stored" counts the records the tree stores. "root" is the
+// number of Root, null for an empty tree. "nodes" holds, in the order of
+// their numbers, the nodes whose view changed since the page last read the
+// state (NodeViews), each {"id", "height", "leaf", "mark", "keys", "data",
+// "slots"}: the page keeps every node it was sent and draws those that the
+// child slots lead to from Root. "mark" is always "" there; "marks" maps the
+// numbers of the nodes the step made or changed to "made" or "changed".
+// "keys" holds the two key slots shown as ShowKey shows them, null for an
+// empty slot; "slots" holds per child slot the child's id, or "empty",
+// "unselected" (a pointer no descent follows) or "missing" (a selected null
+// pointer). Then the step's sub-steps: "frames", each
 // {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus"}:
 // the frame's highlight (SubSteps.h) with its path written as the change
 // from the path of the frame before (the first starts from none): "up" ids
 // taken off the end, then the ids of "down" put on; "nodes" maps ids to the
 // roles the frame gives them, and "slots" holds {"id", "slot", "kind": "key"
-// | "child", "role"}. Then "pictures", each {"levels", "root", "loose",
-// "earlier", "added"}: the last picture is the tree after the step, and
-// each picture before it is the one after it with the nodes of "earlier"
-// put back and those of "added" taken away. A frame's "event" names the
-// call of the tree it comes from (FrameEvent): "descended", "climbed",
-// "reached", "placed", "split", "grew", "searched", "missed", or "".
+// | "child", "role"}. Then "pictures", each {"levels", "root", "records",
+// "loose", "earlier", "added"}: "records" counts the records stored then,
+// "loose" holds {"id", "beside", "linked"} per loose node (LooseNode, beside
+// null for none). The last picture is the tree after the step, and each
+// picture before it is the one after it, over every node the page was sent,
+// with the nodes of "earlier" put back and those of "added" taken away. A
+// frame's "event" names the call of the tree it comes from (FrameEvent):
+// "descended", "climbed", "reached", "placed", "split", "grew", "searched",
+// "missed", or "".
 //
 // A look-up: {"answer", "path", "slot", "frames"}, the path being the node
 // ids from Root down to the leaf, the slot -1 when no slot matched, and the

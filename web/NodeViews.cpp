@@ -17,53 +17,38 @@ NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
                                         const std::unordered_set<const Node*>& named,
                                         const std::vector<Loose>& loose) {
   Refreshed refreshed;
-  std::unordered_set<const Node*> walked;
+  Walked walked;
   WalkFromRoot(tree, ids, named, walked, refreshed.changes);
-  for (const Loose& node : loose) {
-    if (!walked.contains(node.node)) {
-      refreshed.unlinked.push_back(ids.IdOf(node.node));
-      Walk(*node.node, node.height, KeyRange{}, named, walked, ids, refreshed.changes);
+  // The old root first: the node split from it takes its range from it.
+  for (const bool alone : {true, false}) {
+    for (const Loose& node : loose) {
+      if ((node.beside == nullptr) == alone && !walked.contains(node.node)) {
+        refreshed.unlinked.push_back(&node);
+        Walk(*node.node, node.height, RangeBeside(node, walked), named, walked, ids,
+             refreshed.changes);
+      }
     }
   }
-  refreshed.dropped = Dropped(refreshed.changes, walked, ids);
   return refreshed;
 }
 
+KeyRange NodeViews::RangeBeside(const Loose& loose, const Walked& walked) {
+  const auto found = loose.beside == nullptr ? walked.end() : walked.find(loose.beside);
+  if (found == walked.end()) {
+    return KeyRange{};
+  }
+  const int32_t keys = ChoiceKeys(*loose.beside);
+  return ChildRange(*loose.beside, keys, keys, found->second);
+}
+
 void NodeViews::WalkFromRoot(const Tree& tree, NodeIds& ids,
-                             const std::unordered_set<const Node*>& named,
-                             std::unordered_set<const Node*>& walked,
+                             const std::unordered_set<const Node*>& named, Walked& walked,
                              std::vector<Change>& changes) {
   root_.reset();
   if (tree.Root != nullptr) {
     root_ = ids.IdOf(tree.Root);
     Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, changes);
   }
-}
-
-std::vector<NodeView> NodeViews::Dropped(const std::vector<Change>& changes,
-                                         const std::unordered_set<const Node*>& walked,
-                                         NodeIds& ids) const {
-  std::unordered_set<std::size_t> linked;
-  for (const Node* node : walked) {
-    for (const SlotView& slot : Of(ids.IdOf(node))->slots) {
-      if (slot.kind == SlotKind::kChild) {
-        linked.insert(slot.child);
-      }
-    }
-  }
-  std::vector<NodeView> dropped;
-  std::vector<bool> seen;
-  for (const Change& change : changes) {
-    if (!change.before.has_value()) {
-      continue;
-    }
-    for (const SlotView& slot : change.before->slots) {
-      if (slot.kind == SlotKind::kChild && !linked.contains(slot.child)) {
-        Below(slot.child, seen, dropped);
-      }
-    }
-  }
-  return dropped;
 }
 
 void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const {
@@ -90,8 +75,7 @@ void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeV
 }
 
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
-                     const std::unordered_set<const Node*>& named,
-                     std::unordered_set<const Node*>& walked, NodeIds& ids,
+                     const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
                      std::vector<Change>& changes) {
   struct Pending {
     const Node* node;
@@ -102,7 +86,7 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
   while (!stack.empty()) {
     const Pending next = stack.back();
     stack.pop_back();
-    if (!walked.insert(next.node).second) {
+    if (!walked.emplace(next.node, next.range).second) {
       continue;
     }
     NodeView view = ViewNode(*next.node, next.height, next.range, ids);
@@ -127,7 +111,7 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
 bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
                         const std::unordered_set<const Node*>& named) {
   std::vector<Change> changes;
-  std::unordered_set<const Node*> walked;
+  Walked walked;
   WalkFromRoot(tree, ids, named, walked, changes);
   for (const Change& change : changes) {
     for (const SlotView& slot : Of(change.id)->slots) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,8 +28,10 @@ namespace vornal {
 // A view, once taken, stays: that of a node no walk reaches any more, and
 // that of a number taken back with its insertion (NodeIds::Forget). The page
 // keeps them too, and both draw only the nodes that the child slots lead to
-// from Root. A node made again under the same number is viewed when it is
-// made; when its view is the one kept, nothing of it needs to be sent again.
+// from Root, and in a sub-step's picture from its loose nodes; a sub-step's
+// picture is these views with the later changes taken back. A node made
+// again under the same number is viewed when it is made; when its view is
+// the one kept, nothing of it needs to be sent again.
 class NodeViews {
  public:
   // A node whose view changed, with the view it had before, if any.
@@ -41,22 +44,22 @@ class NodeViews {
   struct Loose {
     const Node* node;
     int32_t height;
+    const Node* beside;  // the node it split from, or null
   };
 
   // What one Refresh changed.
   struct Refreshed {
     std::vector<Change> changes;
-    std::vector<std::size_t> unlinked;  // the loose nodes that the walk from Root missed
-    // The views, unchanged, of the nodes that a changed child slot led to and
-    // no node viewed again leads to now, with what lies below them.
-    std::vector<NodeView> dropped;
+    std::vector<const Loose*> unlinked;  // the loose nodes that the walk from Root missed
   };
 
   // Views every node reachable in `tree` anew.
   std::vector<Change> ViewAll(const Tree& tree, NodeIds& ids);
   // Views again the nodes of `named` that a walk from Root through named
   // nodes reaches, then each node of `loose` that walk missed, with the
-  // named nodes below it.
+  // named nodes below it: the old root with every key, a node a split made
+  // with the keys above those of the node it split from, which it takes
+  // over once linked (none when it lies between two equal separators).
   Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
                     const std::vector<Loose>& loose);
 
@@ -78,24 +81,25 @@ class NodeViews {
   void Read();
 
  private:
+  // The nodes a walk viewed, with the key range it carried to each.
+  using Walked = std::unordered_map<const Node*, KeyRange>;
+
   // Gives node `id` `view`, noting a change.
   void Set(NodeView view, std::vector<Change>& changes);
   // Notes that the view of node `id` changed since the last Read().
   void MarkUnread(std::size_t id);
+  // The keys that the loose node `loose` receives once linked: those above
+  // the keys of the node it split from, within that node's range.
+  static KeyRange RangeBeside(const Loose& loose, const Walked& walked);
   // Views again Root and the named nodes below it, as Walk does, and notes
   // the number of Root (none for an empty tree).
   void WalkFromRoot(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
-                    std::unordered_set<const Node*>& walked, std::vector<Change>& changes);
+                    Walked& walked, std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
   // nodes below it, skipping those in `walked`.
   void Walk(const Node& start, int32_t height, KeyRange range,
-            const std::unordered_set<const Node*>& named, std::unordered_set<const Node*>& walked,
-            NodeIds& ids, std::vector<Change>& changes);
-  // The views that the child slots of the changed nodes led to before and
-  // no walked node leads to now, with those below them (Refreshed::dropped).
-  [[nodiscard]] std::vector<NodeView> Dropped(const std::vector<Change>& changes,
-                                              const std::unordered_set<const Node*>& walked,
-                                              NodeIds& ids) const;
+            const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
+            std::vector<Change>& changes);
   // Appends the views that the child slots lead to from `id` down, each
   // once, depth first with children in slot order, `id` first.
   void Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const;

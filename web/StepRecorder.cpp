@@ -186,7 +186,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   }
   named_.insert(&node);
   named_.insert(&fresh);
-  made_.push_back({&fresh, height_});
+  made_.push_back({&fresh, height_, &node});
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
   const std::string what = height_ == 0 ? "Leaf " : "Node ";
@@ -209,7 +209,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
   named_.insert(&root);
-  made_.push_back({root_, levels - 1});  // the old root, until the new one links it
+  made_.push_back({root_, levels - 1, nullptr});  // the old root, until the new one links it
   root_ = &root;
   const std::size_t id = Id(root);
   height_ = levels;
@@ -257,7 +257,9 @@ Picture StepRecorder::TakePicture() {
   }
   NodeViews::Refreshed refreshed = views_->Refresh(*tree_, *ids_, named_, made_);
   picture.root = views_->Root().value_or(0);
-  picture.loose = std::move(refreshed.unlinked);
+  for (const NodeViews::Loose* loose : refreshed.unlinked) {
+    picture.loose.push_back(LooseOf(*loose));
+  }
   // The nodes numbered since the last picture are new in this one. Their
   // first view is no change to show even when it differs from one kept from
   // an earlier life of their number (NodeViews).
@@ -279,10 +281,22 @@ Picture StepRecorder::TakePicture() {
       started_.try_emplace(change.id, std::move(change.before));
     }
   }
-  for (NodeView& view : refreshed.dropped) {
-    picture.earlier.push_back(std::move(view));
-  }
   return picture;
+}
+
+LooseNode StepRecorder::LooseOf(const NodeViews::Loose& loose) {
+  LooseNode node{Id(*loose.node), std::nullopt, false};
+  if (loose.beside != nullptr) {
+    node.beside = Id(*loose.beside);
+  }
+  // Only a node that the insertion named can have come to lead to it.
+  for (const Node* named : named_) {
+    if (!named->IsLeaf &&
+        std::find(named->Ptr.begin(), named->Ptr.end(), loose.node) != named->Ptr.end()) {
+      node.linked = true;
+    }
+  }
+  return node;
 }
 
 std::vector<std::pair<std::size_t, Mark>> StepRecorder::Marks() const {

@@ -76,6 +76,8 @@ class StepRecorder : public NodeNumbering {
   void Settle();
   // The picture now, as the change from the last one.
   Picture TakePicture();
+  // How the picture shows `loose`, which the walk from Root missed.
+  LooseNode LooseOf(const NodeViews::Loose& loose);
   // Adds a frame showing the picture now, or with `changes` the one the
   // next Settle takes; returns it.
   Frame& AddFrame(std::string sentence, bool changes);

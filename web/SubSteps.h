@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,16 +61,31 @@ struct Frame {
   FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
 };
 
+// A node of a picture that no descent from Root reaches: a node that the
+// insertion made and no slot leads to yet, or the old root before the new
+// root links it, or a node made whose only slot lies between two equal
+// separators. Drawn with what lies below it, right of the node it split
+// from, so that every height stays in key order.
+struct LooseNode {
+  std::size_t id = 0;
+  std::optional<std::size_t> beside;  // the node it split from; none for the old root
+  bool linked = false;                // a child slot leads to it, one that no descent follows
+
+  bool operator==(const LooseNode&) const = default;
+};
+
 // The tree between two sub-steps: the nodes that descents reach from Root,
-// then those below each node that a split made and nothing links in yet.
-// Pictures are kept as the change from the one before, backwards: the page
-// has the last (the tree after the step) and goes back from there.
+// then the loose nodes with those below them. Pictures are kept as the
+// change from the one before, backwards, over the view of every node
+// (NodeViews): the page keeps every view it was sent and goes back from the
+// last picture (the tree after the step).
 struct Picture {
   int32_t levels = 0;
-  bool empty = true;               // no root yet
-  std::size_t root = 0;            // the number of Root
-  std::vector<std::size_t> loose;  // the unlinked new nodes, each drawn with what lies below it
-  std::vector<NodeView> earlier;  // the nodes of the picture before that differ or are missing here
+  bool empty = true;              // no root yet
+  std::size_t root = 0;           // the number of Root
+  std::size_t records = 0;        // the records stored: the first picture is before the insertion's
+  std::vector<LooseNode> loose;   // each drawn with what lies below it
+  std::vector<NodeView> earlier;  // the views of the picture before of the nodes that changed here
   std::vector<std::size_t> added;  // the nodes here that the picture before lacks
 };
 

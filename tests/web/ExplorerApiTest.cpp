@@ -30,7 +30,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   explorer_reset(0);
   static_cast<void>(explorer_state());  // whatever was there before is read
   EXPECT_EQ(std::string(explorer_state()),
-            R"({"levels":0,"step":0,"steps":0,"text":"","root":null,"nodes":[],"marks":{},)"
+            R"({"levels":0,"step":0,"steps":0,"text":"","stored":0,"root":null,"nodes":[],)"
+            R"("marks":{},)"
             R"("frames":[],"pictures":[]})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":""})");
@@ -38,7 +39,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   // Nodes are numbered as the tree makes them: the new leaf before the new
   // root. The state holds the nodes that changed since it was last read.
   EXPECT_EQ(TreePart(),
-            R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1","root":2,)"
+            R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1","stored":3,)"
+            R"("root":2,)"
             R"("nodes":[{"id":0,"height":0,"leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]},)"
             R"({"id":1,"height":0,"leaf":true,"mark":"","keys":["C",null],"data":[3,0],)"
@@ -49,7 +51,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   // page keeps the new root and leaf, which nothing leads to now.
   EXPECT_EQ(explorer_go_to(2), 1);
   EXPECT_EQ(std::string(explorer_state()),
-            R"({"levels":0,"step":2,"steps":3,"text":"","root":0,"nodes":[{"id":0,"height":0,)"
+            R"({"levels":0,"step":2,"steps":3,"text":"","stored":2,"root":0,)"
+            R"("nodes":[{"id":0,"height":0,)"
             R"("leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]}],)"
             R"("marks":{"0":"changed"},)"
@@ -60,8 +63,9 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"("up":0,"down":[],"nodes":{"0":"changed"},)"
             R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"}],"focus":0}],)"
             // The picture before the placement is the last one with leaf 0 as it was.
-            R"("pictures":[{"levels":0,"root":0,"loose":[],"earlier":[],"added":[]},)"
-            R"({"levels":0,"root":0,"loose":[],"earlier":[{"id":0,"height":0,"leaf":true,)"
+            R"("pictures":[{"levels":0,"root":0,"records":1,"loose":[],"earlier":[],"added":[]},)"
+            R"({"levels":0,"root":0,"records":2,"loose":[],"earlier":[{"id":0,"height":0,)"
+            R"("leaf":true,)"
             R"("mark":"","keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
             R"("added":[]}]})");
 }

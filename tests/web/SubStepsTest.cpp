@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "console/SampleRecords.h"
 #include "tests/support/ViewText.h"
 #include "tests/web/FailingAllocation.h"
 #include "web/Explorer.h"
@@ -23,27 +28,92 @@ Lines Sentences(const std::vector<Frame>& frames) {
   return sentences;
 }
 
-// Every picture of the step shown, first to last, each as the sorted lines
-// of its nodes: the last is the view, and each before it the one after it
-// with its change taken back, as the page does.
-std::vector<Lines> Pictures(const Explorer& explorer) {
-  std::unordered_map<std::size_t, NodeView> nodes;
-  for (const NodeView& node : explorer.Nodes()) {
-    nodes[node.id] = node;
+Lines Sorted(Lines lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The nodes of one picture in the order the page draws them: depth first
+// from Root with children in slot order, each loose node right after what
+// lies below the node it split from, a loose node beside none after the rest.
+std::vector<NodeView> DrawnOf(const std::map<std::size_t, NodeView>& views,
+                              const Picture& picture) {
+  std::multimap<std::size_t, std::size_t> besideOf;  // node -> loose nodes drawn after it
+  std::vector<std::size_t> starts;
+  if (!picture.empty) {
+    starts.push_back(picture.root);
   }
-  std::vector<Lines> pictures(explorer.Pictures().size());
-  for (std::size_t i = pictures.size(); i-- > 0;) {
-    for (const auto& [id, node] : nodes) {
-      pictures[i].push_back(ViewLine(node));
+  for (const LooseNode& loose : picture.loose) {
+    if (loose.beside.has_value()) {
+      besideOf.emplace(*loose.beside, loose.id);
+    } else {
+      starts.push_back(loose.id);
     }
-    std::sort(pictures[i].begin(), pictures[i].end());
-    const Picture& picture = explorer.Pictures()[i];
+  }
+  std::vector<NodeView> drawn;
+  std::set<std::size_t> seen;
+  for (const std::size_t start : starts) {
+    std::vector<std::size_t> stack{start};
+    while (!stack.empty()) {
+      const std::size_t id = stack.back();
+      stack.pop_back();
+      const auto found = views.find(id);
+      if (found == views.end() || !seen.insert(id).second) {
+        continue;
+      }
+      drawn.push_back(found->second);
+      const auto [from, to] = besideOf.equal_range(id);
+      for (auto it = from; it != to; ++it) {
+        stack.push_back(it->second);
+      }
+      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
+        if (found->second.slots[slot].kind == SlotKind::kChild) {
+          stack.push_back(found->second.slots[slot].child);
+        }
+      }
+    }
+  }
+  return drawn;
+}
+
+// Every picture of the step shown, first to last, as the page draws it: the
+// last over the view of every node, each before it the one after it with its
+// change taken back.
+std::vector<std::vector<NodeView>> DrawnPictures(const Explorer& explorer) {
+  const std::vector<Picture>& pictures = explorer.Pictures();
+  std::size_t most = 0;
+  for (const NodeView& node : explorer.Nodes()) {
+    most = std::max(most, node.id);
+  }
+  for (const Picture& picture : pictures) {
     for (const std::size_t id : picture.added) {
-      nodes.erase(id);
+      most = std::max(most, id);
     }
-    for (const NodeView& node : picture.earlier) {
-      nodes[node.id] = node;
+  }
+  std::map<std::size_t, NodeView> views;
+  for (std::size_t id = 0; id <= most; ++id) {
+    if (const NodeView* view = explorer.Views().Of(id)) {
+      views[id] = *view;
     }
+  }
+  std::vector<std::vector<NodeView>> drawn(pictures.size());
+  for (std::size_t i = pictures.size(); i-- > 0;) {
+    drawn[i] = DrawnOf(views, pictures[i]);
+    for (const std::size_t id : pictures[i].added) {
+      views.erase(id);
+    }
+    for (const NodeView& node : pictures[i].earlier) {
+      views[node.id] = node;
+    }
+  }
+  return drawn;
+}
+
+// Every picture as the sorted lines of its nodes.
+std::vector<Lines> Pictures(const Explorer& explorer) {
+  std::vector<Lines> pictures;
+  for (const std::vector<NodeView>& drawn : DrawnPictures(explorer)) {
+    pictures.push_back(Sorted(ViewLines(drawn)));
   }
   return pictures;
 }
@@ -69,11 +139,6 @@ std::string Shown(const Explorer& explorer) {
     shown += "\n" + line;
   }
   return shown;
-}
-
-Lines Sorted(Lines lines) {
-  std::sort(lines.begin(), lines.end());
-  return lines;
 }
 
 // The sample tree (node numbers in brackets):
@@ -170,11 +235,141 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
     EXPECT_EQ(pictures.front(), before) << c.what;
     for (std::size_t i = 1; i < pictures.size(); ++i) {
       EXPECT_EQ(Records(pictures[i]), Records(before) + 1) << c.what << ", picture " << i;
+      EXPECT_EQ(explorer.Pictures()[i].records, Records(before) + 1) << c.what;
     }
     for (const Frame& frame : explorer.Frames()) {
       EXPECT_LT(frame.snapshot, pictures.size()) << c.what << ": " << frame.sentence;
     }
   }
+}
+
+// The node numbers that `sentence` names ("node 7", "Leaf 13").
+std::set<std::size_t> Named(const std::string& sentence) {
+  static const std::regex number("(?:[Nn]ode|[Ll]eaf) ([0-9]+)");
+  std::set<std::size_t> named;
+  for (std::sregex_iterator it(sentence.begin(), sentence.end(), number), end; it != end; ++it) {
+    named.insert(std::stoul((*it)[1].str()));
+  }
+  return named;
+}
+
+// The first key of a height of `drawn` that stands left of a smaller one, or "".
+std::string OutOfOrder(const std::vector<NodeView>& drawn) {
+  std::map<int32_t, const AnsiString*> last;  // per height, the last key met
+  for (const NodeView& node : drawn) {
+    for (const AnsiString& key : node.keys) {
+      if (key.empty()) {
+        continue;
+      }
+      const AnsiString*& before = last[node.height];
+      if (before != nullptr && key < *before) {
+        return std::string(std::string_view(*before)) + " before " +
+               std::string(std::string_view(key)) + " at height " + std::to_string(node.height);
+      }
+      before = &key;
+    }
+  }
+  return "";
+}
+
+struct WalkCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<std::string> keys;
+};
+
+std::vector<std::string> RandomShortKeys(std::size_t count) {
+  std::vector<std::string> keys;
+  uint32_t state = 12345;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string key;
+    for (std::size_t length = 1 + i % 2; length-- > 0;) {
+      state = state * 1103515245u + 12345u;
+      key += static_cast<char>('a' + (state >> 16) % 6);
+    }
+    keys.push_back(key);
+  }
+  return keys;
+}
+
+// Each insertion of each case, pictured sub-step by sub-step: every node a
+// sentence names stands in its picture, and every height is in key order,
+// the node a split made and what lies below it included.
+TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
+  std::vector<std::string> samples;
+  for (const Record& record : SampleRecords()) {
+    samples.emplace_back(std::string_view(record.key));
+  }
+  const WalkCase cases[] = {
+      {"a repeated key behind two equal separators", Explorer::Start::kEmpty, {"A", "B", "C", "B"}},
+      {"one key eight times", Explorer::Start::kEmpty, std::vector<std::string>(8, "A")},
+      {"twelve descending keys",
+       Explorer::Start::kEmpty,
+       {"l", "k", "j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}},
+      {"the sample keys one by one", Explorer::Start::kEmpty, samples},
+      {"A to F, then Aa, G, Ca",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "Aa", "G", "Ca"}},
+      {"the sample tree, then Hz", Explorer::Start::kSamples, {"Hz"}},
+      {"forty random short keys", Explorer::Start::kEmpty, RandomShortKeys(40)},
+  };
+  for (const WalkCase& c : cases) {
+    // Started over from the sample tree, so that the views of its nodes stay
+    // behind under the numbers that the case's nodes take again; made as an
+    // address is, all but the last unwatched, then gone back step by step.
+    Explorer explorer(Explorer::Start::kSamples);
+    explorer.Reset(c.start);
+    for (std::size_t step = 0; step < c.keys.size(); ++step) {
+      const auto data = static_cast<int32_t>(step);
+      if (step + 1 < c.keys.size()) {
+        explorer.Append(AnsiString(c.keys[step]), data);
+      } else {
+        explorer.Insert(AnsiString(c.keys[step]), data);
+      }
+    }
+    for (std::size_t step = c.keys.size(); step > 0; --step) {
+      explorer.GoTo(step);
+      const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+      for (const Frame& frame : explorer.Frames()) {
+        const std::string where =
+            std::string(c.what) + ", step " + std::to_string(step) + ": " + frame.sentence;
+        ASSERT_LT(frame.snapshot, pictures.size()) << where;
+        const std::vector<NodeView>& drawn = pictures[frame.snapshot];
+        std::set<std::size_t> ids;
+        for (const NodeView& node : drawn) {
+          ids.insert(node.id);
+        }
+        for (const std::size_t id : Named(frame.sentence)) {
+          EXPECT_TRUE(ids.contains(id)) << where << ": node " << id << " is not drawn";
+        }
+        EXPECT_EQ(OutOfOrder(drawn), "") << where;
+      }
+      EXPECT_EQ(explorer.Pictures().back().records, explorer.Stored()) << c.what;
+    }
+  }
+}
+
+// B again after A, B, C: the new leaf 3 takes the older B and lands behind
+// the slot between the two separators B, where no descent goes. The last
+// picture still draws it (its sentence names it), the tree after the step
+// does not, and both count the four records stored.
+TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
+  Explorer explorer(Explorer::Start::kEmpty);
+  for (const char* key : {"A", "B", "C", "B"}) {
+    explorer.Insert(key, 1);
+  }
+  const Picture& last = explorer.Pictures().back();
+  EXPECT_EQ(last.loose, (std::vector<LooseNode>{{3, std::size_t{0}, true}}));
+  EXPECT_EQ(Named(explorer.Frames().back().sentence), (std::set<std::size_t>{2, 3}));
+  std::set<std::size_t> drawn;
+  const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+  for (const NodeView& node : pictures.back()) {
+    drawn.insert(node.id);
+  }
+  EXPECT_EQ(drawn, (std::set<std::size_t>{0, 1, 2, 3}));
+  EXPECT_EQ(Records(Sorted(ViewLines(explorer.Nodes()))), 3u);
+  EXPECT_EQ(last.records, 4u);
+  EXPECT_EQ(explorer.Stored(), 4u);
 }
 
 TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
@@ -195,7 +390,8 @@ TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
   EXPECT_EQ(split.highlight.path, (std::vector<std::size_t>{0, 7, 11, 13}));
   EXPECT_EQ(split.highlight.focus, 13u);
   // The new leaf is not linked in yet: it stands on its own in the picture.
-  EXPECT_EQ(explorer.Pictures()[split.snapshot].loose, (std::vector<std::size_t>{14}));
+  EXPECT_EQ(explorer.Pictures()[split.snapshot].loose,
+            (std::vector<LooseNode>{{14, std::size_t{13}, false}}));
 }
 
 TEST(SubSteps, ALookupUnfoldsIntoItsDescentAndTheAnswerOfSearch) {

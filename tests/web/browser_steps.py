@@ -76,6 +76,16 @@ def check_leaf_split(page, checks, out_dir):
                  sorted((s["id"], s["slot"], s["role"]) for s in split["highlight"]["slots"]),
                  [(13, 0, "kept"), (13, 1, "separator"), (14, 0, "moved")])
     checks.true("the new leaf is in the picture before it is linked in", 14 in split["ids"])
+    looks = page.js("""
+        const g = document.querySelector('#tree g.node[data-id="13"]');
+        const groups = [...document.querySelectorAll('#tree g.node')];
+        return {frame: getComputedStyle(g.querySelector('rect.frame')).stroke,
+                split: getComputedStyle(document.querySelector('.legend .swatch.split')).borderTopColor,
+                ring: g.querySelector('rect.ring') !== null,
+                numbered: groups.every((n) => n.querySelector('text.node-id').textContent === n.dataset.id)}""")
+    checks.equal("the split leaf is outlined in the legend's split colour, ringed as on the path too",
+                 (looks["frame"], looks["ring"]), (looks["split"], True))
+    checks.true("every node shows its number", looks["numbered"])
     page.set_zoom(0.7)  # the whole sample tree and the new leaf in sight
     page.js("document.getElementById('canvas').scrollTo(0, 0)")
     page.driver.save_screenshot(str(out_dir / "explorer-split.png"))
@@ -106,6 +116,10 @@ def check_root_growth(page, checks):
                  "The split reached the top: node 21 is the new root, at height 4. The tree "
                  "writes: Level is increased to 4")
     checks.equal("it marks the new root", growth and roles(growth["highlight"]), {21: "new"})
+    checks.equal("whose first child slot says what comes next", page.js(
+        "return document.querySelector('#tree g.node[data-id=\"21\"] circle.port title')"
+        ".textContent"), "Child slot 0: the new root holds no key yet; next its first separator "
+        "comes, with the old root, node 0, on its left and the new node 20 on its right.")
     while shown(page)["position"] > 0:
         page.click("back")
     page.click("back")
@@ -260,8 +274,109 @@ def check_fill_log(page, checks):
     checks.equal("and each level text on a line of its own", page.log_texts()[-2:],
                  ["Level is increased to 1", "Level is increased to 2"])
 
+# Walks back from the result of the last insertion to the start, one
+# sub-step at a time, and at each notes what is wrong with the picture: a
+# node the sentence names and the picture lacks, keys out of order on a
+# height (by the boxes' places, left to right), a hover text that speaks of a
+# broken tree, a dot the legend does not have. One script for the whole walk.
+WALK_SCRIPT = r"""
+const back = document.getElementById('back');
+const problems = [];
+let frames = 0;
+const statuses = [];
+for (let guard = 0; guard < 5000; guard++) {
+  const shown = vornal.page.shown();
+  const where = `step ${shown.step}, sub-step ${shown.position}: ${shown.sentence}`;
+  const groups = [...document.querySelectorAll('#tree g.node')];
+  const drawn = new Set(groups.map((g) => Number(g.dataset.id)));
+  const named = [...shown.sentence.matchAll(/\b(?:[Nn]ode|[Ll]eaf) (\d+)/g)]
+    .map((m) => Number(m[1]));
+  const lacking = named.filter((id) => !drawn.has(id));
+  if (lacking.length > 0) problems.push(`${where}: node ${lacking.join(', ')} not drawn`);
+  const rows = new Map();
+  for (const g of groups) {
+    const left = g.querySelector('rect.frame').getBoundingClientRect().left;
+    const keys = [...g.querySelectorAll('text.key')].map((t) => t.textContent);
+    const height = Number(g.dataset.height);
+    if (!rows.has(height)) rows.set(height, []);
+    rows.get(height).push({ left, keys });
+  }
+  for (const [height, row] of rows) {
+    const keys = row.sort((a, b) => a.left - b.left).flatMap((box) => box.keys);
+    const at = keys.findIndex((key, i) => i > 0 && key < keys[i - 1]);
+    if (at > 0) problems.push(`${where}: ${keys[at - 1]} left of ${keys[at]} at height ${height}`);
+  }
+  const broken = [...document.querySelectorAll('#tree title')].map((t) => t.textContent)
+    .filter((text) => /broken/.test(text));
+  if (broken.length > 0) problems.push(`${where}: ${broken[0]}`);
+  if (document.querySelector('#tree .port.missing') !== null) {
+    problems.push(`${where}: a dot the legend does not have`);
+  }
+  statuses.push(document.getElementById('tree-status').textContent.split('. Last action')[0]);
+  frames++;
+  if (back.disabled) break;
+  back.click();
+}
+return { frames, problems, statuses };
+"""
+
+SAMPLE_KEYS_AS_INSERTED = ["Hevrik", "Hulpa", "Millenium", "Avrel", "Metallica", "Microsoft",
+                           "Dunmarsh", "TBMM", "IBM", "Istanbul"]
+
+
+def random_short_keys(count):
+    """Distinct-looking short keys, some repeated, from a fixed seed."""
+    import random
+    chooser = random.Random(21)
+    return ["".join(chooser.choice("abcdef") for _ in range(1 + i % 2)) for i in range(count)]
+
+
+def walk_back(page, url, start, keys, view):
+    """Opens the page at `keys` inserted into `start` and walks back to the
+    start in `view` ("full" or "focus")."""
+    from urllib.parse import quote
+    page.driver.get("about:blank")
+    records = ",".join(f"{quote(key, safe='')}:{i + 1}" for i, key in enumerate(keys))
+    page.open(f"{url}#start={start}&insert={records}")
+    page.click(f"view-{view}")
+    page.set_zoom(1)  # every box drawn whole, with its keys
+    return page.js(WALK_SCRIPT)
+
+
+def check_every_sub_step(page, checks, url, where):
+    cases = [
+        ("a repeated key behind two equal separators", "empty", ["A", "B", "C", "B"], "full"),
+        ("the ten sample keys one by one", "empty", SAMPLE_KEYS_AS_INSERTED, "full"),
+        ("A to F, then Aa, G, Ca", "empty", ["A", "B", "C", "D", "E", "F", "Aa", "G", "Ca"],
+         "full"),
+        ("the sample tree, then Hz", "samples", ["Hz"], "full"),
+        ("twelve descending keys", "empty", list("lkjihgfedcba"), "full"),
+        ("twelve descending keys in the focus view", "empty", list("lkjihgfedcba"), "focus"),
+        ("one key eight times", "empty", ["A"] * 8, "full"),
+        ("forty random short keys", "empty", random_short_keys(40), "full"),
+    ]
+    for what, start, keys, view in cases:
+        started = time.monotonic()
+        walk = walk_back(page, url, start, keys, view)
+        print(f"figure: walking back through {walk['frames']} pictures of {what} ({where}): "
+              f"{time.monotonic() - started:.1f} s")
+        what = f"{where}, {what}"
+        checks.true(f"{what}: the walk goes back through every sub-step",
+                    walk["frames"] > len(keys))
+        checks.equal(f"{what}: every picture draws what its sentence names, in key order, "
+                     "and nothing looks broken", walk["problems"][:5], [])
+        if "a repeated key" in what:
+            checks.equal("the status counts the records stored and says where the older one is",
+                         walk["statuses"][0], "4 records stored; 3 reachable: an older B lies "
+                         "where no descent goes. 2 leaves, 3 nodes, levels 1")
+            checks.equal("and a plain tree's status says its counts with plurals right",
+                         walk["statuses"][-2], "1 record in 1 leaf, 1 node, levels 0")
+
+
 
 def run(page, checks, url, out_dir):
+    check_every_sub_step(page, checks, url, "from disk")
+    page.driver.get("about:blank")
     page.open(url)
     check_leaf_split(page, checks, out_dir)
     check_root_growth(page, checks)

@@ -292,6 +292,7 @@ def check_served(page, checks, page_dir):
         check_sample_tree(page, checks, "served over HTTP")
         browser_share.run(page, checks, url, "over HTTP")
         browser_code.run(page, checks, url, "over HTTP")
+        browser_steps.check_every_sub_step(page, checks, url, "over HTTP")
     finally:
         server.shutdown()
         server.server_close()

@@ -53,19 +53,54 @@
     return looks;
   };
 
-  // How one node is drawn: its classes and the role of each of its slots.
-  function lookOf(box, looks) {
+  // The roles of a node that stand beside the path's own: its frame shows
+  // them, and a ring around it the path.
+  const ownRoles = new Set(["made", "changed", "split", "new"]);
+
+  // How one node is drawn: its classes, whether a ring shows that it is on
+  // the path as well, the role of each of its slots, and the words of a
+  // child slot that waits for what the insertion brings next (vornal.waitWords).
+  function lookOf(box, looks, shape) {
     const node = box.node;
     const role = looks.highlighted ? looks.role.get(node.id) : node.mark || undefined;
     const classes = ["node", node.leaf ? "leaf" : "inner"];
     if (role) classes.push((looks.highlighted ? "role-" : "mark-") + role);
-    if (looks.path.has(node.id)) classes.push("on-path");
-    if (box.loose) classes.push("loose");
+    const onPath = looks.path.has(node.id);
+    if (onPath) classes.push("on-path");
+    const behind = box.loose && shape.waits.linked.has(node.id);
+    if (box.loose) classes.push(behind ? "behind" : "loose");
     return {
       classes: classes.join(" "),
+      ring: onPath && ownRoles.has(role),
+      behind,
       keys: [0, 1].map((s) => looks.keyRole.get(`${node.id}:${s}`) ?? ""),
       children: [0, 1, 2].map((s) => looks.childRole.get(`${node.id}:${s}`) ?? ""),
+      waiting: node.leaf ? [] : [0, 1, 2].map((s) => waitWords(node, s, shape)),
     };
+  }
+
+  // What comes next into child slot `index` of `node`, a selected slot that
+  // holds no child yet, or "" when it is not one. Mid-insertion there are
+  // two: the first slot of a new root, before the separator that grew it
+  // arrives, and the last slot of a split inner node, whose keys and
+  // children went to the new node until the separator above bounds it.
+  function waitWords(node, index, shape) {
+    if (node.slots[index] !== "missing") return "";
+    const name = `Child slot ${index}`;
+    const fresh = shape.waits.beside.get(node.id);
+    if (fresh !== undefined) {
+      return `${name}: empty now; the keys above ${node.keys[1]} went with their children ` +
+        `to the new node ${fresh.join(", ")}. Once the separator ${node.keys[1]} stands in the ` +
+        "node above, no descent comes here.";
+    }
+    const old = shape.waits.alone;
+    if (node.keys[0] === null && old.length > 0) {
+      const right = old.flatMap((id) => shape.waits.beside.get(id) ?? []);
+      return `${name}: the new root holds no key yet; next its first separator comes, with the ` +
+        `old root, node ${old.join(", ")}, on its left` +
+        (right.length > 0 ? ` and the new node ${right.join(", ")} on its right.` : ".");
+    }
+    return "";
   }
 
   // Whether the node is drawn as more than an outline when zoomed far out:
@@ -84,6 +119,7 @@
     empty: { class: "port empty" },
     unselected: { class: "port unselected" },
     missing: { class: "port missing" },
+    waiting: { class: "port waiting" },
   };
 
   // A child slot's dot with its hover text, copied for each slot.
@@ -93,7 +129,7 @@
 
   // The child slots of an inner node, in the node's own coordinates; their
   // dots, which restyle() marks anew.
-  function drawPorts(box, roles, group) {
+  function drawPorts(box, look, group) {
     const ports = [];
     box.node.slots.forEach((slot, index) => {
       const x = portX(box, index);
@@ -104,7 +140,7 @@
       const port = portPattern.cloneNode(true);
       port.setAttribute("cx", x);
       port.setAttribute("cy", box.height);
-      markPort(port, box.node, index, roles[index]);
+      markPort(port, box.node, index, look.children[index], look.waiting[index]);
       group.appendChild(port);
       ports.push(port);
     });
@@ -112,13 +148,14 @@
   }
 
   // Gives the dot of child slot `index` of `node` its class and hover text
-  // for the role `role` ("" for none).
-  function markPort(port, node, index, role) {
+  // for the role `role` ("" for none); `waiting` is what comes next into a
+  // slot that waits for it ("" for none).
+  function markPort(port, node, index, role, waiting) {
     const slot = node.slots[index];
-    const look = slotLooks[typeof slot === "number" ? "child" : slot];
+    const look = slotLooks[waiting ? "waiting" : typeof slot === "number" ? "child" : slot];
     port.setAttribute("class", look.class + (role ? " " + role : ""));
     const words = role ? ` (${role} by this step)` : "";
-    port.firstChild.textContent = vornal.slotWords(node, index) + words;
+    port.firstChild.textContent = (waiting || vornal.slotWords(node, index)) + words;
   }
 
   // The class of a key cell holding `key` (null for none) in the role `role`.
@@ -198,12 +235,21 @@
     group.dataset.id = node.id;
     group.dataset.height = node.height;
     const keys = node.keys.filter((k) => k !== null).join(", ");
-    const loose = box.loose ? " (no slot leads to it yet)" : "";
-    title(`node ${node.id}, height ${node.height}: ${keys}${loose}`, group);
+    const loose = !box.loose ? "" : look.behind
+      ? " (a slot leads to it, but it lies between two equal separators: no descent goes there)"
+      : " (no slot leads to it yet)";
+    const what = node.leaf ? "leaf" : "node";
+    title(`${what} ${node.id}, height ${node.height}: ${keys}${loose}`, group);
     const cells = drawCells(box, look.keys, group);
     const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
     element("rect", frame, group);
-    const ports = node.leaf ? [] : drawPorts(box, look.children, group);
+    if (look.ring) {
+      const ring = { class: "ring", x: -4, y: -4, width: box.width + 8, height: box.height + 8,
+        rx: 5 };
+      element("rect", ring, group);
+    }
+    text(String(node.id), { class: "node-id", x: 1, y: -3 }, group);
+    const ports = node.leaf ? [] : drawPorts(box, look, group);
     if (box.fold !== null) drawFold(box, group);
     return { group, cells, ports };
   }
@@ -214,7 +260,8 @@
     drawn.cells.forEach((rect, slot) => {
       rect.setAttribute("class", cellClass(box.node.keys[slot], look.keys[slot]));
     });
-    drawn.ports.forEach((port, index) => markPort(port, box.node, index, look.children[index]));
+    drawn.ports.forEach((port, index) =>
+      markPort(port, box.node, index, look.children[index], look.waiting[index]));
   }
 
   // Whether the rectangle from (x1, y1) to (x2, y2), in any corner order,
@@ -341,7 +388,7 @@
   // new one.
   function groupFor(picture, box, look) {
     const id = box.node.id;
-    const shows = JSON.stringify([box.width, box.fold, box.loose]);
+    const shows = JSON.stringify([box.width, box.fold, box.loose, look.ring, look.behind]);
     const marks = JSON.stringify(look);
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
@@ -414,7 +461,7 @@
         if (!standsOut(node, loose, looks)) continue;
       }
       const box = layout.at(place);
-      groups.set(node.id, groupFor(picture, box, lookOf(box, looks)));
+      groups.set(node.id, groupFor(picture, box, lookOf(box, looks, shape)));
       picture.groups.delete(node.id);
     }
     setPath(picture.outlines, outlineData(layout, outlined, outlined.length === layout.count));

@@ -210,9 +210,23 @@
     }
     const top = root === -1 ? 0 : read.heights[root];
     return Object.assign(read, { nodes, index, parent, childStart, childList, order, root,
-      loose: loose.filter((i) => i !== root), top, tallest, lowestMark: lowestMarkOf(read) },
-    countBelow(read, parent, order));
+      loose: loose.filter((i) => i !== root), top, tallest, lowestMark: lowestMarkOf(read),
+      waits: waitsOf(state.loose ?? []) }, countBelow(read, parent, order));
   };
+
+  // What the loose nodes of a sub-step's picture ({id, beside, linked})
+  // tell of the others, by id: `beside` the new nodes split from each node,
+  // `alone` the loose nodes beside none (the old root while a new root
+  // grows), `linked` those behind a slot that no descent follows.
+  function waitsOf(loose) {
+    const waits = { beside: new Map(), alone: [], linked: new Set() };
+    for (const { id, beside, linked } of loose) {
+      if (beside === null) waits.alone.push(id);
+      else waits.beside.set(beside, (waits.beside.get(beside) ?? []).concat(id));
+      if (linked) waits.linked.add(id);
+    }
+    return waits;
+  }
 
   // The places from the root down to place `i`, root first.
   vornal.pathTo = function pathTo(shape, i) {
@@ -279,12 +293,9 @@
     for (let k = 0; k < at.count; k++) at.x[k] = Math.round(at.x[k] + size.margin - left);
   }
 
-  // Moves the places `row` (of one row, in their order) apart where they
-  // overlap, keeping their order from left to right.
+  // Moves the places `row` (of one row, in key order) apart where they
+  // overlap, keeping that order from left to right.
   function spreadRow(row, x, width) {
-    let sorted = true;
-    for (let k = 1; k < row.length && sorted; k++) sorted = x[row[k - 1]] <= x[row[k]];
-    if (!sorted) row.set(Array.from(row).sort((a, b) => x[a] - x[b]));
     for (let k = 1; k < row.length; k++) {
       const least = x[row[k - 1]] + width[row[k - 1]] + size.nodeGap;
       if (x[row[k]] < least) x[row[k]] = least;
@@ -302,47 +313,45 @@
   }
 
   // Places the full drawing's boxes (entry k shows place k): leaves one
-  // after the other, each inner node over its children, each row spread
-  // apart, then each loose node after the last box of its row.
-  function placeFull(shape, at, isLoose) {
+  // after the other in the order of the nodes (key order, a loose node's
+  // leaves right after those of the node it split from), each inner node
+  // over its children, an inner node with none (a new root before its first
+  // key) over the row below it, each row spread apart.
+  function placeFull(shape, at) {
     const { order, heights } = shape;
     const { x, boxWidth } = at;
+    const rowLeft = new Float64Array(shape.tallest + 1).fill(Infinity);
+    const rowRight = new Float64Array(shape.tallest + 1).fill(-Infinity);
     let next = 0;
     for (const i of order) {
-      if (isLoose[i] === 1) continue;
+      const height = heights[i];
       if (shape.isLeaf[i] === 1) {
         x[i] = next;
         next += boxWidth[i] + size.leafGap;
-      } else {
+      } else if (vornal.childCount(shape, i) > 0) {
         x[i] = centreOver(shape, i, x, boxWidth);
+      } else if (i === shape.root && height > 0 && rowLeft[height - 1] !== Infinity) {
+        x[i] = (rowLeft[height - 1] + rowRight[height - 1] - boxWidth[i]) / 2;
+      } else {
+        // A node with nothing drawn below it: next to the one before it.
+        x[i] = rowRight[height] === -Infinity ? 0 : rowRight[height] + size.nodeGap;
       }
+      rowLeft[height] = Math.min(rowLeft[height], x[i]);
+      rowRight[height] = Math.max(rowRight[height], x[i] + boxWidth[i]);
     }
-    const rowEnd = new Float64Array(shape.tallest + 1);
     const row = new Int32Array(order.length);
     for (let from = 0; from < order.length;) {
       const height = heights[order[from]];
       let length = 0;
       let to = from;
-      for (; to < order.length && heights[order[to]] === height; to++) {
-        if (isLoose[order[to]] === 0) row[length++] = order[to];
-      }
-      const placed = row.subarray(0, length);
-      spreadRow(placed, x, boxWidth);
-      for (const i of placed) {
-        rowEnd[height] = Math.max(rowEnd[height], x[i] + boxWidth[i] + 3 * size.nodeGap);
-      }
+      for (; to < order.length && heights[order[to]] === height; to++) row[length++] = order[to];
+      spreadRow(row.subarray(0, length), x, boxWidth);
       from = to;
-    }
-    for (const i of shape.loose) {
-      const height = heights[i];
-      x[i] = rowEnd[height];
-      rowEnd[height] = Math.max(rowEnd[height], x[i] + boxWidth[i] + 3 * size.nodeGap);
     }
   }
 
-  // The full drawing: a box for every node (entry k shows place k), loose
-  // nodes at the end of their row. Its boxes as objects (at(place)) are
-  // made when first asked for.
+  // The full drawing: a box for every node (entry k shows place k). Its
+  // boxes as objects (at(place)) are made when first asked for.
   vornal.fullLayout = function fullLayout(shape) {
     const count = shape.nodes.length;
     const at = entries(count);
@@ -356,7 +365,7 @@
       at.boxHeight[i] = shape.isLeaf[i] === 1 ? size.leafHeight : size.innerHeight;
       at.y[i] = rowY(shape, shape.heights[i], size.rowGap);
     }
-    placeFull(shape, at, isLoose);
+    placeFull(shape, at);
     const all = extent(at, shape);
     startAtMargin(at, all.left);
     return fullOf(shape, Object.assign(at, all, { isLoose }));
@@ -416,7 +425,9 @@
     if (shape.root !== -1) add(shape.root);
     for (let h = shape.top; h >= 0; h--) {
       for (const i of shape.loose) if (shape.heights[i] === h) add(i);
-      for (const i of rows.get(h) ?? []) {
+      // Places are in the order of the nodes, which is key order on every height.
+      const row = (rows.get(h) ?? []).sort((a, b) => a - b);
+      for (const i of row) {
         if (!open.has(i)) continue;
         for (let n = 0; n < vornal.childCount(shape, i); n++) add(vornal.childAt(shape, i, n));
       }
@@ -424,18 +435,12 @@
     return rows;
   }
 
-  // How many of something, in words: "1 node", "1,234 nodes".
-  function counted(count, what) {
-    const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
-    return count === 1 ? `1 ${what}` : `${digits} ${what}s`;
-  }
-
   // The fold beside a node whose children are not drawn: what it holds, in
   // two lines.
   function foldOf(shape, i) {
     const nodes = shape.nodesBelow[i];
     const records = shape.recordsBelow[i];
-    const lines = ["▸ " + counted(nodes, "node"), counted(records, "record")];
+    const lines = ["▸ " + vornal.counted(nodes, "node"), vornal.counted(records, "record")];
     const chars = Math.max(lines[0].length, lines[1].length);
     return { nodes, records, lines, width: Math.ceil(chars * size.foldChar) + 14 };
   }

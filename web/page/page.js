@@ -20,18 +20,14 @@
   vornal.timings = [];
   const timingsKept = 100;
 
-  // The records and leaves of a picture, counted once per picture.
+  // The counts of a picture (vornal.treeCounts), once per picture: the
+  // result's from the records the state stores, a sub-step's from those
+  // stored at that moment.
   const counts = new WeakMap();
   function countsOf(picture) {
     if (!counts.has(picture)) {
-      let records = 0;
-      let leaves = 0;
-      for (const node of picture.nodes) {
-        if (!node.leaf) continue;
-        leaves += 1;
-        records += (node.keys[0] !== null) + (node.keys[1] !== null);
-      }
-      counts.set(picture, { records, leaves });
+      const stored = picture === state ? state.stored : picture.records;
+      counts.set(picture, vornal.treeCounts(picture, stored));
     }
     return counts.get(picture);
   }
@@ -72,17 +68,15 @@
     vornal.codePanel.show(event);
     $("step-sentence").textContent = sentence;
     const drawMs = performance.now() - started;
-    const { records: count, leaves } = countsOf(picture);
+    const { records: count, words } = countsOf(picture);
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
     vornal.timings.push(timing);
     if (vornal.timings.length > timingsKept) vornal.timings.shift();
     requestAnimationFrame(() =>
       setTimeout(() => (timing.shownMs = performance.now() - actionStart), 0),
     );
-    $("tree-status").textContent =
-      `${count} records in ${leaves} leaves, ${picture.nodes.length} nodes, ` +
-      `levels ${picture.levels}. Last action: ${treeMs.toFixed(1)} ms in the tree, ` +
-      `${drawMs.toFixed(1)} ms to draw.`;
+    $("tree-status").textContent = `${words}. Last action: ${treeMs.toFixed(1)} ms in the ` +
+      `tree, ${drawMs.toFixed(1)} ms to draw.`;
     $("step-status").textContent = `step ${state.step} of ${state.steps}`;
     $("substep-status").textContent =
       lookup !== null

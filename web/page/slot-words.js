@@ -24,7 +24,7 @@
         return `${name}: a pointer that no descent follows, left behind by a split or lying ` +
           `between two equal separators.`;
       default:
-        return `${name}: a descent would go here, but it holds no child: the tree is broken.`;
+        return `${name}: a descent would go here, but it holds no child.`;
     }
   };
 })((globalThis.vornal ??= {}));

@@ -72,9 +72,11 @@
   // (web/ExplorerJson.h): `known` keeps every node sent, by id, as it came
   // (unmarked), and the state gets the nodes drawn from its root, in the
   // order of the drawing. A node that did not change is the same object from
-  // one state to the next; a marked one is a copy with its mark.
+  // one state to the next; a marked one is a copy with its mark. The state
+  // keeps `known` too: its sub-steps' pictures lie over it (frames.js).
   function withNodes(answer, known) {
     for (const node of answer.nodes) known.set(node.id, node);
+    answer.known = known;
     const drawn = vornal.drawnNodes(known, answer.root, []);
     answer.nodes = drawn.map((node) => {
       const mark = answer.marks[node.id];

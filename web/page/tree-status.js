@@ -1,0 +1,92 @@
+// The status line's words about the tree drawn: its records, leaves, nodes
+// and levels, and, when not every record stored is reachable, where the
+// others are: in a node that no slot leads to yet (mid-insertion), or, for
+// older records of a repeated key, behind the slot between two equal
+// separators, where no descent goes.
+"use strict";
+(function (vornal) {
+  // How many of something, in words: "1 leaf", "2 leaves", "1,234 nodes".
+  function counted(count, one, many = one + "s") {
+    const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
+    return count === 1 ? `1 ${one}` : `${digits} ${many}`;
+  }
+  vornal.counted = counted;
+
+  const recordsOf = (node) => (node.leaf ? (node.keys[0] !== null) + (node.keys[1] !== null) : 0);
+
+  // The records of the leaves that the child slots lead to from `start`
+  // through the nodes of `byId`, each node once (`seen` spans the calls).
+  function recordsBelow(byId, start, seen) {
+    let records = 0;
+    const stack = [start];
+    while (stack.length > 0) {
+      const node = byId.get(stack.pop());
+      if (node === undefined || seen.has(node.id)) continue;
+      seen.add(node.id);
+      records += recordsOf(node);
+      for (const slot of node.slots) if (typeof slot === "number") stack.push(slot);
+    }
+    return records;
+  }
+
+  // The keys of the equal separators that a reachable node holds around its
+  // middle child slot, which no descent follows: a repeated key's older
+  // records lie below it.
+  function hiddenKeys(byId, root) {
+    const keys = new Set();
+    const seen = new Set();
+    recordsBelow(byId, root, seen);
+    for (const id of seen) {
+      const node = byId.get(id);
+      const [low, high] = node.keys;
+      const between = node.slots[1] === "unselected";
+      if (!node.leaf && low !== null && low === high && between) keys.add(low);
+    }
+    return [...keys];
+  }
+
+  // Where the records that no descent from the root reaches are, in words.
+  function unreachedWords(older, waiting, keys) {
+    const parts = [];
+    if (waiting > 0) parts.push(`${waiting} in a part of the tree no slot leads to yet`);
+    if (older > 0 && keys.length === 1) {
+      parts.push(older === 1 ? `an older ${keys[0]} lies where no descent goes`
+        : `${older} older records of ${keys[0]} lie where no descent goes`);
+    } else if (older > 0) {
+      const lie = older === 1 ? "lies" : "lie";
+      parts.push(`${counted(older, "older record")} of repeated keys ${lie} where no descent goes`);
+    }
+    return parts.join(" and ");
+  }
+
+  // The counts of `tree` (a state or a sub-step's picture, vornal.pictureOf)
+  // that stores `stored` records: {records, reachable, leaves, nodes, words}.
+  vornal.treeCounts = function treeCounts(tree, stored) {
+    let records = 0;
+    let leaves = 0;
+    for (const node of tree.nodes) {
+      records += recordsOf(node);
+      leaves += node.leaf ? 1 : 0;
+    }
+    const loose = tree.loose ?? [];
+    const shape = `${counted(leaves, "leaf", "leaves")}, ${counted(tree.nodes.length, "node")}, ` +
+      `levels ${tree.levels}`;
+    // With no loose node, every node drawn is reachable (vornal.drawnNodes).
+    if (stored === undefined || (loose.length === 0 && stored === records)) {
+      return { records, reachable: records, leaves, nodes: tree.nodes.length,
+        words: `${counted(records, "record")} in ${shape}` };
+    }
+    const byId = new Map(tree.nodes.map((node) => [node.id, node]));
+    const root = tree.root ?? null;
+    const seen = new Set();
+    const reachable = root === null ? 0 : recordsBelow(byId, root, seen);
+    let waiting = 0;
+    for (const { id, linked } of loose) if (!linked) waiting += recordsBelow(byId, id, seen);
+    const older = Math.max(stored - reachable - waiting, 0);
+    const keys = root === null || older === 0 ? [] : hiddenKeys(byId, root);
+    const where = unreachedWords(older, waiting, keys);
+    const words = stored === reachable ? `${counted(records, "record")} in ${shape}`
+      : `${counted(stored, "record")} stored; ${reachable} reachable: ${where}. ${shape}`;
+    return { records, reachable, leaves, nodes: tree.nodes.length, words };
+  };
+})((globalThis.vornal ??= {}));
