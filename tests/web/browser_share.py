@@ -86,8 +86,8 @@ class SharePage:
         self.page.driver.find_element(self.page.by.CSS_SELECTOR, "#insert-form button").click()
 
     def drawn_records(self):
-        """The record count that the page says it draws."""
-        return int(self.page.text("tree-status").split(" records")[0])
+        """The record count that the page's status line gives first ("4,010 records ...")."""
+        return int(self.page.text("tree-status").split(" record")[0].replace(",", ""))
 
     def state(self):
         return self.page.js("return vornal.page.tree().state()")
