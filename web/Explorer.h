@@ -82,6 +82,8 @@ class Explorer {
   [[nodiscard]] std::size_t Step() const { return step_; }
   [[nodiscard]] std::size_t Steps() const { return records_.size(); }
   [[nodiscard]] int32_t Levels() const { return tree_->Levels; }
+  // How many nodes the tree made up to the step shown.
+  [[nodiscard]] std::size_t Numbered() const { return ids_.Count(); }
   // The view of the tree, node by node in the order of ViewTree.
   [[nodiscard]] std::vector<NodeView> Nodes() const { return views_.Drawn(); }
   // The view of every node by number, with what changed since the page read it.

@@ -254,6 +254,8 @@ std::string StateJson(const Explorer& explorer) {
   AppendFrames(out, explorer.Frames());
   out += ",\"pictures\":";
   AppendArray(out, explorer.Pictures(), AppendPicture);
+  out += ",\"numbered\":";
+  AppendNumber(out, explorer.Numbered());
   out += '}';
   return out;
 }

@@ -8,7 +8,8 @@ namespace vornal {
 
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
-// The state: {"levels", "step", "steps", "text", "root", "nodes", "marks"}.
+// The state: {"levels", "step", "steps", "text", "root", "nodes", "marks",
+// "frames", "pictures", "numbered"}.
 // "root" is the number of Root, null for an empty tree. "nodes" holds, in
 // the order of their numbers, the nodes whose view changed since the page
 // last read the state (NodeViews), each {"id", "height", "leaf", "mark",
@@ -27,7 +28,8 @@ namespace vornal {
 // | "child", "role"}. Then "pictures", each {"levels", "root", "loose",
 // "earlier", "added"}: the last picture is the tree after the step, and
 // each picture before it is the one after it with the nodes of "earlier"
-// put back and those of "added" taken away.
+// put back and those of "added" taken away. Last, "numbered": how many
+// nodes the tree has made up to the step shown, reachable or not.
 //
 // A look-up: {"answer", "path", "slot", "frames"}, the path being the node
 // ids from Root down to the leaf, the slot -1 when no slot matched, and the

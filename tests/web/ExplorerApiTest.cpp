@@ -31,7 +31,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   static_cast<void>(explorer_state());  // whatever was there before is read
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"text":"","root":null,"nodes":[],"marks":{},)"
-            R"("frames":[],"pictures":[]})");
+            R"("frames":[],"pictures":[],"numbered":0})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1"})");
@@ -66,7 +66,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
       R"("pictures":[{"levels":0,"root":0,"loose":[],"earlier":[],"added":[]},)"
       R"({"levels":0,"root":0,"loose":[],"earlier":[{"id":0,"height":0,"leaf":true,)"
       R"("mark":"","keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
-      R"("added":[]}]})");
+      R"("added":[]}],"numbered":1})");
 }
 
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
