@@ -187,8 +187,8 @@ std::string Sentences::ParentReached(const Node& node, int32_t height, const Ans
 }
 
 std::string Sentences::FirstRecord(const Node& root) {
-  return "The tree was empty: " + KeyWords(root.Value[0]) +
-         " goes into slot 0 of a new leaf, node " + Id(&root) + ", which is the root.";
+  return "The tree was empty: a new leaf, leaf " + Id(&root) + ", is made as the root, and " +
+         KeyWords(root.Value[0]) + " takes its slot 0.";
 }
 
 std::string Sentences::Placement(const Node& node, int32_t slot) {
@@ -344,8 +344,8 @@ std::string Sentences::Unfollowed(const Node& node, const std::string& name,
 std::string Sentences::Growth(const Node& root, int32_t levels, const Node& oldRoot,
                               const Node& fresh, const AnsiString& separator) {
   const std::string old = Name(oldRoot, oldRoot.IsLeaf);
-  return Capital(old) + " was the root, so no node above it can take the separator " +
-         KeyWords(separator) + ": the tree grows at the top. Node " + Id(&root) +
+  return Capital(old) + " was the root: there is no node above it to take the separator " +
+         KeyWords(separator) + ", so the tree grows at the top. Node " + Id(&root) +
          " is made as the new root, at height " + Decimal(levels) + ", to hold " +
          KeyWords(separator) + " between " + old + " and the new " + Name(fresh, fresh.IsLeaf) +
          "; every leaf is one step further from the root, so all leaves stay at the same depth. "

@@ -209,6 +209,13 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        0,
        "Node 2, height 1: F is above both keys, B and D, so it goes right of them: child 2, node "
        "3."},
+      {"keys are shown with the bytes outside printable ASCII escaped",
+       Explorer::Start::kSamples,
+       {"Z\xC3\xA9\\"},
+       nullptr,
+       0,
+       "Node 0, height 3: Z\\xC3\\xA9\\\\ is above Hulpa, the only key, so it goes right of it: "
+       "child 1, node 7."},
       {"descent ends at a leaf with room",
        Explorer::Start::kSamples,
        {"Eve"},
@@ -228,7 +235,7 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        {"A"},
        nullptr,
        0,
-       "The tree was empty: A goes into slot 0 of a new leaf, node 0, which is the root."},
+       "The tree was empty: a new leaf, leaf 0, is made as the root, and A takes its slot 0."},
       {"placement above the key there",
        Explorer::Start::kEmpty,
        {"A", "B"},
@@ -420,9 +427,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        {"A", "B", "C"},
        nullptr,
        2,
-       "Leaf 0 was the root, so no node above it can take the separator B: the tree grows at the "
-       "top. Node 2 is made as the new root, at height 1, to hold B between leaf 0 and the new "
-       "leaf 1; every leaf is one step further from the root, so all leaves stay at the same "
+       "Leaf 0 was the root: there is no node above it to take the separator B, so the tree grows "
+       "at the top. Node 2 is made as the new root, at height 1, to hold B between leaf 0 and the "
+       "new leaf 1; every leaf is one step further from the root, so all leaves stay at the same "
        "depth. The tree writes: Level is increased to 1"},
       {"look-up: the descent ends at the leaf",
        Explorer::Start::kSamples,
@@ -613,7 +620,8 @@ TEST(SubSteps, TheFirstInsertionIntoAnEmptyTreeMakesTheRoot) {
   explorer.Insert("a", 1);
   EXPECT_EQ(
       Sentences(explorer.Frames()),
-      (Lines{"The tree was empty: a goes into slot 0 of a new leaf, node 0, which is the root."}));
+      (Lines{
+          "The tree was empty: a new leaf, leaf 0, is made as the root, and a takes its slot 0."}));
 }
 
 // Insertions that run out of memory at every allocation they make, one

@@ -149,8 +149,8 @@ def check_root_growth(page, checks):
             break
     checks.equal("root growth is a sub-step with the console's level text",
                  growth and growth["sentence"],
-                 "Node 0 was the root, so no node above it can take the separator Hevrik: the "
-                 "tree grows at the top. Node 21 is made as the new root, at height 4, to hold "
+                 "Node 0 was the root: there is no node above it to take the separator Hevrik, "
+                 "so the tree grows at the top. Node 21 is made as the new root, at height 4, to hold "
                  "Hevrik between node 0 and the new node 20; every leaf is one step further from "
                  "the root, so all leaves stay at the same depth. The tree writes: Level is "
                  "increased to 4")
