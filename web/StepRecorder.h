@@ -25,7 +25,9 @@ namespace vornal {
 // into the frames that the page steps through (SubSteps.h).
 //
 // Each call of the tree makes one frame, with one exception: the placement
-// that a split makes inside the full node is told in the split's frame.
+// that a split makes inside the full node is told in the split's frame. Each
+// frame's sentence comes from Sentences, written as the call comes, and its
+// marks say what happened to each key it touched (SubSteps.h).
 // Frames of a descent show the picture before them; a placement, split or
 // growth shows the tree after it. A split or growth is pictured at once; a
 // placement when the next call comes (or at Finish), which is how the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -587,6 +588,46 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
     ASSERT_LT(c.frame, frames.size()) << c.what;
     EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
   }
+}
+
+// Over many insertions of short keys, most of them repeated: every split
+// marks exactly one key placed (the incoming one, in the split node or the
+// new one) and none it does not say, and every climb's descent ends at the
+// split node's parent, as its sentence says.
+TEST(SubSteps, EverySplitPlacesOneKeyAndEveryClimbEndsAtTheParent) {
+  std::mt19937 random(21);  // a fixed seed: the same keys every run
+  Explorer explorer(Explorer::Start::kEmpty);
+  std::size_t splits = 0;
+  std::size_t climbs = 0;
+  for (int32_t data = 1; data <= 400; ++data) {
+    std::string key;
+    for (std::size_t length = 1 + random() % 3; length > 0; --length) {
+      key += static_cast<char>('a' + random() % 3);
+    }
+    explorer.Insert(AnsiString(key.c_str()), data);
+    for (const Frame& frame : explorer.Frames()) {
+      const std::string& sentence = frame.sentence;
+      if (sentence.find(" is full, so it splits in two. ") != std::string::npos) {
+        ++splits;
+        std::size_t placed = 0;
+        for (const SlotMark& slot : frame.highlight.slots) {
+          placed += static_cast<std::size_t>(!slot.child && slot.role == "placed");
+        }
+        EXPECT_EQ(placed, 1u) << key << ": " << sentence;
+      }
+      // Where the climb's descent ends: what comes after it must name the parent.
+      const std::size_t end = sentence.starts_with("The descent along ")
+                                  ? 0
+                                  : sentence.find(", the root, is at height ");
+      if (end != std::string::npos) {
+        ++climbs;
+        EXPECT_NE(sentence.find("the parent of ", end), std::string::npos)
+            << key << ": " << sentence;
+      }
+    }
+  }
+  EXPECT_GT(splits, 100u);
+  EXPECT_GT(climbs, 50u);
 }
 
 TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {
