@@ -48,25 +48,24 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   // Back by one step: leaf 0 comes again, as the step shown changed it. The
   // page keeps the new root and leaf, which nothing leads to now.
   EXPECT_EQ(explorer_go_to(2), 1);
-  EXPECT_EQ(
-      std::string(explorer_state()),
-      R"({"levels":0,"step":2,"steps":3,"text":"","root":0,"nodes":[{"id":0,"height":0,)"
-      R"("leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
-      R"("slots":["empty","empty","empty"]}],)"
-      R"("marks":{"0":"changed"},)"
-      // The second frame keeps the path of the first: nothing taken off, nothing put on.
-      R"("frames":[{"sentence":"The descent for B ends at leaf 0, the leaf where B belongs. )"
-      R"(It has room: slot 1 is empty.","text":"",)"
-      R"("picture":0,"up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
-      R"({"sentence":"B is above A in slot 0 and slot 1 is empty, so it takes slot 1 of leaf )"
-      R"(0.","text":"","picture":1,"up":0,"down":[],"nodes":{"0":"changed"},)"
-      R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"},)"
-      R"({"id":0,"slot":0,"kind":"key","role":"kept"}],"focus":0}],)"
-      // The picture before the placement is the last one with leaf 0 as it was.
-      R"("pictures":[{"levels":0,"root":0,"loose":[],"earlier":[],"added":[]},)"
-      R"({"levels":0,"root":0,"loose":[],"earlier":[{"id":0,"height":0,"leaf":true,)"
-      R"("mark":"","keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
-      R"("added":[]}],"numbered":1})");
+  EXPECT_EQ(std::string(explorer_state()),
+            R"({"levels":0,"step":2,"steps":3,"text":"","root":0,"nodes":[{"id":0,"height":0,)"
+            R"("leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
+            R"("slots":["empty","empty","empty"]}],)"
+            R"("marks":{"0":"changed"},)"
+            // The second frame keeps the path of the first: nothing taken off, nothing put on.
+            R"("frames":[{"sentence":"The descent for B ends at leaf 0, the leaf where B )"
+            R"(belongs. It has room: slot 1 is empty.","text":"",)"
+            R"("picture":0,"up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
+            R"({"sentence":"B is above A in slot 0 and slot 1 is empty, so it takes slot 1 )"
+            R"(of leaf 0.","text":"","picture":1,"up":0,"down":[],"nodes":{"0":"changed"},)"
+            R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"},)"
+            R"({"id":0,"slot":0,"kind":"key","role":"kept"}],"focus":0}],)"
+            // The picture before the placement is the last one with leaf 0 as it was.
+            R"("pictures":[{"levels":0,"root":0,"loose":[],"earlier":[],"added":[]},)"
+            R"({"levels":0,"root":0,"loose":[],"earlier":[{"id":0,"height":0,"leaf":true,)"
+            R"("mark":"","keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
+            R"("added":[]}],"numbered":1})");
 }
 
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
