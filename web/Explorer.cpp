@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "console/SampleRecords.h"
-#include "tree/ShownBytes.h"
 #include "web/NodeNumbering.h"
+#include "web/Sentences.h"
 #include "web/StepRecorder.h"
 
 namespace vornal {
@@ -109,7 +109,7 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   lookup.slot = recorder.Matched();
   lookup.frames = std::move(recorder.Frames());
   if (lookup.frames.empty()) {
-    lookup.frames.push_back({"The tree is empty, so no leaf holds " + ShowKey(key), "", {}, 0});
+    lookup.frames.push_back({"The tree is empty, so no leaf holds " + KeyWords(key), "", {}, 0});
   }
   lookup.frames.back().sentence += ": the answer is " + std::to_string(lookup.answer) + ".";
   return lookup;

@@ -85,6 +85,8 @@ class Explorer {
   // The records the tree stores, those of the start included: also the
   // older records of a repeated key that no descent reaches any more.
   [[nodiscard]] std::size_t Stored() const { return startRecords_ + step_; }
+  // How many nodes the tree made up to the step shown.
+  [[nodiscard]] std::size_t Numbered() const { return ids_.Count(); }
   // The view of the tree, node by node in the order of ViewTree.
   [[nodiscard]] std::vector<NodeView> Nodes() const { return views_.Drawn(); }
   // The view of every node by number, with what changed since the page read it.

@@ -296,6 +296,8 @@ std::string StateJson(const Explorer& explorer) {
   AppendFrames(out, explorer.Frames());
   out += ",\"pictures\":";
   AppendArray(out, explorer.Pictures(), AppendPicture);
+  out += ",\"numbered\":";
+  AppendNumber(out, explorer.Numbered());
   out += '}';
   return out;
 }

@@ -9,17 +9,18 @@ namespace vornal {
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
 // The state: {"levels", "step", "steps", "text", "stored", "root", "nodes",
-// "marks"}. "stored" counts the records the tree stores. "root" is the
-// number of Root, null for an empty tree. "nodes" holds, in the order of
-// their numbers, the nodes whose view changed since the page last read the
-// state (NodeViews), each {"id", "height", "leaf", "mark", "keys", "data",
-// "slots"}: the page keeps every node it was sent and draws those that the
-// child slots lead to from Root. "mark" is always "" there; "marks" maps the
-// numbers of the nodes the step made or changed to "made" or "changed".
-// "keys" holds the two key slots shown as ShowKey shows them, null for an
-// empty slot; "slots" holds per child slot the child's id, or "empty",
-// "unselected" (a pointer no descent follows) or "missing" (a selected null
-// pointer). Then the step's sub-steps: "frames", each
+// "marks", "frames", "pictures", "numbered"}. "stored" counts the records
+// the tree stores. "root" is the number of Root, null for an empty tree.
+// "nodes" holds, in the order of their numbers, the nodes whose view
+// changed since the page last read the state (NodeViews), each {"id",
+// "height", "leaf", "mark", "keys", "data", "slots"}: the page keeps every
+// node it was sent and draws those that the child slots lead to from Root.
+// "mark" is always "" there; "marks" maps the numbers of the nodes the step
+// made or changed to "made" or "changed". "keys" holds the two key slots
+// shown as ShowKey shows them, null for an empty slot; "slots" holds per
+// child slot the child's id, or "empty", "unselected" (a pointer no descent
+// follows) or "missing" (a selected null pointer). Then the step's
+// sub-steps: "frames", each
 // {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus"}:
 // the frame's highlight (SubSteps.h) with its path written as the change
 // from the path of the frame before (the first starts from none): "up" ids
@@ -33,7 +34,8 @@ namespace vornal {
 // with the nodes of "earlier" put back and those of "added" taken away. A
 // frame's "event" names the call of the tree it comes from (FrameEvent):
 // "descended", "climbed", "reached", "placed", "split", "grew", "searched",
-// "missed", or "".
+// "missed", or "". Last, "numbered": how many nodes the tree has made up
+// to the step shown, reachable or not.
 //
 // A look-up: {"answer", "path", "slot", "frames"}, the path being the node
 // ids from Root down to the leaf, the slot -1 when no slot matched, and the

@@ -4,28 +4,11 @@
 #include <new>
 #include <utility>
 
-#include "tree/ShownBytes.h"
+#include "tree/ReachableNodes.h"
 
 namespace vornal {
 
 namespace {
-
-std::string Shown(const AnsiString& key) { return ShowKey(key); }
-
-std::string Decimal(std::size_t n) { return std::to_string(n); }
-
-// How the child choice at `node` came to child `child` for `key`, in words.
-std::string Choice(const Node& node, int32_t child, const AnsiString& key) {
-  const std::string shown = Shown(key);
-  if (child < Node::kValueSlots && !node.Value[child].empty()) {
-    if (child == 0) {
-      return shown + " is at or below " + Shown(node.Value[0]);
-    }
-    return shown + " is above " + Shown(node.Value[child - 1]) + " and at or below " +
-           Shown(node.Value[child]);
-  }
-  return shown + " is above " + Shown(node.Value[child - 1]);
-}
 
 // Gives node `id` the role `role` in `highlight`, in place of any it had.
 void Role(Highlight& highlight, std::size_t id, std::string role) {
@@ -52,7 +35,8 @@ StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
       textSeen_(written.str().size()),
       key_(std::move(key)),
       lookUp_(lookUp),
-      root_(tree.Root) {
+      root_(tree.Root),
+      words_(ids) {
   if (!lookUp_) {
     pictures_.push_back(TakePicture());
   }
@@ -103,13 +87,10 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
   named_.insert(&node);
   const bool climb = !descending_ && !made_.empty();
+  std::string sentence = StartDescent();
   Step(node);
-  const Node* next = node.Ptr[child];
-  std::string sentence =
-      climb ? "A fresh descent from the root for the separator " + Shown(key) + ". " : "";
-  sentence += "Node " + Decimal(Id(node)) + ", height " + Decimal(height) + ": " +
-              Choice(node, child, key) + ": child " + Decimal(child) +
-              (next != nullptr ? ", node " + Decimal(Id(*next)) : ", an empty slot") + ".";
+  sentence += words_.Descent(node, height, child, key);
+  range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   Frame& frame = AddFrame(std::move(sentence), false);
   frame.highlight.slots.push_back({Id(node), child, true, "chosen"});
   frame.event = climb ? FrameEvent::kClimbed : FrameEvent::kDescended;
@@ -118,106 +99,114 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
 
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
   named_.insert(&node);
+  const bool stepped = descending_;
   const bool climb = !descending_ && !made_.empty();
+  std::string sentence = StartDescent();
   Step(node);
   descending_ = false;
   height_ = height;
-  const std::string id = Decimal(Id(node));
-  std::string sentence;
-  if (lookUp_) {
-    sentence = "The descent for " + Shown(key) + " ends at leaf " + id + ".";
-  } else if (height == 0) {
-    sentence = Shown(key) + " belongs in leaf " + id + ", which " +
-               (node.FreeSlots != 0 ? "has room." : "is full.");
+  if (lookUp_ || height == 0 || split_.node == nullptr) {
+    sentence += words_.LeafReached(node, key, lookUp_);
   } else {
-    sentence = climb ? "The separator " + Shown(key) + " goes up to the root, node " + id
-                     : "The separator " + Shown(key) + " goes into node " + id;
-    sentence += ", at height " + Decimal(height) + ", which " +
-                (node.FreeSlots != 0 ? "has room." : "is full.");
+    sentence += words_.ParentReached(node, height, key, *split_.node, split_.leaf, stepped);
   }
+  split_.waiting = false;
   AddFrame(std::move(sentence), false);
   frames_.back().event = climb ? FrameEvent::kClimbed : FrameEvent::kReached;
+}
+
+std::string StepRecorder::StartDescent() {
+  if (descending_) {
+    return "";
+  }
+  range_ = HeldRange{};
+  if (!split_.waiting || split_.node == nullptr) {
+    return "";
+  }
+  return words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1) + " ";
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   named_.insert(&node);
   const std::size_t id = Id(node);
-  const AnsiString& key = node.Value[slot];
   const bool moved = slot == 0 && !node.Value[1].empty();
-  std::string sentence;
-  if (frames_.empty()) {
-    sentence = "The tree was empty: " + Shown(key) + " goes into slot 0 of a new leaf, node " +
-               Decimal(id) + ", which is the root.";
-  } else if (height_ == 0) {
-    sentence = Shown(key) + " takes slot " + Decimal(slot) + " of leaf " + Decimal(id);
-  } else {
-    const Node* right = node.Ptr[slot + 1];
-    sentence =
-        "The separator " + Shown(key) + " takes slot " + Decimal(slot) + " of node " + Decimal(id) +
-        (right != nullptr ? ", with node " + Decimal(Id(*right)) + " as the child on its right"
-                          : "");
-  }
-  if (moved && node.Value[1] == key) {
-    sentence += ", in front of the older record of " + Shown(key) + ", which moves up to slot 1.";
-  } else if (moved) {
-    sentence += "; " + Shown(node.Value[1]) + " moves up to slot 1.";
-  } else if (!frames_.empty()) {
-    sentence += ".";
-  }
+  std::string sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
+  placedSlot_ = slot;
   Frame& frame = AddFrame(std::move(sentence), true);
   frame.event = FrameEvent::kPlaced;
   Role(frame.highlight, id, "changed");
   frame.highlight.slots.push_back({id, slot, false, "placed"});
   if (moved) {
     frame.highlight.slots.push_back({id, 1, false, "moved"});
+  } else if (slot == 1) {
+    frame.highlight.slots.push_back({id, 0, false, "kept"});
   }
   if (height_ > 0) {
     frame.highlight.slots.push_back({id, slot + 1, true, "placed"});
+    if (moved && node.Ptr[2] != nullptr) {
+      frame.highlight.slots.push_back({id, 2, true, "moved"});
+    }
   }
   frame.highlight.focus = id;
 }
 
 void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString& separator) {
+  int32_t placed = -1;  // the incoming key is the largest: it went to `fresh`
   if (placedNode_ == &node && placedFrame_ + 1 == frames_.size()) {
     frames_.pop_back();  // the placement inside the full node is part of the split
     changed_ = false;    // and its picture is the split's
+    placed = placedSlot_;
   }
   named_.insert(&node);
   named_.insert(&fresh);
   made_.push_back({&fresh, height_, &node});
+  const bool leaf = height_ == 0;
+  const Node* right = leaf ? nullptr : split_.fresh;
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
-  const std::string what = height_ == 0 ? "Leaf " : "Node ";
-  std::string sentence = what + Decimal(id) + " is full, so it splits: it keeps " +
-                         Shown(node.Value[0]) + " and " + Shown(node.Value[1]) + ", the new " +
-                         (height_ == 0 ? "leaf " : "node ") + Decimal(freshId) + " takes " +
-                         Shown(fresh.Value[0]) + ", and " + Shown(separator) +
-                         " goes up as the separator to height " + Decimal(height_ + 1) + ".";
-  Frame& frame = AddFrame(std::move(sentence), true);
+  Frame& frame =
+      AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true);
   frame.event = FrameEvent::kSplit;
   Role(frame.highlight, id, "split");
   Role(frame.highlight, freshId, "new");
-  frame.highlight.slots.push_back({id, 0, false, "kept"});
+  // Each key's own fate shows: the separator's mark comes first, so that
+  // the mark of what happened to the key in its slot is the one drawn.
   frame.highlight.slots.push_back({id, 1, false, "separator"});
-  frame.highlight.slots.push_back({freshId, 0, false, "moved"});
+  const char* smaller = placed == 0 ? "placed" : "kept";
+  const char* larger = placed == 1 ? "placed" : placed == 0 ? "moved" : "kept";
+  frame.highlight.slots.push_back({id, 0, false, smaller});
+  frame.highlight.slots.push_back({id, 1, false, larger});
+  frame.highlight.slots.push_back({freshId, 0, false, placed < 0 ? "placed" : "moved"});
+  for (int32_t slot = 0; slot < Node::kPtrSlots && !leaf; ++slot) {
+    if (node.Ptr[slot] != nullptr && node.Ptr[slot] == right) {
+      frame.highlight.slots.push_back({id, slot, true, "placed"});
+    }
+    if (fresh.Ptr[slot] != nullptr) {
+      frame.highlight.slots.push_back(
+          {freshId, slot, true, fresh.Ptr[slot] == right ? "placed" : "moved"});
+    }
+  }
   frame.highlight.focus = id;
   placedNode_ = nullptr;
+  split_ = {&node, &fresh, separator, leaf, true};
   Settle();
 }
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
   named_.insert(&root);
+  const Node* old = root_;
   made_.push_back({root_, levels - 1, nullptr});  // the old root, until the new one links it
   root_ = &root;
   const std::size_t id = Id(root);
   height_ = levels;
   path_.assign(1, id);
-  Frame& frame =
-      AddFrame("The split reached the top: node " + Decimal(id) + " is the new root, at height " +
-                   Decimal(levels) + ". The tree writes: ",
-               true);
+  std::string sentence = old != nullptr && split_.fresh != nullptr
+                             ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
+                             : "Node " + std::to_string(id) + " is the new root. The tree writes: ";
+  split_.waiting = false;
+  Frame& frame = AddFrame(std::move(sentence), true);
   frame.event = FrameEvent::kGrew;
   frame.text = NewText();
   frame.sentence += frame.text;
@@ -229,10 +218,7 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
 void StepRecorder::OnSearched(const Node& leaf, int32_t slot) {
   matched_ = slot;
   const std::size_t id = Id(leaf);
-  Frame& frame = AddFrame(
-      slot >= 0 ? "Slot " + Decimal(slot) + " of leaf " + Decimal(id) + " holds " + Shown(key_)
-                : "No slot of leaf " + Decimal(id) + " holds " + Shown(key_),
-      false);
+  Frame& frame = AddFrame(words_.Search(leaf, slot, key_), false);
   frame.event = slot >= 0 ? FrameEvent::kSearched : FrameEvent::kMissed;
   if (slot >= 0) {
     frame.highlight.slots.push_back({id, slot, false, "matched"});

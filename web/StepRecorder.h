@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "tree/Tree.h"
+#include "web/HeldRange.h"
 #include "web/Mark.h"
 #include "web/NodeNumbering.h"
 #include "web/NodeViews.h"
+#include "web/Sentences.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
 
@@ -23,7 +25,9 @@ namespace vornal {
 // into the frames that the page steps through (SubSteps.h).
 //
 // Each call of the tree makes one frame, with one exception: the placement
-// that a split makes inside the full node is told in the split's frame.
+// that a split makes inside the full node is told in the split's frame. Each
+// frame's sentence comes from Sentences, written as the call comes, and its
+// marks say what happened to each key it touched (SubSteps.h).
 // Frames of a descent show the picture before them; a placement, split or
 // growth shows the tree after it. A split or growth is pictured at once; a
 // placement when the next call comes (or at Finish), which is how the
@@ -81,6 +85,9 @@ class StepRecorder : public NodeNumbering {
   // Adds a frame showing the picture now, or with `changes` the one the
   // next Settle takes; returns it.
   Frame& AddFrame(std::string sentence, bool changes);
+  // At the first step of a descent, starts its range; for a climb's
+  // descent, the words that say why it starts from Root.
+  std::string StartDescent();
   // Starts a new descent's path when the last frame was no descent step.
   void Step(const Node& node);
   // What the tree wrote since the last look.
@@ -102,11 +109,23 @@ class StepRecorder : public NodeNumbering {
   int32_t height_ = 0;                  // the height of the node the last descent reached
   std::size_t placedFrame_ = SIZE_MAX;  // the frame of the last placement, if it was the last
   const Node* placedNode_ = nullptr;
+  int32_t placedSlot_ = 0;  // the key slot of the last placement
+  // The last split, whose separator the climb files next.
+  struct LastSplit {
+    const Node* node = nullptr;
+    const Node* fresh = nullptr;  // the new node, which comes up with the separator
+    AnsiString separator;
+    bool leaf = false;
+    bool waiting = false;  // the climb has not found the node for it yet
+  };
+  LastSplit split_;
+  HeldRange range_;  // the keys descents send to the node the last descent is at
   std::vector<std::size_t> path_;
   std::vector<NodeViews::Loose> made_;     // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
+  Sentences words_;
   std::vector<Frame> frames_;
   std::vector<Picture> pictures_;
 };

@@ -15,7 +15,11 @@ namespace vornal {
 // the picture of the tree at that moment.
 
 // A mark on one key slot or child slot of a node; `role` is one of
-// "chosen", "matched", "placed", "moved", "kept", "separator".
+// "chosen", "matched", "placed", "moved", "kept", "separator". A key slot
+// that a placement or split touches is marked for what happened to its key:
+// "placed" for the incoming key wherever it lands, "moved" for a key that
+// changed its slot or its node, "kept" for one that stayed. The key a copy
+// of which goes up from a split is the "separator" too, marked before that.
 struct SlotMark {
   std::size_t id = 0;
   int32_t slot = 0;

@@ -32,7 +32,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"text":"","stored":0,"root":null,"nodes":[],)"
             R"("marks":{},)"
-            R"("frames":[],"pictures":[]})");
+            R"("frames":[],"pictures":[],"numbered":0})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1"})");
@@ -57,17 +57,20 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"("slots":["empty","empty","empty"]}],)"
             R"("marks":{"0":"changed"},)"
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
-            R"("frames":[{"sentence":"B belongs in leaf 0, which has room.","text":"",)"
+            R"("frames":[{"sentence":"The descent for B ends at leaf 0, the leaf where B )"
+            R"(belongs. It has room: slot 1 is empty.","text":"",)"
             R"("picture":0,"event":"reached","up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
-            R"({"sentence":"B takes slot 1 of leaf 0.","text":"","picture":1,"event":"placed",)"
-            R"("up":0,"down":[],"nodes":{"0":"changed"},)"
-            R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"}],"focus":0}],)"
+            R"({"sentence":"B is above A in slot 0 and slot 1 is empty, so it takes slot 1 )"
+            R"(of leaf 0.","text":"","picture":1,"event":"placed","up":0,"down":[],)"
+            R"("nodes":{"0":"changed"},)"
+            R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"},)"
+            R"({"id":0,"slot":0,"kind":"key","role":"kept"}],"focus":0}],)"
             // The picture before the placement is the last one with leaf 0 as it was.
             R"("pictures":[{"levels":0,"root":0,"records":1,"loose":[],"earlier":[],"added":[]},)"
             R"({"levels":0,"root":0,"records":2,"loose":[],"earlier":[{"id":0,"height":0,)"
             R"("leaf":true,)"
             R"("mark":"","keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
-            R"("added":[]}]})");
+            R"("added":[]}],"numbered":1})");
 }
 
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {

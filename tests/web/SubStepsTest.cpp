@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <random>
 #include <regex>
 #include <set>
 #include <string>
@@ -149,69 +150,52 @@ std::string Shown(const Explorer& explorer) {
 struct InsertCase {
   const char* what;
   std::vector<const char*> keys;  // the last one is the step shown
-  Lines sentences;                // those of the frames checked, from `first` on
+  Lines leads;                    // those of the frames checked, from `first` on
   std::size_t first;
   std::size_t frames;
 };
+
+// The lead of each sentence, up to its first comma, colon or full stop: the
+// node and what happens there, which tells the steps apart (each kind's whole
+// sentence is checked in EachKindOfSubStepSaysWhatItDoesAndWhy).
+Lines Leads(const Lines& sentences, std::size_t first) {
+  Lines leads;
+  for (std::size_t i = first; i < sentences.size(); ++i) {
+    leads.push_back(sentences[i].substr(0, sentences[i].find_first_of(",:.")));
+  }
+  return leads;
+}
 
 TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
   const InsertCase cases[] = {
       {"placement",
        {"Eve"},
-       {"Node 0, height 3: Eve is at or below Hulpa: child 0, node 1.",
-        "Node 1, height 2: Eve is at or below Hevrik: child 0, node 2.",
-        "Node 2, height 1: Eve is above Dunmarsh and at or below Hevrik: child 1, node 4.",
-        "Eve belongs in leaf 4, which has room.",
-        "Eve takes slot 0 of leaf 4; Hevrik moves up to slot 1."},
+       {"Node 0", "Node 1", "Node 2", "The descent for Eve ends at leaf 4",
+        "Eve is below Hevrik in slot 0"},
        0,
        5},
       {"leaf split",
        {"Zed"},
-       {"Zed belongs in leaf 13, which is full.",
-        std::string("Leaf 13 is full, so it splits: it keeps Millenium and TBMM, the new leaf 14 "
-                    "takes Zed, ") +
-            "and TBMM goes up as the separator to height 1.",
-        std::string("A fresh descent from the root for the separator TBMM. Node 0, height 3: TBMM "
-                    "is above ") +
-            "Hulpa: child 1, node 7.",
-        "Node 7, height 2: TBMM is above Metallica: child 1, node 11.",
-        "The separator TBMM goes into node 11, at height 1, which has room.",
-        "The separator TBMM takes slot 1 of node 11, with node 14 as the child on its right."},
+       {"The descent for Zed ends at leaf 13", "Leaf 13 is full", "Leaf 13 split", "Node 7",
+        "The descent along TBMM ends at node 11",
+        "The separator TBMM is above Microsoft in slot 0 and slot 1 is empty"},
        3,
        9},
       {"a split that climbs two levels",
        {"Hz"},
-       {"The separator IBM goes into node 8, at height 1, which is full.",
-        std::string(
-            "Node 8 is full, so it splits: it keeps IBM and Istanbul, the new node 15 takes ") +
-            "Metallica, and Istanbul goes up as the separator to height 2.",
-        std::string("A fresh descent from the root for the separator Istanbul. Node 0, height 3: "
-                    "Istanbul is ") +
-            "above Hulpa: child 1, node 7.",
-        "The separator Istanbul goes into node 7, at height 2, which has room.",
-        std::string("The separator Istanbul takes slot 0 of node 7, with node 15 as the child on "
-                    "its right; ") +
-            "Metallica moves up to slot 1."},
+       {"The descent along IBM ends at node 8", "Node 8 is full", "Node 8 split",
+        "The descent along Istanbul ends at node 7",
+        "The separator Istanbul is below Metallica in slot 0"},
        7,
        12},
       {"root growth",
        {"A5", "A4"},
-       {"The separator Dunmarsh goes up to the root, node 0, at height 3, which is full.",
-        std::string(
-            "Node 0 is full, so it splits: it keeps Dunmarsh and Hevrik, the new node 20 takes ") +
-            "Hulpa, and Hevrik goes up as the separator to height 4.",
-        std::string(
-            "The split reached the top: node 21 is the new root, at height 4. The tree writes: ") +
-            "Level is increased to 4",
-        "The separator Hevrik takes slot 0 of node 21, with node 20 as the child on its right."},
+       {"Node 1 split", "Node 0 is full", "Node 0 was the root", "Node 21 is empty"},
        12,
        16},
       {"repeated key",
        {"Hevrik"},
-       {"Hevrik belongs in leaf 4, which has room.",
-        std::string("Hevrik takes slot 0 of leaf 4, in front of the older record of Hevrik, which "
-                    "moves up to ") +
-            "slot 1."},
+       {"The descent for Hevrik ends at leaf 4", "Hevrik equals Hevrik in slot 0"},
        3,
        5},
   };
@@ -222,9 +206,7 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
     }
     const Lines sentences = Sentences(explorer.Frames());
     ASSERT_EQ(sentences.size(), c.frames) << c.what;
-    EXPECT_EQ(Lines(sentences.begin() + static_cast<std::ptrdiff_t>(c.first), sentences.end()),
-              c.sentences)
-        << c.what;
+    EXPECT_EQ(Leads(sentences, c.first), c.leads) << c.what;
     // The pictures go from the tree before the step to the tree after it,
     // and none of them loses a record on the way: a node that a split made
     // stands in them, with what lies below it, before it is linked in.
@@ -373,20 +355,483 @@ TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
 }
 
 TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
+
+// One sentence of each kind of sub-step, in each of its cases. The keys are
+// inserted in turn into the start, each with its place in the list (from 1)
+// as its integer, so that the records of a repeated key differ; the frame
+// checked is one of the last insertion's, or of a look-up made after it.
+struct SentenceCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<const char*> keys;
+  const char* lookUp;  // null: no look-up
+  std::size_t frame;
+  std::string sentence;
+};
+
+TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
+  const SentenceCase cases[] = {
+      {"descent: below the key in slot 0",
+       Explorer::Start::kSamples,
+       {"Eve"},
+       nullptr,
+       0,
+       "Node 0, height 3: Eve is below Hulpa in slot 0, so it goes to the child on its left: child "
+       "0, node 1."},
+      {"descent: equal to a separator goes left",
+       Explorer::Start::kSamples,
+       {"Hulpa"},
+       nullptr,
+       0,
+       "Node 0, height 3: Hulpa equals the separator Hulpa in slot 0, and equality goes left (a "
+       "separator holds no record: it is a copy of the largest key on its left, so a key equal to "
+       "it is found on its left): child 0, node 1."},
+      {"descent: right of the only key",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       0,
+       "Node 0, height 3: Zed is above Hulpa, the only key, so it goes right of it: child 1, node "
+       "7."},
+      {"descent: between two keys",
+       Explorer::Start::kSamples,
+       {"Hi"},
+       nullptr,
+       1,
+       "Node 1, height 2: Hi is above Hevrik in slot 0 and below Hulpa in slot 1, so it goes to "
+       "the child between them: child 1, node 5."},
+      {"descent: right of both keys",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F"},
+       nullptr,
+       0,
+       "Node 2, height 1: F is above both keys, B and D, so it goes right of them: child 2, node "
+       "3."},
+      {"keys are shown with the bytes outside printable ASCII escaped",
+       Explorer::Start::kSamples,
+       {"Z\xC3\xA9\\"},
+       nullptr,
+       0,
+       "Node 0, height 3: Z\\xC3\\xA9\\\\ is above Hulpa, the only key, so it goes right of it: "
+       "child 1, node 7."},
+      {"descent ends at a leaf with room",
+       Explorer::Start::kSamples,
+       {"Eve"},
+       nullptr,
+       3,
+       "The descent for Eve ends at leaf 4, the leaf where Eve belongs. It has room: slot 1 is "
+       "empty."},
+      {"descent ends at a full leaf",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       3,
+       "The descent for Zed ends at leaf 13, the leaf where Zed belongs. It is full: both key "
+       "slots hold keys, so it splits."},
+      {"first record into the empty tree",
+       Explorer::Start::kEmpty,
+       {"A"},
+       nullptr,
+       0,
+       "The tree was empty: a new leaf, leaf 0, is made as the root, and A takes its slot 0."},
+      {"placement above the key there",
+       Explorer::Start::kEmpty,
+       {"A", "B"},
+       nullptr,
+       1,
+       "B is above A in slot 0 and slot 1 is empty, so it takes slot 1 of leaf 0."},
+      {"placement below the key there, which moves one slot right",
+       Explorer::Start::kSamples,
+       {"Eve"},
+       nullptr,
+       4,
+       "Eve is below Hevrik in slot 0, so it takes slot 0 of leaf 4, and Hevrik moves one slot "
+       "right, to slot 1."},
+      {"placement of a repeated key in front of its older record",
+       Explorer::Start::kEmpty,
+       {"A", "A"},
+       nullptr,
+       1,
+       "A equals A in slot 0: a key equal to one already there goes in front of it, so the newest "
+       "record comes first. The new record of A, with 2, takes slot 0 of leaf 0 and the older one, "
+       "with 1, moves one slot right, to slot 1."},
+      {"placement of a separator into slot 1",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       8,
+       "The separator TBMM is above Microsoft in slot 0 and slot 1 is empty, so it takes slot 1 of "
+       "node 11, with node 14 as child 2 on its right."},
+      {"placement of a separator into slot 0, moving a key and a child",
+       Explorer::Start::kSamples,
+       {"Hz"},
+       nullptr,
+       11,
+       "The separator Istanbul is below Metallica in slot 0, so it takes slot 0 of node 7, with "
+       "node 15 as child 1 on its right, and Metallica moves one slot right, to slot 1, taking its "
+       "right child, node 11, from child 1 to child 2."},
+      {"placement of a separator in front of an equal separator",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "B"},
+       nullptr,
+       4,
+       "The separator B equals the separator B in slot 0: a key equal to one already there goes in "
+       "front of it (separators hold no records: each is a copy of a key that bounds the "
+       "children). It takes slot 0 of node 2, with node 3 as child 1 on its right, and the equal "
+       "separator moves one slot right, to slot 1, taking its right child, node 1, from child 1 to "
+       "child 2."},
+      {"placement into the new root",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C"},
+       nullptr,
+       3,
+       "Node 2 is empty, so the separator B takes its slot 0, with node 0 as child 0 on its left "
+       "and node 1 as child 1 on its right."},
+      {"leaf split, the incoming key the largest",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       4,
+       "Leaf 13 is full, so it splits in two. Zed is above both its keys, Millenium and TBMM, so "
+       "Zed alone goes to the new leaf 14, on its right, and leaf 13 keeps Millenium and TBMM as "
+       "they were. TBMM, the larger key leaf 13 keeps, is the largest key on the left, so every "
+       "key at or below TBMM is found there: a copy of TBMM goes up as the separator to height 1, "
+       "and TBMM stays in leaf 13 with its record."},
+      {"leaf split, the incoming key in the middle",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "Ca"},
+       nullptr,
+       2,
+       "Leaf 1 is full, so it splits in two. Ca is above C and below D, so Ca takes slot 1 of leaf "
+       "1 and D moves to the new leaf 4, on its right. Ca, the larger key leaf 1 keeps, is the "
+       "largest key on the left, so every key at or below Ca is found there: a copy of Ca goes up "
+       "as the separator to height 1, and Ca stays in leaf 1 with its record."},
+      {"leaf split, the incoming key the smallest",
+       Explorer::Start::kSamples,
+       {"Hz"},
+       nullptr,
+       4,
+       "Leaf 9 is full, so it splits in two. Hz is below IBM, so Hz takes slot 0 of leaf 9, IBM "
+       "moves one slot right, to slot 1, and Istanbul moves to the new leaf 14, on its right. IBM, "
+       "the larger key leaf 9 keeps, is the largest key on the left, so every key at or below IBM "
+       "is found there: a copy of IBM goes up as the separator to height 1, and IBM stays in leaf "
+       "9 with its record."},
+      {"leaf split of a repeated key",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "B"},
+       nullptr,
+       2,
+       "Leaf 0 is full, so it splits in two. The new B (4) is above A and equals the older B (2), "
+       "so the new B (4) takes slot 1 of leaf 0 and the older B (2) moves to the new leaf 3, on "
+       "its right: a key equal to one already there goes in front of it, so the newest record "
+       "comes first. B, the larger key leaf 0 keeps, is the largest key on the left, so every key "
+       "at or below B is found there: a copy of B goes up as the separator to height 1, and B "
+       "stays in leaf 0 with its record. The older record of B in the new leaf 3 is found by no "
+       "descent from now on: a key equal to the separator goes left."},
+      {"inner split, the incoming key the largest",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "G"},
+       nullptr,
+       4,
+       "Node 2 is full, so it splits in two. The separator F is above both its keys, B and D, so F "
+       "alone goes to the new node 5, on its right, and node 2 keeps B and D as they were. D, the "
+       "larger key node 2 keeps, is the largest key on the left, so every key at or below D is "
+       "found there: a copy of D goes up as the separator to height 2, and D stays in node 2 too. "
+       "Of the children, node 2 keeps node 0, node 1 and node 3 as children 0, 1 and 2; the new "
+       "node 5 takes node 3 and node 4 (the new node that came up with F) as children 0 and 1. No "
+       "descent will follow child slot 2 of node 2, which points to node 3: it would take keys "
+       "above D, but node 2 is sent only keys at or below D."},
+      {"inner split, the incoming key in the middle",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "Ca"},
+       nullptr,
+       4,
+       "Node 2 is full, so it splits in two. The separator Ca is above B and below D, so Ca takes "
+       "slot 1 of node 2 and D moves to the new node 5, on its right. Ca, the larger key node 2 "
+       "keeps, is the largest key on the left, so every key at or below Ca is found there: a copy "
+       "of Ca goes up as the separator to height 2, and Ca stays in node 2 too. Of the children, "
+       "node 2 keeps node 0 and node 1 as children 0 and 1; the new node 5 takes node 4 (the new "
+       "node that came up with Ca) and node 3 as children 0 and 1."},
+      {"inner split, the incoming key the smallest",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "Aa"},
+       nullptr,
+       4,
+       "Node 2 is full, so it splits in two. The separator Aa is below B, so Aa takes slot 0 of "
+       "node 2, B moves one slot right, to slot 1, and D moves to the new node 5, on its right. B, "
+       "the larger key node 2 keeps, is the largest key on the left, so every key at or below B is "
+       "found there: a copy of B goes up as the separator to height 2, and B stays in node 2 too. "
+       "Of the children, node 2 keeps node 0 and node 4 (the new node that came up with Aa) as "
+       "children 0 and 1; the new node 5 takes node 1 and node 3 as children 0 and 1."},
+      {"inner split keeping a pointer no descent follows",
+       Explorer::Start::kSamples,
+       {"A5"},
+       nullptr,
+       11,
+       "Node 1 is full, so it splits in two. The separator Dunmarsh is below Hevrik, so Dunmarsh "
+       "takes slot 0 of node 1, Hevrik moves one slot right, to slot 1, and Hulpa moves to the new "
+       "node 16, on its right. Hevrik, the larger key node 1 keeps, is the largest key on the "
+       "left, so every key at or below Hevrik is found there: a copy of Hevrik goes up as the "
+       "separator to height 3, and Hevrik stays in node 1 too. Of the children, node 1 keeps node "
+       "2 and node 15 (the new node that came up with Dunmarsh) as children 0 and 1; the new node "
+       "16 takes node 5 and node 8 as children 0 and 1. No descent will follow child slot 1 of the "
+       "new node 16, which points to node 8: it would take keys above Hulpa, but the new node 16 "
+       "is sent only keys above Hevrik and at or below Hulpa."},
+      {"inner split of equal separators",
+       Explorer::Start::kEmpty,
+       {"A", "A", "A", "A", "A"},
+       nullptr,
+       4,
+       "Node 2 is full, so it splits in two. The separator A equals the A from slot 0, so A takes "
+       "slot 0 of node 2, the A from slot 0 moves one slot right, to slot 1, and the A from slot 1 "
+       "moves to the new node 5, on its right: a key equal to one already there goes in front of "
+       "it. A, the larger key node 2 keeps, is the largest key on the left, so every key at or "
+       "below A is found there: a copy of A goes up as the separator to height 2, and A stays in "
+       "node 2 too. Of the children, node 2 keeps node 0 and node 4 (the new node that came up "
+       "with A) as children 0 and 1; the new node 5 takes node 3 and node 1 as children 0 and 1. "
+       "No descent will follow child slot 1 of node 2, which points to node 4: it lies between two "
+       "equal separators, so no key falls in it. No descent will follow child slot 0 of the new "
+       "node 5, which points to node 3: it would take keys at or below A, but the new node 5 is "
+       "sent only keys above A."},
+      {"climb: a fresh descent from the root",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       5,
+       "Leaf 13 split, so the separator TBMM must go into its parent, at height 1. The tree keeps "
+       "no record of the path it came down, so it finds that node again by a fresh descent from "
+       "the root along TBMM: TBMM is the largest key leaf 13 keeps, so its path leads through the "
+       "parent of leaf 13. Node 0, height 3: TBMM is above Hulpa, the only key, so it goes right "
+       "of it: child 1, node 7."},
+      {"climb: the parent is the root",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E"},
+       nullptr,
+       3,
+       "Leaf 1 split, so the separator D must go into its parent, at height 1. The tree keeps no "
+       "record of the path it came down, so it finds that node again by a fresh descent from the "
+       "root along D: D is the largest key leaf 1 keeps, so its path leads through the parent of "
+       "leaf 1. Node 2, the root, is at height 1 itself, so no step down is needed: it is the "
+       "parent of leaf 1, its child 1. It has room: slot 1 is empty."},
+      {"climb: the descent ends at the parent",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       nullptr,
+       7,
+       "The descent along TBMM ends at node 11, at height 1: the parent of leaf 13, its child 1. "
+       "It has room: slot 1 is empty."},
+      {"root growth",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C"},
+       nullptr,
+       2,
+       "Leaf 0 was the root: there is no node above it to take the separator B, so the tree grows "
+       "at the top. Node 2 is made as the new root, at height 1, to hold B between leaf 0 and the "
+       "new leaf 1; every leaf is one step further from the root, so all leaves stay at the same "
+       "depth. The tree writes: Level is increased to 1"},
+      {"look-up: the descent ends at the leaf",
+       Explorer::Start::kSamples,
+       {},
+       "IBM",
+       3,
+       "The descent for IBM ends at leaf 9: if a descent can find a record of IBM, it is in this "
+       "leaf."},
+      {"look-up: slot 0 matches",
+       Explorer::Start::kSamples,
+       {},
+       "IBM",
+       4,
+       "Leaf 9 is read slot by slot, slot 0 first: slot 0 holds IBM: the answer is 1911."},
+      {"look-up: slot 0 does not match, slot 1 does",
+       Explorer::Start::kSamples,
+       {},
+       "Istanbul",
+       4,
+       "Leaf 9 is read slot by slot, slot 0 first: slot 0 holds IBM, not Istanbul, and slot 1 "
+       "holds Istanbul: the answer is 1453."},
+      {"look-up: the newest of two records",
+       Explorer::Start::kEmpty,
+       {"A", "A"},
+       "A",
+       1,
+       "Leaf 0 is read slot by slot, slot 0 first: slot 0 holds A, the newer of its two records "
+       "here (a key inserted again goes in front of the older one, so the newest is found first): "
+       "the answer is 2."},
+      {"look-up: no slot matches",
+       Explorer::Start::kSamples,
+       {},
+       "ibm",
+       4,
+       "Leaf 13 is read slot by slot, slot 0 first: slot 0 holds Millenium and slot 1 holds TBMM, "
+       "so no slot holds ibm: the answer is 0."},
+      {"look-up: the empty key",
+       Explorer::Start::kSamples,
+       {},
+       "",
+       4,
+       "The empty key marks an empty slot, so no slot of leaf 3 holds a record of it: the answer "
+       "is 0."},
+      {"look-up: the empty tree",
+       Explorer::Start::kEmpty,
+       {},
+       "IBM",
+       0,
+       "The tree is empty, so no leaf holds IBM: the answer is 0."},
+  };
+  for (const SentenceCase& c : cases) {
+    Explorer explorer(c.start);
+    int32_t data = 0;
+    for (const char* key : c.keys) {
+      explorer.Insert(key, ++data);
+    }
+    const Lines sentences =
+        Sentences(c.lookUp != nullptr ? explorer.Find(c.lookUp).frames : explorer.Frames());
+    EXPECT_EQ(c.frame < sentences.size() ? sentences[c.frame] : "(no such frame)", c.sentence)
+        << c.what;
+  }
+}
+
+// The marks of a frame, nodes first: "13 split", "13 key 0 kept".
+Lines MarksOf(const Frame& frame) {
+  Lines marks;
+  for (const NodeMark& node : frame.highlight.nodes) {
+    marks.push_back(std::to_string(node.id) + " " + node.role);
+  }
+  for (const SlotMark& slot : frame.highlight.slots) {
+    if (slot.role != "chosen") {
+      marks.push_back(std::to_string(slot.id) + (slot.child ? " child " : " key ") +
+                      std::to_string(slot.slot) + " " + slot.role);
+    }
+  }
+  return marks;
+}
+
+// A placement or split marks each key it touches for what happened to it:
+// the incoming key "placed" wherever it lands, a key that changed its slot
+// or its node "moved", one that stayed "kept". The key a copy of which goes
+// up is the "separator" as well, marked before its fate so that the fate
+// is the mark drawn. In an inner node the child slots that the new node
+// takes are "moved" and the one that came up with the key "placed". Keys
+// are inserted with their place in the list as their integer.
+struct MarkCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<const char*> keys;
+  std::size_t frame;  // of the last insertion
+  Lines marks;
+};
+
+TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
+  const MarkCase cases[] = {
+      {"leaf split, the incoming key the largest",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       4,
+       {"13 split", "14 new", "13 key 1 separator", "13 key 0 kept", "13 key 1 kept",
+        "14 key 0 placed"}},
+      {"leaf split, the incoming key in the middle",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "Ca"},
+       2,
+       {"1 split", "4 new", "1 key 1 separator", "1 key 0 kept", "1 key 1 placed",
+        "4 key 0 moved"}},
+      {"leaf split, the incoming key the smallest",
+       Explorer::Start::kSamples,
+       {"Hz"},
+       4,
+       {"9 split", "14 new", "9 key 1 separator", "9 key 0 placed", "9 key 1 moved",
+        "14 key 0 moved"}},
+      {"leaf split of a repeated key: the new B placed, the older one moved",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "B"},
+       2,
+       {"0 split", "3 new", "0 key 1 separator", "0 key 0 kept", "0 key 1 placed",
+        "3 key 0 moved"}},
+      {"inner split, the incoming key the smallest",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "Aa"},
+       4,
+       {"2 split", "5 new", "2 key 1 separator", "2 key 0 placed", "2 key 1 moved", "5 key 0 moved",
+        "5 child 0 moved", "2 child 1 placed", "5 child 1 moved"}},
+      {"inner split, the incoming key the largest",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "G"},
+       4,
+       {"2 split", "5 new", "2 key 1 separator", "2 key 0 kept", "2 key 1 kept", "5 key 0 placed",
+        "5 child 0 moved", "5 child 1 placed"}},
+      {"placement below the key there",
+       Explorer::Start::kSamples,
+       {"Eve"},
+       4,
+       {"4 changed", "4 key 0 placed", "4 key 1 moved"}},
+      {"placement above the key there",
+       Explorer::Start::kEmpty,
+       {"A", "B"},
+       1,
+       {"0 changed", "0 key 1 placed", "0 key 0 kept"}},
+      {"placement of a separator, moving a key and a child",
+       Explorer::Start::kSamples,
+       {"Hz"},
+       11,
+       {"7 changed", "7 key 0 placed", "7 key 1 moved", "7 child 1 placed", "7 child 2 moved"}},
+  };
+  for (const MarkCase& c : cases) {
+    Explorer explorer(c.start);
+    int32_t data = 0;
+    for (const char* key : c.keys) {
+      explorer.Insert(key, ++data);
+    }
+    const std::vector<Frame>& frames = explorer.Frames();
+    ASSERT_LT(c.frame, frames.size()) << c.what;
+    EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
+  }
+}
+
+// Over many insertions of short keys, most of them repeated: every split
+// marks exactly one key placed (the incoming one, in the split node or the
+// new one) and none it does not say, and every climb's descent ends at the
+// split node's parent, as its sentence says.
+TEST(SubSteps, EverySplitPlacesOneKeyAndEveryClimbEndsAtTheParent) {
+  std::mt19937 random(21);  // a fixed seed: the same keys every run
+  Explorer explorer(Explorer::Start::kEmpty);
+  std::size_t splits = 0;
+  std::size_t climbs = 0;
+  for (int32_t data = 1; data <= 400; ++data) {
+    std::string key;
+    for (std::size_t length = 1 + random() % 3; length > 0; --length) {
+      key += static_cast<char>('a' + random() % 3);
+    }
+    explorer.Insert(AnsiString(key.c_str()), data);
+    for (const Frame& frame : explorer.Frames()) {
+      const std::string& sentence = frame.sentence;
+      if (sentence.find(" is full, so it splits in two. ") != std::string::npos) {
+        ++splits;
+        std::size_t placed = 0;
+        for (const SlotMark& slot : frame.highlight.slots) {
+          placed += static_cast<std::size_t>(!slot.child && slot.role == "placed");
+        }
+        EXPECT_EQ(placed, 1u) << key << ": " << sentence;
+      }
+      // Where the climb's descent ends: what comes after it must name the parent.
+      const std::size_t end = sentence.starts_with("The descent along ")
+                                  ? 0
+                                  : sentence.find(", the root, is at height ");
+      if (end != std::string::npos) {
+        ++climbs;
+        EXPECT_NE(sentence.find("the parent of ", end), std::string::npos)
+            << key << ": " << sentence;
+      }
+    }
+  }
+  EXPECT_GT(splits, 100u);
+  EXPECT_GT(climbs, 50u);
+}
+
+TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {
   Explorer explorer(Explorer::Start::kSamples);
   explorer.Insert("Zed", 7);
   const Frame& split = explorer.Frames()[4];
   ASSERT_EQ(split.sentence.substr(0, 17), "Leaf 13 is full, ");
-  std::vector<std::string> marks;
-  for (const NodeMark& node : split.highlight.nodes) {
-    marks.push_back(std::to_string(node.id) + " " + node.role);
-  }
-  for (const SlotMark& slot : split.highlight.slots) {
-    marks.push_back(std::to_string(slot.id) + (slot.child ? " child " : " key ") +
-                    std::to_string(slot.slot) + " " + slot.role);
-  }
-  EXPECT_EQ(marks,
-            (Lines{"13 split", "14 new", "13 key 0 kept", "13 key 1 separator", "14 key 0 moved"}));
   EXPECT_EQ(split.highlight.path, (std::vector<std::size_t>{0, 7, 11, 13}));
   EXPECT_EQ(split.highlight.focus, 13u);
   // The new leaf is not linked in yet: it stands on its own in the picture.
@@ -396,14 +841,13 @@ TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
 
 TEST(SubSteps, ALookupUnfoldsIntoItsDescentAndTheAnswerOfSearch) {
   Explorer explorer(Explorer::Start::kSamples);
-  EXPECT_EQ(Sentences(explorer.Find("IBM").frames),
-            (Lines{"Node 0, height 3: IBM is above Hulpa: child 1, node 7.",
-                   "Node 7, height 2: IBM is at or below Metallica: child 0, node 8.",
-                   "Node 8, height 1: IBM is at or below Istanbul: child 0, node 9.",
-                   "The descent for IBM ends at leaf 9.",
-                   "Slot 0 of leaf 9 holds IBM: the answer is 1911."}));
+  const Explorer::Lookup hit = explorer.Find("IBM");
+  EXPECT_EQ(Leads(Sentences(hit.frames), 0),
+            (Lines{"Node 0", "Node 7", "Node 8", "The descent for IBM ends at leaf 9",
+                   "Leaf 9 is read slot by slot"}));
+  EXPECT_TRUE(hit.frames.back().sentence.ends_with(": the answer is 1911."));
   const Explorer::Lookup miss = explorer.Find("ibm");
-  EXPECT_EQ(Sentences(miss.frames).back(), "No slot of leaf 13 holds ibm: the answer is 0.");
+  EXPECT_TRUE(miss.frames.back().sentence.ends_with(": the answer is 0."));
   EXPECT_EQ(miss.path, (std::vector<std::size_t>{0, 7, 11, 13}));
   explorer.Reset(Explorer::Start::kEmpty);
   EXPECT_EQ(Sentences(explorer.Find("IBM").frames),
@@ -415,7 +859,8 @@ TEST(SubSteps, TheFirstInsertionIntoAnEmptyTreeMakesTheRoot) {
   explorer.Insert("a", 1);
   EXPECT_EQ(
       Sentences(explorer.Frames()),
-      (Lines{"The tree was empty: a goes into slot 0 of a new leaf, node 0, which is the root."}));
+      (Lines{
+          "The tree was empty: a new leaf, leaf 0, is made as the root, and a takes its slot 0."}));
 }
 
 // The events of the frames in `json` (a state or a look-up), in order.

@@ -59,22 +59,23 @@ def check_leaf_split(page, checks, out_dir):
         page.click("back")
         seen.insert(0, shown(page)["sentence"])
     checks.equal("Back walks through the sub-steps the log lists", seen, logged)
-    checks.equal("the first is the descent at the root",
-                 seen[0], "Node 0, height 3: Zed is above Hulpa: child 1, node 7.")
+    checks.equal("the first is the descent at the root, with its comparison",
+                 seen[0], "Node 0, height 3: Zed is above Hulpa, the only key, so it goes right "
+                 "of it: child 1, node 7.")
     for _ in range(4):
         press(page, RIGHT)
     split = shown(page)
-    checks.equal("→ four times reaches the split", split["sentence"],
-                 "Leaf 13 is full, so it splits: it keeps Millenium and TBMM, the new leaf 14 "
-                 "takes Zed, and TBMM goes up as the separator to height 1.")
+    checks.true("→ four times reaches the split", split["sentence"].startswith(
+        "Leaf 13 is full, so it splits in two. Zed is above both its keys, Millenium and TBMM, "
+        "so Zed alone goes to the new leaf 14"), split["sentence"])
     checks.equal("the sentence stands above the picture", page.text("step-sentence"),
                  split["sentence"])
     checks.equal("the split marks the full leaf and the new one",
                  {k: v for k, v in roles(split["highlight"]).items() if v in ("split", "new")},
                  {13: "split", 14: "new"})
-    checks.equal("and the slots it keeps, moves and sends up",
+    checks.equal("and the slots it keeps, places and sends up",
                  sorted((s["id"], s["slot"], s["role"]) for s in split["highlight"]["slots"]),
-                 [(13, 0, "kept"), (13, 1, "separator"), (14, 0, "moved")])
+                 [(13, 0, "kept"), (13, 1, "kept"), (13, 1, "separator"), (14, 0, "placed")])
     checks.true("the new leaf is in the picture before it is linked in", 14 in split["ids"])
     looks = page.js("""
         const g = document.querySelector('#tree g.node[data-id="13"]');
@@ -92,12 +93,57 @@ def check_leaf_split(page, checks, out_dir):
     print(f"screenshot: {out_dir / 'explorer-split.png'}")
     press(page, RIGHT)
     climb = shown(page)
-    checks.true("→ goes on with the fresh descent for the separator",
-                climb["sentence"].startswith("A fresh descent from the root for the separator TBMM."))
+    checks.true("→ goes on with the fresh descent for the separator, and says why",
+                climb["sentence"].startswith(
+                    "Leaf 13 split, so the separator TBMM must go into its parent, at height 1. "
+                    "The tree keeps no record of the path it came down"), climb["sentence"])
     checks.equal("whose path starts again at the root", climb["highlight"]["path"], [0])
     checks.equal("and whose root is the current node", roles(climb["highlight"]), {0: "current"})
     page.click("back")
     checks.equal("and Back returns to the split", shown(page)["sentence"], split["sentence"])
+
+
+# The three cases of a leaf split: the start, the keys inserted one by one
+# (with the integers 1, 2, ...), the leaf that splits and its new leaf, the
+# marks drawn on their key slots ("" for none) and the words that say where
+# the incoming key went.
+SPLIT_CASES = [
+    ("the incoming key the largest", "start-samples", ["Zed"], 13, 14,
+     ["kept", "kept"], ["placed", ""], "so Zed alone goes to the new leaf 14"),
+    ("the incoming key in the middle", "start-empty", ["A", "B", "C", "D", "E", "F", "Ca"], 1, 4,
+     ["kept", "placed"], ["moved", ""], "so Ca takes slot 1 of leaf 1 and D moves to the new leaf 4"),
+    ("the incoming key the smallest", "start-samples", ["Hz"], 9, 14,
+     ["placed", "moved"], ["moved", ""],
+     "so Hz takes slot 0 of leaf 9, IBM moves one slot right, to slot 1, and Istanbul moves to "
+     "the new leaf 14"),
+]
+
+
+def drawn_key_marks(page, node):
+    """The marks drawn on each key slot of node `node`, or None when it is not drawn."""
+    return page.js("""
+        const group = document.querySelector(`#tree g[data-id="${arguments[0]}"]`);
+        if (group === null) return null;
+        const marks = ['placed', 'moved', 'kept', 'separator', 'matched'];
+        return [...group.querySelectorAll('rect.cell')]
+            .map((cell) => marks.filter((mark) => cell.classList.contains(mark)).join(' '));
+    """, node)
+
+
+def check_split_marks(page, checks):
+    for what, start, keys, split, fresh, split_marks, fresh_marks, landing in SPLIT_CASES:
+        page.click(start)
+        for data, key in enumerate(keys, 1):
+            page.insert(key, data)
+        while (not shown(page)["sentence"].startswith(f"Leaf {split} is full")
+               and shown(page)["position"] > 0):
+            page.click("back")
+        sentence = shown(page)["sentence"]
+        checks.true(f"a leaf split, {what}, says where it went", landing in sentence, sentence)
+        checks.equal(f"and draws the split leaf's keys {' and '.join(split_marks)}",
+                     drawn_key_marks(page, split), split_marks)
+        checks.equal(f"and the new leaf's key {fresh_marks[0]}", drawn_key_marks(page, fresh),
+                     fresh_marks)
 
 
 def check_root_growth(page, checks):
@@ -108,13 +154,16 @@ def check_root_growth(page, checks):
     growth = None
     for _ in range(frames):
         page.click("back")
-        if "new root" in shown(page)["sentence"]:
+        if "as the new root" in shown(page)["sentence"]:
             growth = shown(page)
             break
     checks.equal("root growth is a sub-step with the console's level text",
                  growth and growth["sentence"],
-                 "The split reached the top: node 21 is the new root, at height 4. The tree "
-                 "writes: Level is increased to 4")
+                 "Node 0 was the root: there is no node above it to take the separator Hevrik, "
+                 "so the tree grows at the top. Node 21 is made as the new root, at height 4, to hold "
+                 "Hevrik between node 0 and the new node 20; every leaf is one step further from "
+                 "the root, so all leaves stay at the same depth. The tree writes: Level is "
+                 "increased to 4")
     checks.equal("it marks the new root", growth and roles(growth["highlight"]), {21: "new"})
     checks.equal("whose first child slot says what comes next", page.js(
         "return document.querySelector('#tree g.node[data-id=\"21\"] circle.port title')"
@@ -125,7 +174,9 @@ def check_root_growth(page, checks):
     page.click("back")
     at = shown(page)
     checks.equal("Back past the first sub-step reaches the result of the insertion before",
-                 (at["step"], at["sentence"]), (1, "After step 1: the insertion made 3 and changed 4 nodes."))
+                 (at["step"], at["sentence"]),
+                 (1, 'After step 1, the insertion of "A5" with 1: it made 3 nodes and changed 4 '
+                     'nodes.'))
     press(page, LEFT, shift=True)
     checks.equal("Shift+← goes back a whole insertion", shown(page)["step"], 0)
     press(page, RIGHT, shift=True)
@@ -164,7 +215,8 @@ def check_look_ups(page, checks):
     checks.equal("IBM answers 1911", page.look_up("IBM"), "1911")
     at = shown(page)
     checks.equal("the look-up shows its answer as Search gives it", at["sentence"],
-                 "Slot 0 of leaf 9 holds IBM: the answer is 1911.")
+                 "Leaf 9 is read slot by slot, slot 0 first: slot 0 holds IBM: the answer is "
+                 "1911.")
     checks.equal("with the matched slot marked", at["highlight"]["slots"],
                  [{"id": 9, "slot": 0, "kind": "key", "role": "matched"}])
     checks.equal("on the path of its descent", at["highlight"]["path"], [0, 7, 8, 9])
@@ -172,15 +224,25 @@ def check_look_ups(page, checks):
         press(page, LEFT)
     at = shown(page)
     checks.equal("← goes back to the choice at the root", at["sentence"],
-                 "Node 0, height 3: IBM is above Hulpa: child 1, node 7.")
+                 "Node 0, height 3: IBM is above Hulpa, the only key, so it goes right of it: "
+                 "child 1, node 7.")
     checks.equal("which marks the child it chose", at["highlight"]["slots"],
                  [{"id": 0, "slot": 1, "kind": "child", "role": "chosen"}])
     checks.equal("ibm answers 0", page.look_up("ibm"), "0")
     checks.equal("no slot of its leaf matches", shown(page)["sentence"],
-                 "No slot of leaf 13 holds ibm: the answer is 0.")
+                 "Leaf 13 is read slot by slot, slot 0 first: slot 0 holds Millenium and slot 1 "
+                 "holds TBMM, so no slot holds ibm: the answer is 0.")
     press(page, LEFT)
     checks.equal("its leaf is the end of the descent", shown(page)["sentence"],
-                 "The descent for ibm ends at leaf 13.")
+                 "The descent for ibm ends at leaf 13: if a descent can find a record of ibm, "
+                 "it is in this leaf.")
+    checks.equal("the empty key answers 0", page.look_up(""), "0")
+    checks.equal("and is named as such", shown(page)["sentence"],
+                 "The empty key marks an empty slot, so no slot of leaf 3 holds a record of it: "
+                 "the answer is 0.")
+    checks.equal("in the log too", page.js(
+        "return document.querySelector('#log > li:last-child summary').textContent"),
+        "look up the empty key: 0")
 
 
 def median(values):
@@ -269,10 +331,28 @@ def check_fill_log(page, checks):
     page.fill(5, "descending")
     page.click("fill-confirm")
     line = page.js("return document.querySelector('#log > li:last-child').firstChild.textContent")
-    checks.equal("a fill logs how many records it added and the levels from and to", line,
-                 "fill with descending keys: added 5 records, levels 0 → 2")
+    checks.equal("a fill logs the records it added, the levels from and to and the nodes made",
+                 line, "fill with descending keys: added 5 records, levels 0 → 2, made 7 nodes")
     checks.equal("and each level text on a line of its own", page.log_texts()[-2:],
                  ["Level is increased to 1", "Level is increased to 2"])
+    checks.equal("its result sums the fill up, not only its last insertion",
+                 page.text("step-sentence"),
+                 "Fill with descending keys: added 5 records, levels 0 → 2, made 7 nodes (steps 1 "
+                 "to 5). Shown is the tree after its last insertion, step 5: it made 3 nodes and "
+                 "changed 2 nodes.")
+    page.click("back-step")
+    checks.true("a step before it is the insertion's own",
+                page.text("step-sentence").startswith('After step 4, the insertion of "'),
+                page.text("step-sentence"))
+    page.click("start-empty")
+    checks.equal("the start reads as the start", page.text("substep-status"), "the start")
+    page.fill(1, "random")
+    line = page.js("return document.querySelector('#log > li:last-child').firstChild.textContent")
+    checks.equal("one record is one record", line,
+                 "fill with random keys: added 1 record, levels 0 → 0, made 1 node")
+    checks.true("and one leaf one leaf", page.text("tree-status").startswith(
+        "1 record in 1 leaf, 1 node, "), page.text("tree-status"))
+    checks.equal("after one sub-step", page.text("substep-status"), "its result, after 1 sub-step")
 
 # Walks back from the result of the last insertion to the start, one
 # sub-step at a time, and at each notes what is wrong with the picture: a
@@ -379,6 +459,7 @@ def run(page, checks, url, out_dir):
     page.driver.get("about:blank")
     page.open(url)
     check_leaf_split(page, checks, out_dir)
+    check_split_marks(page, checks)
     check_root_growth(page, checks)
     check_look_ups(page, checks)
     check_fill_log(page, checks)

@@ -12,6 +12,9 @@
   let lookupAt = 0;
   let startSamples = true;
   let records = []; // the records of every step made, as {key, data}
+  // What the last run of many insertions (a fill, an import, an address)
+  // did, said as the result while its last step is shown: {step, text}.
+  let batch = null;
   let replayTimer = null;
   // The last actions' times in the tree (the calls into the module and
   // reading their answer) and in the drawing, in milliseconds, and once the
@@ -49,6 +52,8 @@
     return { picture: state, highlight: null, sentence: resultSentence() };
   }
 
+  const nodes = (n) => (n === 0 ? "no node" : vornal.counted(n, "node"));
+
   function resultSentence() {
     if (state.step === 0) {
       return startSamples ? "The start: the ten sample records." : "The start: an empty tree.";
@@ -56,7 +61,14 @@
     const marks = Object.values(state.marks);
     const made = marks.filter((mark) => mark === "made").length;
     const changed = marks.filter((mark) => mark === "changed").length;
-    return `After step ${state.step}: the insertion made ${made} and changed ${changed} nodes.`;
+    const what = `it made ${nodes(made)} and changed ${nodes(changed)}`;
+    if (batch !== null && batch.step === state.step) {
+      return `${batch.text} Shown is the tree after its last insertion, step ${state.step}: ${what}.`;
+    }
+    const record = records[state.step - 1];
+    if (record === undefined) return `After step ${state.step}: ${what}.`;
+    return `After step ${state.step}, the insertion of "${tree.shownKey(tree.keyBytes(record.key))}" ` +
+      `with ${record.data}: ${what}.`;
   }
 
   // Shows the current sub-step; `treeMs` is the time the action took in
@@ -83,7 +95,9 @@
         ? `look-up, sub-step ${lookupAt + 1} of ${lookup.frames.length}`
         : position < state.frames.length
           ? `sub-step ${position + 1} of ${state.frames.length}`
-          : `its result, after ${state.frames.length} sub-steps`;
+          : state.step === 0
+            ? "the start"
+            : `its result, after ${vornal.counted(state.frames.length, "sub-step")}`;
     const atStart = lookup === null && state.step === 0 && position === state.frames.length;
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     $("back").disabled = atStart;
@@ -141,6 +155,7 @@
     $("fill-warning").hidden = true;
     startSamples = samples;
     records = [];
+    batch = null;
     step(samples ? "start" : "start empty", () => tree.reset(samples));
     vornal.view.fit(); // a new tree opens fitted
     $("address-notes").replaceChildren(); // the notes of an address opened before
@@ -187,6 +202,7 @@
       return;
     }
     const note = dropNote();
+    batch = null;
     const outcome = step("insert", () => {
       const made = tree.insert(bytes, data);
       if (made.stored) records = records.slice(0, state.step).concat([{ key: text, data }]);
@@ -202,6 +218,8 @@
       vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
   }
 
+  const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
+
   // Inserts `list` ({key, data} each) as one step each, showing only the
   // last; logs `action` with how many it added and the levels before and
   // after. Returns why it stopped before the end, or null.
@@ -210,6 +228,8 @@
     $("fill-warning").hidden = true;
     const note = dropNote();
     const levels = state.levels;
+    const numbered = state.numbered;
+    batch = null;
     const texts = [];
     let added = 0;
     let failure = null;
@@ -230,11 +250,15 @@
       }
       records = records.slice(0, before).concat(list.slice(0, added));
     });
-    vornal.logAction(
-      `${action}: added ${added} records, levels ${levels} → ${state.levels}${note}` +
-        (failure === null ? "" : `; stopped at ${failure}`),
-      texts,
-    );
+    const summary = `added ${vornal.counted(added, "record")}, levels ${levels} → ` +
+      `${state.levels}, made ${nodes(state.numbered - numbered)}`;
+    if (added > 0) {
+      const steps = added === 1 ? `step ${before + 1}` : `steps ${before + 1} to ${before + added}`;
+      batch = { step: before + added, text: `${capitalized(action)}: ${summary} (${steps}).` };
+      $("step-sentence").textContent = current().sentence; // shown before the sum was known
+    }
+    vornal.logAction(`${action}: ${summary}${note}` +
+      (failure === null ? "" : `; stopped at ${failure}`), texts);
     return failure;
   }
 
@@ -253,7 +277,8 @@
     $("answer").textContent = String(lookup.answer);
     show("look up", treeMs, started);
     leaveField($("lookup-form"));
-    vornal.logAction(`look up "${tree.shownKey(bytes)}": ${lookup.answer}`, [],
+    const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
+    vornal.logAction(`look up ${named}: ${lookup.answer}`, [],
       lookup.frames.map((frame) => frame.sentence));
   }
 

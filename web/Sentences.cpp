@@ -1,0 +1,381 @@
+#include "web/Sentences.h"
+
+#include <vector>
+
+#include "tree/ReachableNodes.h"
+#include "tree/ShownBytes.h"
+
+namespace vornal {
+
+namespace {
+
+std::string Decimal(int64_t n) { return std::to_string(n); }
+
+std::string Capital(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  }
+  return text;
+}
+
+// The keys of `range` in words.
+std::string RangeWords(const HeldRange& range) {
+  if (!range.lo.has_value()) {
+    return range.hi.has_value() ? "keys at or below " + KeyWords(*range.hi) : "every key";
+  }
+  std::string words = "keys above " + KeyWords(*range.lo);
+  return range.hi.has_value() ? words + " and at or below " + KeyWords(*range.hi) : words;
+}
+
+// "a", "a and b", "a, b and c".
+std::string Listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  }
+  return text;
+}
+
+// How a key that a descent or placement compares stands to `bound`, the key
+// in slot `slot` of an inner node (a separator) or a leaf: below it, or equal.
+std::string Against(const AnsiString& key, const AnsiString& bound, int32_t slot, bool leaf) {
+  return (key == bound ? (leaf ? "equals " : "equals the separator ") : "is below ") +
+         KeyWords(bound) + " in slot " + Decimal(slot);
+}
+
+constexpr const char* kEqualGoesLeft =
+    ", and equality goes left (a separator holds no record: it is a copy of the largest key on "
+    "its left, so a key equal to it is found on its left)";
+
+constexpr const char* kEqualGoesFirst = ": a key equal to one already there goes in front of it";
+constexpr const char* kNewestFirst = ", so the newest record comes first";
+
+// The key that came into the split node.
+const AnsiString& Incoming(const SplitSeen& seen) {
+  return seen.placed < 0 ? seen.fresh.Value[0] : seen.node.Value[seen.placed];
+}
+
+// The three keys of a split: the incoming one and the two the node held, a
+// at or below b, each with its integer.
+struct SplitKeys {
+  struct Record {
+    const AnsiString& key;
+    int32_t data;
+  };
+  Record incoming;
+  Record a;
+  Record b;
+  bool leaf;
+
+  static SplitKeys Of(const SplitSeen& seen) {
+    const Node& node = seen.node;
+    const Node& fresh = seen.fresh;
+    const int32_t placed = seen.placed;
+    if (placed < 0) {
+      return {{fresh.Value[0], fresh.Data[0]},
+              {node.Value[0], node.Data[0]},
+              {node.Value[1], node.Data[1]},
+              seen.leaf};
+    }
+    const int32_t held = placed == 0 ? 1 : 0;  // the slot of the node's smaller key now
+    return {{node.Value[placed], node.Data[placed]},
+            {node.Value[held], node.Data[held]},
+            {fresh.Value[0], fresh.Data[0]},
+            seen.leaf};
+  }
+
+  [[nodiscard]] bool Repeated() const { return incoming.key == a.key || incoming.key == b.key; }
+
+  // A key beside an equal one is named by its integer in a leaf, and by
+  // the slot it was in (`slot`, -1 for the incoming key) in an inner node,
+  // whose keys carry no records.
+  [[nodiscard]] std::string Named(const Record& record, int32_t slot) const {
+    if (record.key != incoming.key || (slot < 0 && (!Repeated() || !leaf))) {
+      return KeyWords(record.key);
+    }
+    if (!leaf) {
+      return "the " + KeyWords(record.key) + " from slot " + Decimal(slot);
+    }
+    return (slot < 0 ? "the new " : "the older ") + KeyWords(record.key) + " (" +
+           Decimal(record.data) + ")";
+  }
+};
+
+}  // namespace
+
+std::string KeyWords(const AnsiString& key) { return key.empty() ? "the empty key" : ShowKey(key); }
+
+std::string Sentences::Name(const Node& node, bool leaf) {
+  return (leaf ? "leaf " : "node ") + Id(&node);
+}
+
+std::string Sentences::Id(const Node* node) {
+  return Decimal(static_cast<int64_t>(ids_->IdOf(node)));
+}
+
+std::string Sentences::Descent(const Node& node, int32_t height, int32_t child,
+                               const AnsiString& key) {
+  const int32_t keys = ChoiceKeys(node);
+  const std::string shown = KeyWords(key);
+  std::string why;
+  if (keys == 0) {
+    why = "the node holds no key yet";
+  } else if (child == keys) {
+    why = keys == 1 ? shown + " is above " + KeyWords(node.Value[0]) + ", the only key"
+                    : shown + " is above both keys, " + KeyWords(node.Value[0]) + " and " +
+                          KeyWords(node.Value[1]);
+    why += keys == 1 ? ", so it goes right of it" : ", so it goes right of them";
+  } else {
+    const bool equal = key == node.Value[child];
+    const std::string against = Against(key, node.Value[child], child, false);
+    why = child == 0 ? shown + " " + against
+                     : shown + " is above " + KeyWords(node.Value[0]) + " in slot 0 and " +
+                           (equal ? against : against.substr(std::string("is ").size()));
+    why += equal        ? kEqualGoesLeft
+           : child == 0 ? ", so it goes to the child on its left"
+                        : ", so it goes to the child between them";
+  }
+  const Node* next = node.Ptr[child];
+  return "Node " + Id(&node) + ", height " + Decimal(height) + ": " + why + ": child " +
+         Decimal(child) + (next != nullptr ? ", node " + Id(next) : ", an empty slot") + ".";
+}
+
+std::string Sentences::ClimbReason(const Node& split, bool leaf, const AnsiString& separator,
+                                   int32_t height) {
+  const std::string name = Name(split, leaf);
+  const std::string shown = KeyWords(separator);
+  return Capital(name) + " split, so the separator " + shown +
+         " must go into its parent, at height " + Decimal(height) +
+         ". The tree keeps no record of the path it came down, so it finds that node again by "
+         "a fresh descent from the root along " +
+         shown + ": " + shown + " is the largest key " + name +
+         " keeps, so its path leads through the parent of " + name + ".";
+}
+
+std::string Sentences::LeafReached(const Node& leaf, const AnsiString& key, bool lookUp) {
+  const std::string name = Name(leaf, true);
+  const std::string shown = KeyWords(key);
+  if (lookUp) {
+    return "The descent for " + shown + " ends at " + name +
+           ": if a descent can find a record of " + shown + ", it is in this leaf.";
+  }
+  return "The descent for " + shown + " ends at " + name + ", the leaf where " + shown +
+         " belongs. " +
+         (leaf.FreeSlots != 0 ? "It has room: slot 1 is empty."
+                              : "It is full: both key slots hold keys, so it splits.");
+}
+
+std::string Sentences::ParentReached(const Node& node, int32_t height, const AnsiString& separator,
+                                     const Node& split, bool leaf, bool steps) {
+  const std::string name = Name(node, false);
+  std::string parent;
+  for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
+    if (node.Ptr[i] == &split) {
+      parent = "the parent of " + Name(split, leaf) + ", its child " + Decimal(i);
+      break;
+    }
+  }
+  std::string sentence = steps ? "The descent along " + KeyWords(separator) + " ends at " + name +
+                                     ", at height " + Decimal(height) +
+                                     (parent.empty() ? "" : ": " + parent) + "."
+                               : Capital(name) + ", the root, is at height " + Decimal(height) +
+                                     " itself, so no step down is needed" +
+                                     (parent.empty() ? "" : ": it is " + parent) + ".";
+  return sentence + (node.FreeSlots != 0
+                         ? " It has room: slot 1 is empty."
+                         : " It is full: both key slots hold keys, so it splits too.");
+}
+
+std::string Sentences::FirstRecord(const Node& root) {
+  return "The tree was empty: a new leaf, leaf " + Id(&root) + ", is made as the root, and " +
+         KeyWords(root.Value[0]) + " takes its slot 0.";
+}
+
+std::string Sentences::Placement(const Node& node, int32_t slot) {
+  const bool leaf = node.IsLeaf;
+  const std::string name = Name(node, leaf);
+  const AnsiString& key = node.Value[slot];
+  const std::string shown = KeyWords(key);
+  const std::string what = leaf ? shown : "the separator " + shown;
+  const Node* right = node.Ptr[slot + 1];
+  const std::string onRight = leaf || right == nullptr ? ""
+                                                       : ", with node " + Id(right) + " as child " +
+                                                             Decimal(slot + 1) + " on its right";
+  if (slot == 1) {
+    return Capital(what) + " is above " + KeyWords(node.Value[0]) +
+           " in slot 0 and slot 1 is empty, so it takes slot 1 of " + name + onRight + ".";
+  }
+  const AnsiString& moved = node.Value[1];
+  if (moved.empty()) {
+    const Node* left = node.Ptr[0];
+    const std::string children = leaf || left == nullptr || right == nullptr
+                                     ? ""
+                                     : ", with node " + Id(left) +
+                                           " as child 0 on its left and node " + Id(right) +
+                                           " as child 1 on its right";
+    return Capital(name) + " is empty, so " + what + " takes its slot 0" + children + ".";
+  }
+  const bool equal = key == moved;
+  std::string sentence = Capital(what) + " " + Against(key, moved, 0, leaf);
+  if (equal && leaf) {
+    sentence += kEqualGoesFirst;
+    sentence += kNewestFirst;
+    sentence += ". The new record of " + shown + ", with " + Decimal(node.Data[0]) +
+                ", takes slot 0 of " + name + " and the older one, with " + Decimal(node.Data[1]) +
+                ", moves one slot right, to slot 1.";
+    return sentence;
+  }
+  if (equal) {
+    sentence += kEqualGoesFirst;
+    sentence +=
+        " (separators hold no records: each is a copy of a key that bounds the children). "
+        "It takes slot 0 of " +
+        name + onRight + ", and the equal separator moves one slot right, to slot 1";
+  } else {
+    sentence += ", so it takes slot 0 of " + name + onRight + ", and " + KeyWords(moved) +
+                " moves one slot right, to slot 1";
+  }
+  const Node* pushed = node.Ptr[2];
+  if (!leaf && pushed != nullptr) {
+    sentence += ", taking its right child, node " + Id(pushed) + ", from child 1 to child 2";
+  }
+  return sentence + ".";
+}
+
+std::string Sentences::Split(const SplitSeen& seen) {
+  const std::string name = Name(seen.node, seen.leaf);
+  const std::string shown = KeyWords(seen.separator);
+  std::string sentence = Capital(name) + " is full, so it splits in two. " + SplitLanding(seen);
+  sentence += " " + shown + ", the larger key " + name +
+              " keeps, is the largest key on the left, so every key at or below " + shown +
+              " is found there: a copy of " + shown + " goes up as the separator to height " +
+              Decimal(seen.height + 1) + ", and " + shown + " stays in " + name +
+              (seen.leaf ? " with its record." : " too.");
+  if (seen.leaf && seen.fresh.Value[0] == seen.separator) {
+    sentence += " The older record of " + shown + " in the new " + Name(seen.fresh, true) +
+                " is found by no descent from now on: a key equal to the separator goes left.";
+  }
+  if (!seen.leaf) {
+    sentence += SplitChildren(seen);
+    HeldRange kept = seen.range;
+    kept.hi = seen.separator;
+    HeldRange taken = seen.range;
+    taken.lo = seen.separator;
+    sentence += Unfollowed(seen.node, name, kept);
+    sentence += Unfollowed(seen.fresh, "the new " + Name(seen.fresh, false), taken);
+  }
+  return sentence;
+}
+
+std::string Sentences::SplitLanding(const SplitSeen& seen) {
+  const std::string name = Name(seen.node, seen.leaf);
+  const std::string fresh = "the new " + Name(seen.fresh, seen.leaf);
+  const SplitKeys keys = SplitKeys::Of(seen);
+  const std::string k = keys.Named(keys.incoming, -1);
+  const std::string what = Capital(seen.leaf ? k : "the separator " + k);
+  const std::string a = keys.Named(keys.a, 0);
+  const std::string b = keys.Named(keys.b, 1);
+  if (seen.placed < 0) {
+    return what + " is above both its keys, " + a + " and " + b + ", so " + k + " alone goes to " +
+           fresh + ", on its right, and " + name + " keeps " + a + " and " + b + " as they were.";
+  }
+  const bool equal = keys.incoming.key == (seen.placed == 1 ? keys.b : keys.a).key;
+  std::string sentence =
+      seen.placed == 1
+          ? what + " is above " + a + " and " + (equal ? "equals " : "below ") + b + ", so " + k +
+                " takes slot 1 of " + name + " and " + b + " moves to " + fresh + ", on its right"
+          : what + " " + (equal ? "equals " : "is below ") + a + ", so " + k + " takes slot 0 of " +
+                name + ", " + a + " moves one slot right, to slot 1, and " + b + " moves to " +
+                fresh + ", on its right";
+  if (keys.Repeated()) {
+    sentence += kEqualGoesFirst;
+    sentence += seen.leaf ? kNewestFirst : "";
+  }
+  return sentence + ".";
+}
+
+std::string Sentences::SplitChildren(const SplitSeen& seen) {
+  const std::string incoming = KeyWords(Incoming(seen));
+  auto children = [&](const Node& node) {
+    std::vector<std::string> names;
+    std::vector<std::string> slots;
+    for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
+      const Node* child = node.Ptr[i];
+      if (child == nullptr) {
+        continue;
+      }
+      names.push_back(
+          "node " + Id(child) +
+          (child == seen.right ? " (the new node that came up with " + incoming + ")" : ""));
+      slots.push_back(Decimal(i));
+    }
+    return Listed(names) + (names.size() == 1 ? " as child " : " as children ") + Listed(slots);
+  };
+  return " Of the children, " + Name(seen.node, false) + " keeps " + children(seen.node) +
+         "; the new " + Name(seen.fresh, false) + " takes " + children(seen.fresh) + ".";
+}
+
+std::string Sentences::Unfollowed(const Node& node, const std::string& name,
+                                  const HeldRange& range) {
+  const int32_t keys = ChoiceKeys(node);
+  std::string sentence;
+  for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
+    if (node.Ptr[i] == nullptr) {
+      continue;
+    }
+    const HeldRange own = HeldRange::Of(ChildRange(node, i, keys, KeyRange{}));
+    if (i <= keys && !ChildRange(node, i, keys, range.View()).Empty()) {
+      continue;
+    }
+    sentence += " No descent will follow child slot " + Decimal(i) + " of " + name +
+                ", which points to node " + Id(node.Ptr[i]) + ": ";
+    if (i > keys) {
+      sentence += "a slot right of the last child is never chosen.";
+    } else if (ChildRange(node, i, keys, KeyRange{}).Empty()) {
+      sentence += "it lies between two equal separators, so no key falls in it.";
+    } else {
+      sentence += "it would take " + RangeWords(own) + ", but " + name + " is sent only " +
+                  RangeWords(range) + ".";
+    }
+  }
+  return sentence;
+}
+
+std::string Sentences::Growth(const Node& root, int32_t levels, const Node& oldRoot,
+                              const Node& fresh, const AnsiString& separator) {
+  const std::string old = Name(oldRoot, oldRoot.IsLeaf);
+  return Capital(old) + " was the root: there is no node above it to take the separator " +
+         KeyWords(separator) + ", so the tree grows at the top. Node " + Id(&root) +
+         " is made as the new root, at height " + Decimal(levels) + ", to hold " +
+         KeyWords(separator) + " between " + old + " and the new " + Name(fresh, fresh.IsLeaf) +
+         "; every leaf is one step further from the root, so all leaves stay at the same depth. "
+         "The tree writes: ";
+}
+
+std::string Sentences::Search(const Node& leaf, int32_t slot, const AnsiString& key) {
+  const std::string name = Name(leaf, true);
+  const std::string shown = KeyWords(key);
+  if (key.empty()) {
+    return "The empty key marks an empty slot, so no slot of " + name + " holds a record of it";
+  }
+  std::string sentence = Capital(name) + " is read slot by slot, slot 0 first: ";
+  if (slot == 0) {
+    sentence += "slot 0 holds " + shown;
+    if (leaf.Value[1] == key) {
+      sentence +=
+          ", the newer of its two records here (a key inserted again goes in front of "
+          "the older one, so the newest is found first)";
+    }
+    return sentence;
+  }
+  const std::string first =
+      leaf.Value[0].empty() ? "slot 0 is empty" : "slot 0 holds " + KeyWords(leaf.Value[0]);
+  if (slot == 1) {
+    return sentence + first + ", not " + shown + ", and slot 1 holds " + shown;
+  }
+  const std::string second =
+      leaf.Value[1].empty() ? "slot 1 is empty" : "slot 1 holds " + KeyWords(leaf.Value[1]);
+  return sentence + first + " and " + second + ", so no slot holds " + shown;
+}
+
+}  // namespace vornal

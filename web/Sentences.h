@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tree/AnsiString.h"
+#include "tree/Node.h"
+#include "web/HeldRange.h"
+#include "web/NodeIds.h"
+
+namespace vornal {
+
+// The sentence of each kind of sub-step, written for someone who has never
+// seen this tree: what the step does and why, in the tree's own terms (key
+// order, key slots, child slots, separators). Keys are shown as ShowKey
+// shows them, the empty key as "the empty key"; a leaf is "leaf N" and an
+// inner node "node N", N its number in NodeIds. A record is named with its
+// integer where an equal key stands beside it, so that the new record of a
+// repeated key is told from the older one.
+//
+// Each call reads the nodes as the tree has them at that moment, so it is
+// made right when the tree reports the step.
+
+// What a split did, as the recorder saw it.
+struct SplitSeen {
+  const Node& node;   // the split node, as it is after the split
+  const Node& fresh;  // its new right-hand node, not linked in yet
+  const AnsiString& separator;
+  bool leaf;               // a leaf split (the new node is made a leaf only after)
+  int32_t height;          // of the split node
+  int32_t placed;          // the key slot of `node` the incoming key took; -1: it is in `fresh`
+  const Node* right;       // the new node that came up with the incoming key; null in a leaf
+  const HeldRange& range;  // the keys that descents sent to `node` before it split
+};
+
+// The key as a sentence names it.
+std::string KeyWords(const AnsiString& key);
+
+class Sentences {
+ public:
+  explicit Sentences(NodeIds& ids) : ids_(&ids) {}
+
+  // "leaf 4" or "node 7".
+  std::string Name(const Node& node, bool leaf);
+  // A descent for `key` at `node`, of height `height`, takes child `child`.
+  std::string Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key);
+  // Why a climb looks for the node at height `height` by a descent from
+  // Root: `split` (a leaf when `leaf`) split and `separator` goes up.
+  std::string ClimbReason(const Node& split, bool leaf, const AnsiString& separator,
+                          int32_t height);
+  // The descent of an insertion (or of a look-up) for `key` ends at `leaf`.
+  std::string LeafReached(const Node& leaf, const AnsiString& key, bool lookUp);
+  // The climb's descent along `separator` ends at `node`, of height
+  // `height`, found by `steps` steps down from Root; `split` is its child.
+  std::string ParentReached(const Node& node, int32_t height, const AnsiString& separator,
+                            const Node& split, bool leaf, bool steps);
+  // The first record, placed into the new root leaf.
+  std::string FirstRecord(const Node& root);
+  // A key placed into key slot `slot` of `node`, which had room.
+  std::string Placement(const Node& node, int32_t slot);
+  std::string Split(const SplitSeen& seen);
+  // The split of the root `oldRoot`, whose new node is `fresh`, made the new
+  // root `root` of height `levels`; the level text follows the sentence.
+  std::string Growth(const Node& root, int32_t levels, const Node& oldRoot, const Node& fresh,
+                     const AnsiString& separator);
+  // A look-up of `key` read `leaf` and matched key slot `slot`, or none (-1);
+  // the answer follows the sentence.
+  std::string Search(const Node& leaf, int32_t slot, const AnsiString& key);
+
+ private:
+  std::string Id(const Node* node);
+  // Which key moves where, and the children, when the incoming key of a
+  // split lands in the split node or in the new one.
+  std::string SplitLanding(const SplitSeen& seen);
+  std::string SplitChildren(const SplitSeen& seen);
+  // The child slots of `node`, a split node or its new node, that no
+  // descent will follow when descents send it the keys of `range`.
+  std::string Unfollowed(const Node& node, const std::string& name, const HeldRange& range);
+
+  NodeIds* ids_;
+};
+
+}  // namespace vornal
