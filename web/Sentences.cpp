@@ -1,5 +1,7 @@
 #include "web/Sentences.h"
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "tree/ReachableNodes.h"
@@ -100,6 +102,12 @@ struct SplitKeys {
            Decimal(record.data) + ")";
   }
 };
+
+// Whether a descent that sends `node` the keys of `range` can take child slot `slot`.
+bool Followed(const Node& node, int32_t slot, const HeldRange& range) {
+  const int32_t keys = ChoiceKeys(node);
+  return slot <= keys && !ChildRange(node, slot, keys, range.View()).Empty();
+}
 
 }  // namespace
 
@@ -256,13 +264,20 @@ std::string Sentences::Split(const SplitSeen& seen) {
                 " is found by no descent from now on: a key equal to the separator goes left.";
   }
   if (!seen.leaf) {
-    sentence += SplitChildren(seen);
     HeldRange kept = seen.range;
     kept.hi = seen.separator;
     HeldRange taken = seen.range;
     taken.lo = seen.separator;
-    sentence += Unfollowed(seen.node, name, kept);
-    sentence += Unfollowed(seen.fresh, "the new " + Name(seen.fresh, false), taken);
+    // The children a descent reaches through either half, and the one that
+    // came up, are drawn; any other pointer is named by what it is.
+    std::unordered_set<const Node*> drawn{seen.right};
+    for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
+      if (Followed(seen.node, i, kept)) drawn.insert(seen.node.Ptr[i]);
+      if (Followed(seen.fresh, i, taken)) drawn.insert(seen.fresh.Ptr[i]);
+    }
+    sentence += SplitChildren(seen, drawn);
+    sentence += Unfollowed(seen.node, name, kept, drawn);
+    sentence += Unfollowed(seen.fresh, "the new " + Name(seen.fresh, false), taken, drawn);
   }
   return sentence;
 }
@@ -294,8 +309,11 @@ std::string Sentences::SplitLanding(const SplitSeen& seen) {
   return sentence + ".";
 }
 
-std::string Sentences::SplitChildren(const SplitSeen& seen) {
+std::string Sentences::SplitChildren(const SplitSeen& seen,
+                                     const std::unordered_set<const Node*>& drawn) {
   const std::string incoming = KeyWords(Incoming(seen));
+  // A child that is not drawn is named by what it is, not by a number the
+  // picture does not show.
   auto children = [&](const Node& node) {
     std::vector<std::string> names;
     std::vector<std::string> slots;
@@ -304,9 +322,11 @@ std::string Sentences::SplitChildren(const SplitSeen& seen) {
       if (child == nullptr) {
         continue;
       }
-      names.push_back(
-          "node " + Id(child) +
-          (child == seen.right ? " (the new node that came up with " + incoming + ")" : ""));
+      if (child == seen.right) {
+        names.push_back("node " + Id(child) + " (the new node that came up with " + incoming + ")");
+      } else {
+        names.push_back(drawn.contains(child) ? "node " + Id(child) : "an old pointer");
+      }
       slots.push_back(Decimal(i));
     }
     return Listed(names) + (names.size() == 1 ? " as child " : " as children ") + Listed(slots);
@@ -315,27 +335,25 @@ std::string Sentences::SplitChildren(const SplitSeen& seen) {
          "; the new " + Name(seen.fresh, false) + " takes " + children(seen.fresh) + ".";
 }
 
-std::string Sentences::Unfollowed(const Node& node, const std::string& name,
-                                  const HeldRange& range) {
+std::string Sentences::Unfollowed(const Node& node, const std::string& name, const HeldRange& range,
+                                  const std::unordered_set<const Node*>& drawn) {
   const int32_t keys = ChoiceKeys(node);
   std::string sentence;
   for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
-    if (node.Ptr[i] == nullptr) {
+    if (node.Ptr[i] == nullptr || Followed(node, i, range)) {
       continue;
     }
     const HeldRange own = HeldRange::Of(ChildRange(node, i, keys, KeyRange{}));
-    if (i <= keys && !ChildRange(node, i, keys, range.View()).Empty()) {
-      continue;
-    }
     sentence += " No descent will follow child slot " + Decimal(i) + " of " + name +
-                ", which points to node " + Id(node.Ptr[i]) + ": ";
+                (drawn.contains(node.Ptr[i]) ? ", which points to node " + Id(node.Ptr[i]) : "") +
+                ": ";
     if (i > keys) {
       sentence += "a slot right of the last child is never chosen.";
     } else if (ChildRange(node, i, keys, KeyRange{}).Empty()) {
       sentence += "it lies between two equal separators, so no key falls in it.";
     } else {
       sentence += "it would take " + RangeWords(own) + ", but " + name + " is sent only " +
-                  RangeWords(range) + ".";
+                  RangeWords(range) + (range.View().Empty() ? ", and no key is both." : ".");
     }
   }
   return sentence;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 
 #include "tree/AnsiString.h"
 #include "tree/Node.h"
@@ -72,10 +73,13 @@ class Sentences {
   // Which key moves where, and the children, when the incoming key of a
   // split lands in the split node or in the new one.
   std::string SplitLanding(const SplitSeen& seen);
-  std::string SplitChildren(const SplitSeen& seen);
+  // The children that each half of a split keeps; `drawn` holds those the
+  // picture shows, named by number.
+  std::string SplitChildren(const SplitSeen& seen, const std::unordered_set<const Node*>& drawn);
   // The child slots of `node`, a split node or its new node, that no
   // descent will follow when descents send it the keys of `range`.
-  std::string Unfollowed(const Node& node, const std::string& name, const HeldRange& range);
+  std::string Unfollowed(const Node& node, const std::string& name, const HeldRange& range,
+                         const std::unordered_set<const Node*>& drawn);
 
   NodeIds* ids_;
 };

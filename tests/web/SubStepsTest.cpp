@@ -342,7 +342,7 @@ TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
   }
   const Picture& last = explorer.Pictures().back();
   EXPECT_EQ(last.loose, (std::vector<LooseNode>{{3, std::size_t{0}, true}}));
-  EXPECT_EQ(Named(explorer.Frames().back().sentence), (std::set<std::size_t>{2, 3}));
+  EXPECT_EQ(Named(explorer.Frames().back().sentence), (std::set<std::size_t>{1, 2, 3}));
   std::set<std::size_t> drawn;
   const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
   for (const NodeView& node : pictures.back()) {
@@ -353,8 +353,6 @@ TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
   EXPECT_EQ(last.records, 4u);
   EXPECT_EQ(explorer.Stored(), 4u);
 }
-
-TEST(SubSteps, TheFramesOfASplitMarkWhatItKeepsMovesAndSendsUp) {
 
 // One sentence of each kind of sub-step, in each of its cases. The keys are
 // inserted in turn into the start, each with its place in the list (from 1)
@@ -574,9 +572,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "left, so every key at or below Hevrik is found there: a copy of Hevrik goes up as the "
        "separator to height 3, and Hevrik stays in node 1 too. Of the children, node 1 keeps node "
        "2 and node 15 (the new node that came up with Dunmarsh) as children 0 and 1; the new node "
-       "16 takes node 5 and node 8 as children 0 and 1. No descent will follow child slot 1 of the "
-       "new node 16, which points to node 8: it would take keys above Hulpa, but the new node 16 "
-       "is sent only keys above Hevrik and at or below Hulpa."},
+       "16 takes node 5 and an old pointer as children 0 and 1. No descent will follow child slot "
+       "1 of the new node 16: it would take keys above Hulpa, but the new node 16 is sent only "
+       "keys above Hevrik and at or below Hulpa."},
       {"inner split of equal separators",
        Explorer::Start::kEmpty,
        {"A", "A", "A", "A", "A"},
@@ -588,11 +586,11 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "it. A, the larger key node 2 keeps, is the largest key on the left, so every key at or "
        "below A is found there: a copy of A goes up as the separator to height 2, and A stays in "
        "node 2 too. Of the children, node 2 keeps node 0 and node 4 (the new node that came up "
-       "with A) as children 0 and 1; the new node 5 takes node 3 and node 1 as children 0 and 1. "
-       "No descent will follow child slot 1 of node 2, which points to node 4: it lies between two "
-       "equal separators, so no key falls in it. No descent will follow child slot 0 of the new "
-       "node 5, which points to node 3: it would take keys at or below A, but the new node 5 is "
-       "sent only keys above A."},
+       "with A) as children 0 and 1; the new node 5 takes an old pointer and node 1 as children 0 "
+       "and 1. No descent will follow child slot 1 of node 2, which points to node 4: it lies "
+       "between two equal separators, so no key falls in it. No descent will follow child slot 0 "
+       "of the new node 5: it would take keys at or below A, but the new node 5 is sent only keys "
+       "above A."},
       {"climb: a fresh descent from the root",
        Explorer::Start::kSamples,
        {"Zed"},
