@@ -281,9 +281,9 @@
   }
 
   // The address of {start, records, step, code} ("step" null or the last
-  // leaves the step out, "code=1" stands when `code` is true), as `length()`, at most its length (exact once its keys
-  // are encoded), and its `text()` without "#": the length comes without
-  // joining the text.
+  // leaves the step out, "code=1" stands when `code` is true), as
+  // `length()`, at most its length (exact once its keys are encoded), and
+  // its `text()` without "#": the length comes without joining the text.
   function addressOf({ start, records, step, code }) {
     const head = `start=${start === "empty" ? "empty" : "samples"}`;
     const { inserted, fills } = itemsOf(records);
