@@ -202,6 +202,8 @@ void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::si
   AppendArray(out, frame.highlight.slots, AppendSlotMark);
   out += ",\"focus\":";
   AppendNumber(out, frame.highlight.focus);
+  out += ",\"named\":";
+  AppendArray(out, frame.highlight.named, AppendNumber<std::size_t>);
   out += '}';
 }
 

@@ -21,13 +21,14 @@ namespace vornal {
 // child slot the child's id, or "empty", "unselected" (a pointer no descent
 // follows) or "missing" (a selected null pointer). Then the step's
 // sub-steps: "frames", each
-// {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus"}:
+// {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus",
+// "named"}:
 // the frame's highlight (SubSteps.h) with its path written as the change
 // from the path of the frame before (the first starts from none): "up" ids
 // taken off the end, then the ids of "down" put on; "nodes" maps ids to the
-// roles the frame gives them, and "slots" holds {"id", "slot", "kind": "key"
-// | "child", "role"}. Then "pictures", each {"levels", "root", "records",
-// "loose", "earlier", "added"}: "records" counts the records stored then,
+// roles the frame gives them, "slots" holds {"id", "slot", "kind": "key"
+// | "child", "role"}, and "named" the nodes its sentence names. Then "pictures", each {"levels",
+// "root", "records", "loose", "earlier", "added"}: "records" counts the records stored then,
 // "loose" holds {"id", "beside", "linked"} per loose node (LooseNode, beside
 // null for none). The last picture is the tree after the step, and each
 // picture before it is the one after it, over every node the page was sent,

@@ -1,7 +1,9 @@
 #include "web/Sentences.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tree/ReachableNodes.h"
@@ -118,8 +120,12 @@ std::string Sentences::Name(const Node& node, bool leaf) {
 }
 
 std::string Sentences::Id(const Node* node) {
-  return Decimal(static_cast<int64_t>(ids_->IdOf(node)));
+  const std::size_t id = ids_->IdOf(node);
+  if (std::find(named_.begin(), named_.end(), id) == named_.end()) named_.push_back(id);
+  return Decimal(static_cast<int64_t>(id));
 }
+
+std::vector<std::size_t> Sentences::TakeNamed() { return std::exchange(named_, {}); }
 
 std::string Sentences::Descent(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "tree/AnsiString.h"
 #include "tree/Node.h"
@@ -40,6 +42,10 @@ std::string KeyWords(const AnsiString& key);
 class Sentences {
  public:
   explicit Sentences(NodeIds& ids) : ids_(&ids) {}
+
+  // The numbers of the nodes that the sentences written since the last call
+  // name, each once, in the order first named; clears them.
+  std::vector<std::size_t> TakeNamed();
 
   // "leaf 4" or "node 7".
   std::string Name(const Node& node, bool leaf);
@@ -82,6 +88,7 @@ class Sentences {
                          const std::unordered_set<const Node*>& drawn);
 
   NodeIds* ids_;
+  std::vector<std::size_t> named_;
 };
 
 }  // namespace vornal

@@ -309,6 +309,7 @@ Frame& StepRecorder::AddFrame(std::string sentence, bool changes) {
   frame.snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
   frame.highlight.path = path_;
   frame.highlight.focus = path_.empty() ? 0 : path_.back();
+  frame.highlight.named = words_.TakeNamed();
   changed_ = changed_ || changes;
   return frame;
 }

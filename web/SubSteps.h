@@ -40,6 +40,9 @@ struct Highlight {
   std::vector<NodeMark> nodes;    // the roles of the nodes the frame changes
   std::vector<SlotMark> slots;
   std::size_t focus = 0;  // the node to bring into sight
+  // The nodes its sentence names by number, which every view of the
+  // picture draws.
+  std::vector<std::size_t> named;
 };
 
 // The call of the Tree that a frame comes from. The page shows the line of

@@ -59,12 +59,13 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
             R"("frames":[{"sentence":"The descent for B ends at leaf 0, the leaf where B )"
             R"(belongs. It has room: slot 1 is empty.","text":"",)"
-            R"("picture":0,"event":"reached","up":0,"down":[0],"nodes":{},"slots":[],"focus":0},)"
+            R"("picture":0,"event":"reached","up":0,"down":[0],"nodes":{},"slots":[],"focus":0,)"
+            R"("named":[0]},)"
             R"({"sentence":"B is above A in slot 0 and slot 1 is empty, so it takes slot 1 )"
             R"(of leaf 0.","text":"","picture":1,"event":"placed","up":0,"down":[],)"
             R"("nodes":{"0":"changed"},)"
             R"("slots":[{"id":0,"slot":1,"kind":"key","role":"placed"},)"
-            R"({"id":0,"slot":0,"kind":"key","role":"kept"}],"focus":0}],)"
+            R"({"id":0,"slot":0,"kind":"key","role":"kept"}],"focus":0,"named":[0]}],)"
             // The picture before the placement is the last one with leaf 0 as it was.
             R"("pictures":[{"levels":0,"root":0,"records":1,"loose":[],"earlier":[],"added":[]},)"
             R"({"levels":0,"root":0,"records":2,"loose":[],"earlier":[{"id":0,"height":0,)"

@@ -324,6 +324,10 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
         for (const std::size_t id : Named(frame.sentence)) {
           EXPECT_TRUE(ids.contains(id)) << where << ": node " << id << " is not drawn";
         }
+        // The frame lists the same nodes, so that the focus view can unfold to them.
+        const std::vector<std::size_t>& named = frame.highlight.named;
+        EXPECT_EQ(std::set<std::size_t>(named.begin(), named.end()), Named(frame.sentence))
+            << where;
         EXPECT_EQ(OutOfOrder(drawn), "") << where;
       }
       EXPECT_EQ(explorer.Pictures().back().records, explorer.Stored()) << c.what;

@@ -59,7 +59,7 @@
             const nodes = {};
             path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
             Object.assign(nodes, frame.nodes);
-            highlight = { path, nodes, slots: frame.slots, focus: frame.focus };
+            highlight = { path, nodes, slots: frame.slots, focus: frame.focus, named: frame.named };
           }
           return highlight;
         },

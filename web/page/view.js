@@ -143,6 +143,12 @@
     }
     const open = new Set(onPath);
     for (const id of view.unfolded) if (shape.index.has(id)) open.add(shape.index.get(id));
+    // Every node the sentence names stands in the drawing: the nodes above it are open.
+    for (const id of view.highlight?.named ?? []) {
+      if (!shape.index.has(id)) continue;
+      const path = vornal.pathTo(shape, shape.index.get(id));
+      for (let i = 0; i + 1 < path.length; i++) open.add(path[i]);
+    }
     return vornal.focusLayout(shape, open, onPath);
   }
 
