@@ -9,6 +9,7 @@
 #include "tree/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
+#include "web/LimitedMemory.h"
 #include "web/ModuleAnswer.h"
 
 namespace vornal {
@@ -64,6 +65,7 @@ const char* AddStep(const char* key, int32_t length, Add add) {
   const std::size_t before = explorer->Step();
   Explorer::Outcome outcome = Explorer::Outcome::kOutOfMemory;
   try {
+    const LimitedMemory action;
     outcome = add(*explorer, std::move(record));
   } catch (const std::bad_alloc&) {
     // Building the step before again, after the insertion failed, failed too.
@@ -86,6 +88,7 @@ int32_t explorer_reset(int32_t samples) {
   using vornal::Explorer;
   try {
     // Made beside the explorer shown, which stays when there is no room for it.
+    const vornal::LimitedMemory action;
     auto fresh = std::make_unique<Explorer>(samples != 0 ? Explorer::Start::kSamples
                                                          : Explorer::Start::kEmpty);
     vornal::Slot() = std::move(fresh);
@@ -116,6 +119,7 @@ int32_t explorer_go_to(int32_t step) {
   }
   const std::size_t before = explorer->Step();
   try {
+    const vornal::LimitedMemory action;
     explorer->GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
   } catch (const std::bad_alloc&) {
     vornal::ShowAgain(*explorer, before);

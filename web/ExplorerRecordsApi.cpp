@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "web/ExplorerRecords.h"
+#include "web/LimitedMemory.h"
 #include "web/ModuleAnswer.h"
 
 namespace vornal {
@@ -36,12 +37,17 @@ DotExport& Exported() {
 }  // namespace vornal
 
 const char* explorer_read_records(const char* text, int32_t length) {
-  return vornal::AnswerOf([&] { return vornal::ReadRecordsJson(vornal::BytesOf(text, length)); },
-                          vornal::kOutOfMemoryJson);
+  return vornal::AnswerOf(
+      [&] {
+        const vornal::LimitedMemory action;
+        return vornal::ReadRecordsJson(vornal::BytesOf(text, length));
+      },
+      vornal::kOutOfMemoryJson);
 }
 
 int32_t explorer_export_start(int32_t samples) {
   try {
+    const vornal::LimitedMemory action;
     vornal::TheExport() = std::make_unique<vornal::DotExport>(samples != 0);
   } catch (const std::bad_alloc&) {
     return 0;
@@ -51,6 +57,7 @@ int32_t explorer_export_start(int32_t samples) {
 
 int32_t explorer_export_add(const char* key, int32_t length, int32_t data) {
   try {
+    const vornal::LimitedMemory action;
     return vornal::Exported().Add(vornal::AnsiString(vornal::BytesOf(key, length)), data) ? 1 : 0;
   } catch (const std::bad_alloc&) {
     return -1;

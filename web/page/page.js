@@ -103,7 +103,7 @@
   function step(action, change, at = (s) => s.frames.length) {
     const started = performance.now();
     const result = change();
-    state = tree.state();
+    if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
     const treeMs = performance.now() - started;
     lookup = null;
     position = at(state);
@@ -153,6 +153,19 @@
     return null;
   }
 
+  // The key typed into the field `id` as its UTF-8 bytes, or null when it is
+  // too long: that is told by its length alone (a character is at least a
+  // byte), before it is encoded, and the field is cleared, since the page's
+  // layout with a key of megabytes in a field takes seconds.
+  function typedKey(id, refused) {
+    const text = $(id).value;
+    if (text.length <= mostKeyBytes) return tree.keyBytes(text);
+    $(id).value = "";
+    vornal.logAction(`${refused}: the key is ${text.length} characters long; the page takes ` +
+      `keys of up to ${mostKeyBytes} bytes (1 MiB); the field is cleared`);
+    return null;
+  }
+
   function refusedBy(outcome) {
     return outcome.reason === "out of memory"
       ? "the tree ran out of memory; the tree shown is the one before it"
@@ -164,7 +177,8 @@
     event.preventDefault();
     stopReplay();
     const text = $("insert-key").value;
-    const bytes = tree.keyBytes(text);
+    const bytes = typedKey("insert-key", "not inserted");
+    if (bytes === null) return;
     const data = parseInteger($("insert-data").value);
     if (data === null) {
       vornal.logAction("not inserted: the integer must be a whole number from -2147483648 to 2147483647");
@@ -191,7 +205,8 @@
   }
 
   // Inserts `list` ({key, data} each) as one step each, showing only the
-  // last; logs `action` with how many it added and the levels before and after.
+  // last; logs `action` with how many it added and the levels before and
+  // after. Returns {added, failure}: the failure that stopped it, or null.
   function insertMany(action, list) {
     stopReplay();
     $("fill-warning").hidden = true;
@@ -209,25 +224,32 @@
         const outcome = refused === null ? (last ? tree.insert : tree.append)(bytes, list[i].data) : null;
         if (outcome === null || !outcome.stored) {
           failure = `record ${i + 1}: ${refused ?? refusedBy(outcome)}`;
-          tree.goTo(before + added); // shows the last step made
           break;
         }
         added++;
         texts.push(...vornal.levelTexts(outcome.text));
       }
       records = records.slice(0, before).concat(list.slice(0, added));
+      if (failure === null) return;
+      try {
+        tree.goTo(before + added); // shows the last step made
+      } catch (error) {
+        failure += `; then ${error.message}`; // the state read next tells the step shown
+      }
     });
     vornal.logAction(
       `${action}: added ${added} records, levels ${levels} → ${state.levels}${note}` +
         (failure === null ? "" : `; stopped at ${failure}`),
       texts,
     );
+    return { added, failure };
   }
 
   function showLookup(event) {
     event.preventDefault();
     stopReplay();
-    const bytes = tree.keyBytes($("lookup-key").value);
+    const bytes = typedKey("lookup-key", "not looked up");
+    if (bytes === null) return;
     if (bytes.length > mostKeyBytes) {
       vornal.logAction(`not looked up: ${refusal(bytes)}`);
       return;
@@ -430,9 +452,13 @@
   function buildAddress(hash) {
     const found = vornal.address.read(hash);
     start(found.start === "samples");
-    if (found.records.length > 0) insertMany("open address", found.records);
+    const done = found.records.length > 0 ? insertMany("open address", found.records) : null;
     if (found.step !== null && found.step !== state.step) goTo(found.step);
     const notes = found.problems.map((problem) => `address: ${problem}`);
+    if (done !== null && done.failure !== null) {
+      notes.push(`address: stopped at ${done.failure}; the ${done.added} records before it ` +
+        "are built");
+    }
     if (grownTall()) {
       notes.push(`These records build a tree ${state.levels} levels tall: keys that descend ` +
         "or repeat all land in the leftmost leaf, where each second insertion adds a level.");
