@@ -230,17 +230,22 @@ class PageNodes {
       picture.added = Numbers(state, ValueOf(state, "added", at));
       pictures.push_back(std::move(picture));
     }
-    std::string shown;
+    std::vector<std::string> drawn(pictures.size());
     NodeTexts nodes = nodes_;
     for (std::size_t k = pictures.size(); k-- > 0;) {
-      shown =
-          "{levels " + pictures[k].levels + ": " + Drawn(nodes, pictures[k].starts) + "}" + shown;
+      drawn[k] = Drawn(nodes, pictures[k].starts);
       for (const std::size_t id : pictures[k].added) {
         nodes.erase(id);
       }
       for (const auto& [id, node] : pictures[k].earlier) {
         nodes[id] = node;
       }
+    }
+    std::string shown;
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+      shown += "{levels " + pictures[k].levels + ": ";
+      shown += drawn[k];
+      shown += '}';
     }
     return shown;
   }

@@ -130,6 +130,29 @@ def check_copy_finds_no_memory(share, checks):
     checks.equal("and changes nothing", share.state(), before)
     checks.equal("the next import works", share.import_text("Nokia 1865\n"),
                  "Imported 1 record from the pasted text.")
+    page.js(FAIL_NEXT_MALLOC)
+    page.click("export-dot")
+    checks.equal("a DOT export whose copy finds no memory says so", page.text("share-status"),
+                 "The DOT was not written: out of memory: the tree module had no room for a "
+                 "copy of 5 bytes; nothing was changed.")
+
+
+def check_start_runs_out(share, checks):
+    """A start with no room under the page's limit (set to 0 from the test) changes nothing."""
+    page = share.page
+    share.open_at(address("samples", [("Nokia", 1865)]))
+    before = share.state()
+    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(0)")
+    page.click("start-empty")
+    line = log_line(page)
+    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
+    checks.equal("a start that runs out of memory says so", line,
+                 "failed: out of memory: the tree module had no room for a new start; "
+                 "nothing was changed")
+    checks.equal("and changes nothing", share.state(), before)
+    checks.equal("nor the address", share.hash(), address("samples", [("Nokia", 1865)]))
+    page.click("start-empty")
+    checks.equal("the next start works", share.state()["nodes"], [])
 
 
 def check_module_runs_out(share, checks):
@@ -275,6 +298,7 @@ def run(page, checks, url):
     check_too_big_to_copy(share, checks)
     check_copy_finds_no_memory(share, checks)
     check_module_runs_out(share, checks)
+    check_start_runs_out(share, checks)
     check_over_long_key(share, checks)
     check_address_runs_out(share, checks)
     check_import_runs_out(share, checks)

@@ -122,9 +122,11 @@
   function start(samples) {
     stopReplay();
     $("fill-warning").hidden = true;
-    startSamples = samples;
-    records = [];
-    step(samples ? "start" : "start empty", () => tree.reset(samples));
+    step(samples ? "start" : "start empty", () => {
+      tree.reset(samples); // with no room for it, throws and changes nothing
+      startSamples = samples;
+      records = [];
+    });
     vornal.view.fit(); // a new tree opens fitted
     $("address-notes").replaceChildren(); // the notes of an address opened before
     vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
@@ -219,11 +221,17 @@
     step(action, () => {
       for (let i = 0; i < list.length && failure === null; i++) {
         const bytes = tree.keyBytes(list[i].key);
-        const refused = refusal(bytes);
         const last = i === list.length - 1;
-        const outcome = refused === null ? (last ? tree.insert : tree.append)(bytes, list[i].data) : null;
-        if (outcome === null || !outcome.stored) {
-          failure = `record ${i + 1}: ${refused ?? refusedBy(outcome)}`;
+        let problem = refusal(bytes);
+        let outcome = null;
+        try {
+          if (problem === null) outcome = (last ? tree.insert : tree.append)(bytes, list[i].data);
+          if (outcome !== null && !outcome.stored) problem = refusedBy(outcome);
+        } catch (error) {
+          problem = error.message; // the key's copy found no memory in the module
+        }
+        if (problem !== null) {
+          failure = `record ${i + 1}: ${problem}`;
           break;
         }
         added++;

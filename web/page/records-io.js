@@ -179,8 +179,13 @@
     });
     $("export-svg").addEventListener("click", whenReady(() =>
       download("vornal-tree.svg", "image/svg+xml", svgText())));
-    $("export-dot").addEventListener("click", whenReady(() =>
-      download("vornal-tree.dot", "text/vnd.graphviz", dotText())));
+    $("export-dot").addEventListener("click", whenReady(() => {
+      try {
+        download("vornal-tree.dot", "text/vnd.graphviz", dotText());
+      } catch (error) {
+        say(`The DOT was not written: ${error.message}.`);
+      }
+    }));
   }
 
   vornal.recordsIo = { dotText, svgText, importBytes };
