@@ -1,6 +1,7 @@
 #include "web/Explorer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <new>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +28,15 @@ class Watching {
   Tree* tree_;
 };
 
+// Throws std::bad_alloc when writing to `written` ran out of memory, which
+// a stream does not throw but keeps as its bad state; clears that first.
+void CheckWritten(std::ostringstream& written) {
+  if (written.bad()) {
+    written.clear();
+    throw std::bad_alloc();
+  }
+}
+
 // Gives `items` room for one more, so that adding it after the tree has
 // changed cannot fail; the room grows by doubling.
 template <typename Item>
@@ -51,24 +61,26 @@ Explorer::Outcome Explorer::Add(AnsiString key, int32_t data, Make make) {
   if (key.empty()) {
     return Outcome::kEmptyKey;
   }
+  Record record{std::move(key), data};
   try {
-    records_.resize(step_);
-    records_.push_back({std::move(key), data});
+    RoomForOneMore(records_);
   } catch (const std::bad_alloc&) {
     return Outcome::kOutOfMemory;
   }
-  // The later steps are dropped; a step shown made again is the step now.
-  redo_.clear();
-  copy_ = false;
   try {
-    make(records_.back());
+    make(record);
   } catch (const std::bad_alloc&) {
     // The tree is as it was if the insertion itself failed, but not if its
-    // watching did: build the step before again.
-    records_.pop_back();
+    // watching did: build the step before again. The later steps stay.
     Rebuild(step_);
     return Outcome::kOutOfMemory;
   }
+  // The later steps are dropped; a step shown made again is the step now.
+  // Nothing here allocates: the record has its room.
+  records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(step_), records_.end());
+  records_.push_back(std::move(record));
+  redo_.clear();
+  copy_ = false;
   ++step_;
   return Outcome::kStored;
 }
@@ -189,6 +201,7 @@ void Explorer::ViewAfter(Moves& moves) {
 void Explorer::Rebuild(std::size_t step) {
   tree_.reset();
   written_.str("");
+  written_.clear();
   tree_ = std::make_unique<Tree>(written_);
   ids_ = NodeIds();
   undo_.clear();
@@ -196,6 +209,7 @@ void Explorer::Rebuild(std::size_t step) {
   copy_ = false;
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
+    CheckWritten(written_);
   }
   startText_ = written_.str();
   // The nodes of the start are numbered in the order of the view.
@@ -246,6 +260,7 @@ void Explorer::Show(const Record& record) {
   if (recorder.Failed()) {
     throw std::bad_alloc();
   }
+  CheckWritten(written_);
   undo_.push_back(std::move(undo));
   marks_ = recorder.Marks();
   text_ = written_.str();
@@ -276,6 +291,7 @@ void Explorer::Repeat(const Record& record) {
   if (numbering.Failed()) {
     throw std::bad_alloc();
   }
+  CheckWritten(written_);
   undo_.push_back(std::move(undo));
   text_ = written_.str();
 }

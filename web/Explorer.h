@@ -66,7 +66,7 @@ class Explorer {
   // Inserts a record as the step after the current one, dropping any steps
   // that came after it, and shows it. The empty key cannot be stored (it
   // marks an empty slot) and makes no step, nor does an insertion that runs
-  // out of memory.
+  // out of memory, which keeps the steps after it.
   Outcome Insert(AnsiString key, int32_t data);
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. Until then (or a GoTo) the view,

@@ -1,6 +1,7 @@
 #include "web/ExplorerApi.h"
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -8,79 +9,140 @@
 #include "tree/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
+#include "web/LimitedMemory.h"
+#include "web/ModuleAnswer.h"
 
 namespace vornal {
 
 namespace {
 
-constexpr const char* kOutOfMemory = R"({"error":"out of memory"})";
+constexpr const char* kNotStored = R"({"stored":false,"reason":"out of memory"})";
+// Room for an insertion's answer, taken before it: the text an insertion
+// writes is one level text at most.
+constexpr std::size_t kOutcomeRoom = 128;
 
-// The module's one explorer, made on first use.
-Explorer& TheExplorer() {
-  static Explorer explorer(Explorer::Start::kSamples);
+std::unique_ptr<Explorer>& Slot() {
+  static std::unique_ptr<Explorer> explorer;
   return explorer;
 }
 
-// Holds the text of the last answer for the page to read.
-const char* Answer(std::string text) {
-  static std::string answer;
-  answer = std::move(text);
-  return answer.c_str();
+// The module's one explorer, made from the samples on first use.
+Explorer& TheExplorer() {
+  if (!Slot()) {
+    Slot() = std::make_unique<Explorer>(Explorer::Start::kSamples);
+  }
+  return *Slot();
 }
 
 AnsiString KeyOf(const char* key, int32_t length) {
   return length <= 0 ? AnsiString() : AnsiString(key, static_cast<std::size_t>(length));
 }
 
+// Shows `step` again after a call that ran out of memory on its way
+// elsewhere; should that run out as well, the explorer shows a step between.
+void ShowAgain(Explorer& explorer, std::size_t step) {
+  try {
+    explorer.GoTo(step);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+}
+
+// Adds a record as the next step by `add`, and answers its outcome. The
+// answer's room is taken first, so that a step made is always answered.
+template <typename Add>
+const char* AddStep(const char* key, int32_t length, Add add) {
+  std::string answer;
+  Explorer* explorer = nullptr;
+  AnsiString record;
+  try {
+    explorer = &TheExplorer();
+    answer.reserve(kOutcomeRoom);
+    record = KeyOf(key, length);
+  } catch (const std::bad_alloc&) {
+    return kNotStored;
+  }
+  const std::size_t before = explorer->Step();
+  Explorer::Outcome outcome = Explorer::Outcome::kOutOfMemory;
+  try {
+    const LimitedMemory action;
+    outcome = add(*explorer, std::move(record));
+  } catch (const std::bad_alloc&) {
+    // Building the step before again, after the insertion failed, failed too.
+    ShowAgain(*explorer, before);
+    return kNotStored;
+  }
+  try {
+    AppendOutcomeJson(answer, outcome, explorer->Text());
+  } catch (const std::bad_alloc&) {
+    answer = R"({"stored":true,"text":""})";  // a level text longer than the room: not said
+  }
+  return Answer(std::move(answer));
+}
+
 }  // namespace
 
 }  // namespace vornal
 
-void explorer_reset(int32_t samples) {
-  vornal::TheExplorer().Reset(samples != 0 ? vornal::Explorer::Start::kSamples
-                                           : vornal::Explorer::Start::kEmpty);
-}
-
-const char* explorer_insert(const char* key, int32_t length, int32_t data) {
-  const vornal::Explorer::Outcome outcome =
-      vornal::TheExplorer().Insert(vornal::KeyOf(key, length), data);
-  return vornal::Answer(vornal::OutcomeJson(outcome, vornal::TheExplorer().Text()));
-}
-
-const char* explorer_append(const char* key, int32_t length, int32_t data) {
-  const vornal::Explorer::Outcome outcome =
-      vornal::TheExplorer().Append(vornal::KeyOf(key, length), data);
-  return vornal::Answer(vornal::OutcomeJson(outcome, vornal::TheExplorer().Text()));
-}
-
-int32_t explorer_go_to(int32_t step) {
+int32_t explorer_reset(int32_t samples) {
+  using vornal::Explorer;
   try {
-    vornal::TheExplorer().GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+    // Made beside the explorer shown, which stays when there is no room for it.
+    const vornal::LimitedMemory action;
+    auto fresh = std::make_unique<Explorer>(samples != 0 ? Explorer::Start::kSamples
+                                                         : Explorer::Start::kEmpty);
+    vornal::Slot() = std::move(fresh);
   } catch (const std::bad_alloc&) {
     return 0;
   }
   return 1;
 }
 
-const char* explorer_state() {
+const char* explorer_insert(const char* key, int32_t length, int32_t data) {
+  return vornal::AddStep(key, length, [data](vornal::Explorer& explorer, vornal::AnsiString k) {
+    return explorer.Insert(std::move(k), data);
+  });
+}
+
+const char* explorer_append(const char* key, int32_t length, int32_t data) {
+  return vornal::AddStep(key, length, [data](vornal::Explorer& explorer, vornal::AnsiString k) {
+    return explorer.Append(std::move(k), data);
+  });
+}
+
+int32_t explorer_go_to(int32_t step) {
+  vornal::Explorer* explorer = nullptr;
   try {
-    const char* answer = vornal::Answer(vornal::StateJson(vornal::TheExplorer()));
-    vornal::TheExplorer().ViewsRead();
-    return answer;
+    explorer = &vornal::TheExplorer();
   } catch (const std::bad_alloc&) {
-    return vornal::kOutOfMemory;
+    return 0;
   }
+  const std::size_t before = explorer->Step();
+  try {
+    const vornal::LimitedMemory action;
+    explorer->GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
+  } catch (const std::bad_alloc&) {
+    vornal::ShowAgain(*explorer, before);
+    return 0;
+  }
+  return 1;
+}
+
+const char* explorer_state() {
+  const char* answer = vornal::AnswerOf([] { return vornal::StateJson(vornal::TheExplorer()); },
+                                        vornal::kOutOfMemoryJson);
+  if (answer != vornal::kOutOfMemoryJson) {
+    vornal::TheExplorer().ViewsRead();  // only a state answered was read
+  }
+  return answer;
 }
 
 const char* explorer_lookup(const char* key, int32_t length) {
-  try {
-    return vornal::Answer(
-        vornal::LookupJson(vornal::TheExplorer().Find(vornal::KeyOf(key, length))));
-  } catch (const std::bad_alloc&) {
-    return vornal::kOutOfMemory;
-  }
+  return vornal::AnswerOf(
+      [&] { return vornal::LookupJson(vornal::TheExplorer().Find(vornal::KeyOf(key, length))); },
+      vornal::kOutOfMemoryJson);
 }
 
 const char* explorer_shown_key(const char* key, int32_t length) {
-  return vornal::Answer(vornal::ShowKey(vornal::KeyOf(key, length)));
+  return vornal::AnswerOf([&] { return vornal::ShowKey(vornal::KeyOf(key, length)); }, nullptr);
 }

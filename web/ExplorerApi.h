@@ -5,22 +5,29 @@
 // The calls that the explorer page makes into the WebAssembly module, on one
 // explorer that the module keeps. Keys come as `length` bytes at `key`, any
 // byte allowed. A call that answers returns a NUL-terminated text that stays
-// valid until the next call: JSON (web/ExplorerJson.h) for the state and a
-// look-up, plain text for the others.
+// valid until the next call that answers (web/ModuleAnswer.h): JSON
+// (web/ExplorerJson.h) for the state and a look-up, plain text for a shown
+// key.
+//
+// Every call that runs out of memory changes nothing and says so: the
+// explorer stays at the step it showed, with its marks and sub-steps, and the
+// next call works as if the failed one had not been made. A JSON answer is
+// then {"outOfMemory": true}, a text answer a null pointer.
 extern "C" {
 // Starts over: from the sample records when `samples` is not 0, else empty.
-void explorer_reset(int32_t samples);
+// Returns 0 when memory ran out, 1 otherwise.
+int32_t explorer_reset(int32_t samples);
 // Inserts a record as the next step and shows it; returns its outcome with
 // the text the tree wrote meanwhile (a level text or nothing), as JSON:
 // an empty key, or an insertion that runs out of memory, makes no step.
 const char* explorer_insert(const char* key, int32_t length, int32_t data);
 // The same without showing it, for all but the last of many insertions.
 const char* explorer_append(const char* key, int32_t length, int32_t data);
-// Shows the tree after `step` insertions; 0 when memory ran out on the way.
+// Shows the tree after `step` insertions; returns 0 when memory ran out on
+// the way, and then the step shown is the one before, 1 otherwise.
 int32_t explorer_go_to(int32_t step);
 // The tree as it is now, as the nodes changed since the last call, with the
-// marks, text and sub-steps of the step shown (JSON); {"error": "out of
-// memory"} when there was not enough.
+// marks, text and sub-steps of the step shown (JSON).
 const char* explorer_state();
 // Looks a key up in the tree as it is now (JSON).
 const char* explorer_lookup(const char* key, int32_t length);

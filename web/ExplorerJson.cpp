@@ -5,45 +5,11 @@
 #include <vector>
 
 #include "tree/ShownBytes.h"
+#include "web/JsonString.h"
 
 namespace vornal {
 
 namespace {
-
-// Whether `c` stands for itself inside a JSON string written here.
-bool Plain(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte >= 0x20 && byte <= 0x7E && c != '"' && c != '\\';
-}
-
-// Appends `text` as a JSON string. Bytes outside printable ASCII become
-// \u00NN, so the result is printable ASCII whatever `text` holds. Runs of
-// plain bytes go in whole: a large state is mostly keys.
-void AppendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t plain = at;
-    while (plain < text.size() && Plain(text[plain])) {
-      ++plain;
-    }
-    out.append(text, at, plain - at);
-    if (plain == text.size()) {
-      break;
-    }
-    const auto byte = static_cast<unsigned char>(text[plain]);
-    if (byte < 0x20 || byte > 0x7E) {
-      out += "\\u00";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0x0F];
-    } else {
-      out += '\\';
-      out += text[plain];
-    }
-    at = plain + 1;
-  }
-  out += '"';
-}
 
 std::string_view MarkName(Mark mark) {
   switch (mark) {
@@ -98,7 +64,7 @@ void AppendSlot(std::string& out, const SlotView& slot) {
   if (slot.kind == SlotKind::kChild) {
     out += std::to_string(slot.child);
   } else {
-    AppendQuoted(out, SlotName(slot.kind));
+    AppendJsonString(out, SlotName(slot.kind));
   }
 }
 
@@ -106,7 +72,7 @@ void AppendKey(std::string& out, const AnsiString& key) {
   if (key.empty()) {
     out += "null";
   } else {
-    AppendQuoted(out, ShowKey(key));
+    AppendJsonString(out, ShowKey(key));
   }
 }
 
@@ -138,9 +104,9 @@ void AppendArray(std::string& out, const Items& items, Append append) {
 
 // Appends "id":"text", a member of an object keyed by node numbers.
 void AppendById(std::string& out, std::size_t id, std::string_view text) {
-  AppendQuoted(out, std::to_string(id));
+  AppendJsonString(out, std::to_string(id));
   out += ':';
-  AppendQuoted(out, text);
+  AppendJsonString(out, text);
 }
 
 void AppendNode(std::string& out, const NodeView& node, Mark mark) {
@@ -150,7 +116,7 @@ void AppendNode(std::string& out, const NodeView& node, Mark mark) {
   AppendNumber(out, node.height);
   out += node.isLeaf ? ",\"leaf\":true" : ",\"leaf\":false";
   out += ",\"mark\":";
-  AppendQuoted(out, MarkName(mark));
+  AppendJsonString(out, MarkName(mark));
   out += ",\"keys\":";
   AppendArray(out, node.keys, AppendKey);
   out += ",\"data\":";
@@ -167,7 +133,7 @@ void AppendSlotMark(std::string& out, const SlotMark& mark) {
   AppendNumber(out, mark.slot);
   out += mark.child ? ",\"kind\":\"child\"" : ",\"kind\":\"key\"";
   out += ",\"role\":";
-  AppendQuoted(out, mark.role);
+  AppendJsonString(out, mark.role);
   out += '}';
 }
 
@@ -182,13 +148,13 @@ void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::si
     ++common;
   }
   out += "{\"sentence\":";
-  AppendQuoted(out, frame.sentence);
+  AppendJsonString(out, frame.sentence);
   out += ",\"text\":";
-  AppendQuoted(out, frame.text);
+  AppendJsonString(out, frame.text);
   out += ",\"picture\":";
   AppendNumber(out, frame.snapshot);
   out += ",\"event\":";
-  AppendQuoted(out, EventName(frame.event));
+  AppendJsonString(out, EventName(frame.event));
   out += ",\"up\":";
   AppendNumber(out, before.size() - common);
   out += ",\"down\":";
@@ -269,7 +235,7 @@ std::string StateJson(const Explorer& explorer) {
   out += ",\"steps\":";
   AppendNumber(out, explorer.Steps());
   out += ",\"text\":";
-  AppendQuoted(out, explorer.Text());
+  AppendJsonString(out, explorer.Text());
   out += ",\"stored\":";
   AppendNumber(out, explorer.Stored());
   out += ",\"root\":";
@@ -317,19 +283,20 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   return out;
 }
 
-std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text) {
+void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text) {
   switch (outcome) {
     case Explorer::Outcome::kEmptyKey:
-      return R"({"stored":false,"reason":"empty key"})";
+      out += R"({"stored":false,"reason":"empty key"})";
+      return;
     case Explorer::Outcome::kOutOfMemory:
-      return R"({"stored":false,"reason":"out of memory"})";
+      out += R"({"stored":false,"reason":"out of memory"})";
+      return;
     case Explorer::Outcome::kStored:
       break;
   }
-  std::string out = R"({"stored":true,"text":)";
-  AppendQuoted(out, text);
+  out += R"({"stored":true,"text":)";
+  AppendJsonString(out, text);
   out += '}';
-  return out;
 }
 
 }  // namespace vornal

@@ -44,8 +44,9 @@ namespace vornal {
 
 std::string StateJson(const Explorer& explorer);
 std::string LookupJson(const Explorer::Lookup& lookup);
-// The outcome of an insertion: {"stored": true, "text"} with what the tree
-// wrote, or {"stored": false, "reason": "empty key" | "out of memory"}.
-std::string OutcomeJson(Explorer::Outcome outcome, const std::string& text);
+// Appends the outcome of an insertion: {"stored": true, "text"} with what
+// the tree wrote, or {"stored": false, "reason": "empty key" | "out of
+// memory"}. It allocates nothing when `out` has room for it.
+void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text);
 
 }  // namespace vornal

@@ -1,51 +1,44 @@
 #include "web/ExplorerRecords.h"
 
+#include <cstddef>
+#include <new>
 #include <utility>
 
 #include "console/SampleRecords.h"
 #include "dot/DotWriter.h"
 #include "dot/RecordReader.h"
+#include "web/JsonString.h"
 #include "web/Utf8.h"
 
 namespace vornal {
 
 namespace {
 
-constexpr std::string_view kHexDigits = "0123456789abcdef";
+// The first line of `list` whose key the page does not take, counted from
+// 1, with the reason; line 0 when there is none. Every line holds one
+// record, so a record's index tells its line.
+struct KeyProblem {
+  std::size_t line = 0;
+  std::string reason;
+};
 
-// Appends `text`, which is UTF-8, as a JSON string: '"' and '\' escaped,
-// bytes below 0x20 and 0x7F as \u00NN, every other byte as it is.
-void AppendText(std::string& out, std::string_view text) {
-  out += '"';
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) {
-      out += "\\u00";
-      out += kHexDigits[byte >> 4];
-      out += kHexDigits[byte & 0x0F];
-      continue;
-    }
-    if (c == '"' || c == '\\') {
-      out += '\\';
-    }
-    out += c;
-  }
-  out += '"';
-}
-
-// The line of the first key in `list` that is not UTF-8, counted from 1, or 0.
-std::size_t FirstKeyNotUtf8(const RecordList& list) {
+KeyProblem FirstKeyNotTaken(const RecordList& list) {
   for (std::size_t i = 0; i < list.records.size(); ++i) {
-    if (!IsUtf8(std::string_view(list.records[i].key))) {
-      return i + 1;
+    const std::string_view key(list.records[i].key);
+    if (key.size() > kMostKeyBytes) {
+      return {i + 1, "the key is " + std::to_string(key.size()) + " bytes long; " +
+                         std::string(kKeyTooLong)};
+    }
+    if (!IsUtf8(key)) {
+      return {i + 1, std::string(kKeyNotUtf8)};
     }
   }
-  return 0;
+  return {};
 }
 
 std::string ProblemJson(std::size_t line, std::string_view error) {
   std::string json = R"({"records":[],"line":)" + std::to_string(line) + R"(,"error":)";
-  AppendText(json, error);
+  AppendJsonString(json, error);
   return json + '}';
 }
 
@@ -56,14 +49,13 @@ std::string ReadRecordsJson(std::string_view text) {
   if (list.errorLine != 0) {
     return ProblemJson(list.errorLine, list.error);
   }
-  // Every line holds one record, so a record's index tells its line.
-  if (const std::size_t line = FirstKeyNotUtf8(list); line != 0) {
-    return ProblemJson(line, kKeyNotUtf8);
+  if (const KeyProblem problem = FirstKeyNotTaken(list); problem.line != 0) {
+    return ProblemJson(problem.line, problem.reason);
   }
   std::string json = R"({"records":[)";
   for (const Record& record : list.records) {
     json += json.back() == '[' ? R"({"key":)" : R"(,{"key":)";
-    AppendText(json, std::string_view(record.key));
+    AppendJsonString(json, std::string_view(record.key));
     json += R"(,"data":)" + std::to_string(record.data) + '}';
   }
   return json + R"(],"line":0,"error":""})";
@@ -86,6 +78,9 @@ bool DotExport::Add(AnsiString key, int32_t data) {
 std::string DotExport::Dot() const {
   std::ostringstream dot;
   WriteDot(tree_, dot);
+  if (dot.bad()) {
+    throw std::bad_alloc();  // a stream keeps that it ran out of memory to itself
+  }
   return dot.str();
 }
 

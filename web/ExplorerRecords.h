@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -18,12 +19,19 @@ namespace vornal {
 inline constexpr std::string_view kKeyNotUtf8 =
     "the key is not UTF-8 text, which is all that the explorer takes";
 
+// The page takes keys of up to this many bytes (1 MiB); a record with a
+// longer key cannot be imported, and its line is reported with its length
+// and this reason.
+inline constexpr std::size_t kMostKeyBytes = std::size_t{1} << 20;
+inline constexpr std::string_view kKeyTooLong =
+    "the page takes keys of up to 1048576 bytes (1 MiB)";
+
 // The records of `text`, read as vornal-dot reads its input
 // (dot/RecordReader.h), as JSON text: {"records": [{"key", "data"}],
-// "line", "error"}. On a malformed line, or a key that is not UTF-8,
-// "records" is empty, "line" is that line (from 1) and "error" the reason;
-// otherwise "line" is 0 and "error" "". Keys are written as the text their
-// bytes are, with the JSON escapes for '"', '\' and bytes below 0x20 or 0x7F.
+// "line", "error"}. On a malformed line, or a key that is not UTF-8 or is
+// longer than kMostKeyBytes, "records" is empty, "line" is that line (from
+// 1) and "error" the reason; otherwise "line" is 0 and "error" "". Keys are
+// written as the text their bytes are (web/JsonString.h).
 std::string ReadRecordsJson(std::string_view text);
 
 // The tree of a start and the records added to it, drawn as vornal-dot draws
@@ -36,7 +44,8 @@ class DotExport {
   // Inserts a record; the empty key marks an empty slot and is not stored,
   // as in the explorer. Returns whether it was stored.
   bool Add(AnsiString key, int32_t data);
-  // The DOT text of the tree as it is now.
+  // The DOT text of the tree as it is now; throws std::bad_alloc when
+  // memory runs out before it is whole.
   [[nodiscard]] std::string Dot() const;
 
  private:

@@ -2,11 +2,12 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
+#include <new>
 #include <string_view>
-#include <utility>
 
 #include "web/ExplorerRecords.h"
+#include "web/LimitedMemory.h"
+#include "web/ModuleAnswer.h"
 
 namespace vornal {
 
@@ -16,13 +17,6 @@ namespace {
 std::unique_ptr<DotExport>& TheExport() {
   static std::unique_ptr<DotExport> exported;
   return exported;
-}
-
-// Holds the text of the last answer for the page to read.
-const char* Answer(std::string text) {
-  static std::string answer;
-  answer = std::move(text);
-  return answer.c_str();
 }
 
 std::string_view BytesOf(const char* bytes, int32_t length) {
@@ -43,15 +37,33 @@ DotExport& Exported() {
 }  // namespace vornal
 
 const char* explorer_read_records(const char* text, int32_t length) {
-  return vornal::Answer(vornal::ReadRecordsJson(vornal::BytesOf(text, length)));
+  return vornal::AnswerOf(
+      [&] {
+        const vornal::LimitedMemory action;
+        return vornal::ReadRecordsJson(vornal::BytesOf(text, length));
+      },
+      vornal::kOutOfMemoryJson);
 }
 
-void explorer_export_start(int32_t samples) {
-  vornal::TheExport() = std::make_unique<vornal::DotExport>(samples != 0);
+int32_t explorer_export_start(int32_t samples) {
+  try {
+    const vornal::LimitedMemory action;
+    vornal::TheExport() = std::make_unique<vornal::DotExport>(samples != 0);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  return 1;
 }
 
 int32_t explorer_export_add(const char* key, int32_t length, int32_t data) {
-  return vornal::Exported().Add(vornal::AnsiString(vornal::BytesOf(key, length)), data) ? 1 : 0;
+  try {
+    const vornal::LimitedMemory action;
+    return vornal::Exported().Add(vornal::AnsiString(vornal::BytesOf(key, length)), data) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
 }
 
-const char* explorer_export_dot() { return vornal::Answer(vornal::Exported().Dot()); }
+const char* explorer_export_dot() {
+  return vornal::AnswerOf([] { return vornal::Exported().Dot(); }, nullptr);
+}

@@ -5,14 +5,19 @@
 // The calls of the explorer page's import and export (web/ExplorerRecords.h).
 // Texts and keys come as `length` bytes at the pointer, any byte allowed. A
 // call that answers returns a NUL-terminated text that stays valid until the
-// next call that answers.
+// next call that answers (web/ModuleAnswer.h). A call that runs out of
+// memory changes nothing: the tree to export stays as it was.
 extern "C" {
-// The records of a text in vornal-dot's input format, or its first bad line (JSON).
+// The records of a text in vornal-dot's input format, or its first bad line
+// (JSON); {"outOfMemory": true} when memory ran out.
 const char* explorer_read_records(const char* text, int32_t length);
-// Starts the tree to export: from the sample records when `samples` is not 0, else empty.
-void explorer_export_start(int32_t samples);
-// Inserts a record into the tree to export; 0 when the key is empty and was not stored.
+// Starts the tree to export: from the sample records when `samples` is not 0,
+// else empty. Returns 0 when memory ran out, 1 otherwise.
+int32_t explorer_export_start(int32_t samples);
+// Inserts a record into the tree to export: returns 1 when it was stored, 0
+// when the key is empty and was not, -1 when memory ran out.
 int32_t explorer_export_add(const char* key, int32_t length, int32_t data);
-// The DOT text of the tree to export, as vornal-dot writes it.
+// The DOT text of the tree to export, as vornal-dot writes it; null when
+// memory ran out.
 const char* explorer_export_dot();
 }

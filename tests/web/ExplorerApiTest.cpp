@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "tests/web/EachAllocationFailing.h"
 #include "web/ExplorerApi.h"
+#include "web/ModuleAnswer.h"
 
 namespace vornal {
 
@@ -106,6 +114,232 @@ TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
   EXPECT_EQ(Insert("", 5), R"({"stored":false,"reason":"empty key"})");
   const std::string state = explorer_state();
   EXPECT_EQ(state.substr(0, 38), R"({"levels":3,"step":0,"steps":0,"text":)");
+}
+
+// Node objects by id, as JSON text.
+using NodeTexts = std::map<std::size_t, std::string>;
+
+// Keeps in `nodes` the node objects of the JSON array that starts at
+// `from` in `json`; returns where it ends. A node's object starts with
+// {"id": and holds no other object, and a key's quote is escaped, so the
+// text finds them.
+std::size_t KeepNodes(const std::string& json, std::size_t from, NodeTexts& nodes) {
+  std::size_t at = from;
+  while (json.compare(at, 7, R"([{"id":)") == 0 || json.compare(at, 7, R"(,{"id":)") == 0) {
+    const std::size_t end = json.find('}', at);
+    nodes[std::stoul(json.substr(at + 7))] = json.substr(at + 1, end - at);
+    at = end + 1;
+  }
+  return json.find(']', at);
+}
+
+// The numbers of the JSON array of numbers that starts at `from` in `json`.
+std::vector<std::size_t> Numbers(const std::string& json, std::size_t from) {
+  std::vector<std::size_t> numbers;
+  for (std::size_t at = from + 1; json[at] != ']' && json[at - 1] != ']'; ++at) {
+    numbers.push_back(std::stoul(json.substr(at)));
+    at = json.find_first_of(",]", at);
+    if (json[at] == ']') {
+      break;
+    }
+  }
+  return numbers;
+}
+
+// The value after `"name":` at or after `from` in `json`: where it starts.
+std::size_t ValueOf(const std::string& json, const char* name, std::size_t from) {
+  const std::string member = std::string("\"") + name + "\":";
+  return json.find(member, from) + member.size();
+}
+
+// The nodes of `nodes` that the child slots lead to from `starts`, depth
+// first, each once, as the page draws them (web/page/frames.js).
+std::string Drawn(const NodeTexts& nodes, const std::vector<std::size_t>& starts) {
+  std::string drawn;
+  std::vector<bool> seen;
+  std::vector<std::size_t> stack(starts.rbegin(), starts.rend());
+  while (!stack.empty()) {
+    const std::size_t id = stack.back();
+    stack.pop_back();
+    const auto found = nodes.find(id);
+    if (found == nodes.end() || (id < seen.size() && seen[id])) {
+      continue;
+    }
+    seen.resize(std::max(seen.size(), id + 1));
+    seen[id] = true;
+    drawn += found->second + ',';
+    const std::size_t slots = ValueOf(found->second, "slots", 0);
+    std::vector<std::size_t> children;
+    for (std::size_t at = slots + 1; at < found->second.size(); ++at) {
+      if (found->second[at] >= '0' && found->second[at] <= '9') {
+        children.push_back(std::stoul(found->second.substr(at)));
+      }
+      at = found->second.find_first_of(",]", at);
+      if (found->second[at] == ']') {
+        break;
+      }
+    }
+    stack.insert(stack.end(), children.rbegin(), children.rend());
+  }
+  return drawn;
+}
+
+// The nodes that the page holds, kept from the states it read as it keeps
+// them (web/page/tree-module.js): each node a state sends replaces the one
+// of its id.
+class PageNodes {
+ public:
+  // Keeps the nodes of `state` and answers what the page then shows: the
+  // state with, in place of the nodes sent, the tree drawn and the tree
+  // that each of its pictures draws.
+  std::string Read(const std::string& state) {
+    const std::size_t nodes = ValueOf(state, "nodes", 0);
+    if (state.compare(0, 10, R"({"levels":)") != 0 || nodes < 8) {
+      return state;
+    }
+    const std::size_t marks = KeepNodes(state, nodes, nodes_) + 1;
+    const std::size_t root = ValueOf(state, "root", 0);
+    std::vector<std::size_t> starts;
+    if (state.compare(root, 4, "null") != 0) {
+      starts.push_back(std::stoul(state.substr(root)));
+    }
+    std::string shown = state.substr(0, nodes) + Drawn(nodes_, starts);
+    const std::size_t pictures = ValueOf(state, "pictures", marks);
+    shown += state.substr(marks, pictures - marks);
+    return shown + Pictures(state, pictures);
+  }
+
+  void Clear() { nodes_.clear(); }
+
+ private:
+  struct Picture {
+    std::string levels;
+    std::vector<std::size_t> starts;  // the root, if any, then the loose nodes
+    NodeTexts earlier;
+    std::vector<std::size_t> added;
+  };
+
+  // The tree that each picture of the array at `from` in `state` draws.
+  std::string Pictures(const std::string& state, std::size_t from) const {
+    std::vector<Picture> pictures;
+    for (std::size_t at = state.find(R"({"levels":)", from); at != std::string::npos;
+         at = state.find(R"({"levels":)", at + 1)) {
+      Picture picture;
+      const std::size_t levels = ValueOf(state, "levels", at);
+      picture.levels = state.substr(levels, state.find(',', levels) - levels);
+      const std::size_t root = ValueOf(state, "root", at);
+      if (state.compare(root, 4, "null") != 0) {
+        picture.starts.push_back(std::stoul(state.substr(root)));
+      }
+      for (const std::size_t id : Numbers(state, ValueOf(state, "loose", at))) {
+        picture.starts.push_back(id);
+      }
+      KeepNodes(state, ValueOf(state, "earlier", at), picture.earlier);
+      picture.added = Numbers(state, ValueOf(state, "added", at));
+      pictures.push_back(std::move(picture));
+    }
+    std::vector<std::string> drawn(pictures.size());
+    NodeTexts nodes = nodes_;
+    for (std::size_t k = pictures.size(); k-- > 0;) {
+      drawn[k] = Drawn(nodes, pictures[k].starts);
+      for (const std::size_t id : pictures[k].added) {
+        nodes.erase(id);
+      }
+      for (const auto& [id, node] : pictures[k].earlier) {
+        nodes[id] = node;
+      }
+    }
+    std::string shown;
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+      shown += "{levels " + pictures[k].levels + ": ";
+      shown += drawn[k];
+      shown += '}';
+    }
+    return shown;
+  }
+
+  NodeTexts nodes_;
+};
+
+PageNodes page;
+
+// The samples and two insertions, read by a page opened afresh.
+void SamplesAndTwo() {
+  explorer_reset(1);
+  Insert("Nokia", 1865);
+  Insert("A5", 1);
+  page.Clear();
+  page.Read(explorer_state());
+}
+
+// The same and one more insertion, taken back, so that a step waits ahead.
+void SamplesAndAStepAhead() {
+  explorer_reset(1);
+  Insert("Nokia", 1865);
+  Insert("A5", 1);
+  Insert("A4", 2);
+  explorer_go_to(2);
+  page.Clear();
+  page.Read(explorer_state());
+}
+
+// What the page shows after reading the state now: the step, the tree and
+// the pictures of its sub-steps.
+std::string ReadAgain() { return page.Read(explorer_state()); }
+
+// The same up to the pictures.
+std::string ReadTree() {
+  const std::string shown = ReadAgain();
+  return shown.substr(0, shown.find(R"("pictures":)"));
+}
+
+TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
+  const std::string notStored = R"({"stored":false,"reason":"out of memory"})";
+  // An insertion made again after one that ran out of memory part way
+  // makes the same tree, marks and sub-steps. (Its pictures list the nodes
+  // that the failed one numbered, whose views were taken, as an insertion
+  // after going back does: so only the tree is compared.)
+  const auto insert = [] { return explorer_insert("A3", 2, 3); };
+  const auto append = [] { return explorer_append("A3", 2, 3); };
+  EXPECT_GT(EachAllocationFailing("insert", SamplesAndTwo, insert, ReadTree, notStored), 0u);
+  EXPECT_GT(EachAllocationFailing("append", SamplesAndTwo, append, ReadTree, notStored), 0u);
+  // And the step ahead stays.
+  EXPECT_GT(EachAllocationFailing("insert with a step ahead", SamplesAndAStepAhead, insert,
+                                  ReadTree, notStored),
+            0u);
+  EXPECT_GT(EachAllocationFailing("append with a step ahead", SamplesAndAStepAhead, append,
+                                  ReadTree, notStored),
+            0u);
+  // Back to the start and to step 1, then forward to the step ahead (which
+  // is made again with its pictures listed as above).
+  for (const int32_t step : {0, 1, 3}) {
+    EXPECT_GT(EachAllocationFailing(
+                  "go_to", SamplesAndAStepAhead, [step] { return explorer_go_to(step); },
+                  step == 3 ? ReadTree : ReadAgain, "0"),
+              0u)
+        << "to step " << step;
+  }
+  for (const int32_t samples : {0, 1}) {
+    EXPECT_GT(EachAllocationFailing(
+                  "reset", SamplesAndAStepAhead, [samples] { return explorer_reset(samples); },
+                  ReadAgain, "0"),
+              0u)
+        << "samples " << samples;
+  }
+  EXPECT_GT(EachAllocationFailing(
+                "lookup", SamplesAndAStepAhead, [] { return explorer_lookup("IBM", 3); }, ReadAgain,
+                kOutOfMemoryJson),
+            0u);
+  // A state the page has not read stays unread.
+  EXPECT_GT(EachAllocationFailing(
+                "state", [] { SamplesAndAStepAhead(), Insert("A3", 3); }, explorer_state,
+                [] { return std::string(); }, kOutOfMemoryJson),
+            0u);
+  const std::string longKey(1000, 'k');
+  EXPECT_GT(EachAllocationFailing(
+                "shown_key", SamplesAndAStepAhead,
+                [&longKey] { return explorer_shown_key(longKey.data(), 1000); }, ReadAgain, "null"),
+            0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -8,8 +9,10 @@
 
 #include "console/SampleRecords.h"
 #include "dot/DotDrawing.h"
+#include "tests/web/EachAllocationFailing.h"
 #include "web/ExplorerRecords.h"
 #include "web/ExplorerRecordsApi.h"
+#include "web/ModuleAnswer.h"
 #include "web/Utf8.h"
 
 namespace vornal {
@@ -72,7 +75,7 @@ TEST(ExplorerRecords, ReadsRecordsAsJsonText) {
   EXPECT_EQ(ReadRecordsJson("IBM 1911\r\n  Caf\xC3\xA9\t-7\na\"b\\c\x01\x7F 2147483647\n"),
             R"({"records":[{"key":"IBM","data":1911},{"key":"Caf)"
             "\xC3\xA9"
-            R"(","data":-7},{"key":"a\"b\\c\u0001\u007f","data":2147483647}],)"
+            R"(","data":-7},{"key":"a\"b\\c\u0001\u007F","data":2147483647}],)"
             R"("line":0,"error":""})");
 }
 
@@ -103,6 +106,62 @@ TEST(ExplorerRecords, RefusesAKeyThatIsNotUtf8ByItsLine) {
               R"({"records":[],"line":2,"error":")" + std::string(kKeyNotUtf8) + R"("})");
     EXPECT_EQ(RunDotOn(input).err, "") << "vornal-dot itself takes any byte";
   }
+}
+
+TEST(ExplorerRecords, RefusesAKeyOverTheLimitByItsLine) {
+  const std::string longest(kMostKeyBytes, 'k');
+  const std::string tooLong = longest + 'k';
+  const std::string reason =
+      "the key is 1048577 bytes long; the page takes keys of up to 1048576 bytes (1 MiB)";
+  struct Case {
+    std::string text;
+    std::size_t line;
+  };
+  const std::vector<Case> cases = {
+      {tooLong + " 1\nx 2\ny 3\n", 1},
+      {"x 1\n" + tooLong + " 2\ny 3\n", 2},
+      {"x 1\ny 2\n" + tooLong + " 3", 3},
+      {tooLong + " 1\n", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadRecordsJson(c.text), R"({"records":[],"line":)" + std::to_string(c.line) +
+                                           R"(,"error":")" + reason + R"("})")
+        << "line " << c.line;
+  }
+  EXPECT_TRUE(ReadRecordsJson("x 1\n" + longest + " 2\n") ==
+              R"({"records":[{"key":"x","data":1},{"key":")" + longest +
+                  R"(","data":2}],"line":0,"error":""})")
+      << "a key of 1 MiB is taken";
+}
+
+TEST(ExplorerRecordsApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
+  const auto exportState = [] { return AnswerText(explorer_export_dot()); };
+  const auto aTreeToExport = [] {
+    explorer_export_start(1);
+    explorer_export_add("Nokia", 5, 1865);
+  };
+  const std::string_view text = "B 2\nA 1\nCaf\xC3\xA9 3\n";
+  EXPECT_GT(
+      EachAllocationFailing(
+          "read_records", aTreeToExport,
+          [text] { return explorer_read_records(text.data(), static_cast<int32_t>(text.size())); },
+          exportState, kOutOfMemoryJson),
+      0u);
+  for (const int32_t samples : {0, 1}) {
+    EXPECT_GT(EachAllocationFailing(
+                  "export_start", aTreeToExport,
+                  [samples] { return explorer_export_start(samples); }, exportState, "0"),
+              0u)
+        << "samples " << samples;
+  }
+  // A key for the leftmost leaf, whose insertion splits up to a new root.
+  EXPECT_GT(EachAllocationFailing(
+                "export_add", aTreeToExport, [] { return explorer_export_add("A5", 2, 5); },
+                exportState, "-1"),
+            0u);
+  EXPECT_GT(
+      EachAllocationFailing("export_dot", aTreeToExport, explorer_export_dot, exportState, "null"),
+      0u);
 }
 
 TEST(ExplorerRecords, ExportsTheDotThatVornalDotWritesForTheSameRecords) {

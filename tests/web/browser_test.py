@@ -14,7 +14,9 @@ From disk it also runs the picture's checks and frame times of
 browser_view.py, which saves the screenshots explorer-fitted.png and
 explorer-focus.png into OUT_DIR. Both ways it runs the code panel's checks of
 browser_code.py, which compare the embedded text with the Tree.cpp that
-VORNAL_TREE_SOURCE names.
+VORNAL_TREE_SOURCE names. From disk it also runs the checks of
+browser_memory.py: texts too big to copy into the module, the module out of
+memory, and an address of 2,000 descending keys.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -32,6 +34,7 @@ from pathlib import Path
 
 import browser_code
 import browser_controls
+import browser_memory
 import browser_share
 import browser_steps
 import browser_view
@@ -342,6 +345,7 @@ def main():
                              out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
+            browser_memory.run(page, checks, (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

@@ -119,7 +119,7 @@
   function step(action, change, at = (s) => s.frames.length) {
     const started = performance.now();
     const result = change();
-    state = tree.state();
+    if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
     const treeMs = performance.now() - started;
     lookup = null;
     position = at(state);
@@ -153,10 +153,12 @@
   function start(samples) {
     stopReplay();
     $("fill-warning").hidden = true;
-    startSamples = samples;
-    records = [];
-    batch = null;
-    step(samples ? "start" : "start empty", () => tree.reset(samples));
+    step(samples ? "start" : "start empty", () => {
+      tree.reset(samples); // with no room for it, throws and changes nothing
+      startSamples = samples;
+      records = [];
+      batch = null;
+    });
     vornal.view.fit(); // a new tree opens fitted
     $("address-notes").replaceChildren(); // the notes of an address opened before
     vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
@@ -179,6 +181,19 @@
     return null;
   }
 
+  // The key typed into the field `id` as its UTF-8 bytes, or null when it is
+  // too long: that is told by its length alone (a character is at least a
+  // byte), before it is encoded, and the field is cleared, since the page's
+  // layout with a key of megabytes in a field takes seconds.
+  function typedKey(id, refused) {
+    const text = $(id).value;
+    if (text.length <= mostKeyBytes) return tree.keyBytes(text);
+    $(id).value = "";
+    vornal.logAction(`${refused}: the key is ${text.length} characters long; the page takes ` +
+      `keys of up to ${mostKeyBytes} bytes (1 MiB); the field is cleared`);
+    return null;
+  }
+
   function refusedBy(outcome) {
     return outcome.reason === "out of memory"
       ? "the tree ran out of memory; the tree shown is the one before it"
@@ -190,7 +205,8 @@
     event.preventDefault();
     stopReplay();
     const text = $("insert-key").value;
-    const bytes = tree.keyBytes(text);
+    const bytes = typedKey("insert-key", "not inserted");
+    if (bytes === null) return;
     const data = vornal.address.integerOf($("insert-data").value.trim());
     if (data === null) {
       vornal.logAction(`not inserted: the integer is ${vornal.address.notInteger()}`);
@@ -222,7 +238,7 @@
 
   // Inserts `list` ({key, data} each) as one step each, showing only the
   // last; logs `action` with how many it added and the levels before and
-  // after. Returns why it stopped before the end, or null.
+  // after. Returns {added, failure}: the failure that stopped it, or null.
   function insertMany(action, list) {
     stopReplay();
     $("fill-warning").hidden = true;
@@ -237,18 +253,29 @@
     step(action, () => {
       for (let i = 0; i < list.length && failure === null; i++) {
         const bytes = tree.keyBytes(list[i].key);
-        const refused = refusal(bytes);
         const last = i === list.length - 1;
-        const outcome = refused === null ? (last ? tree.insert : tree.append)(bytes, list[i].data) : null;
-        if (outcome === null || !outcome.stored) {
-          failure = `record ${i + 1}: ${refused ?? refusedBy(outcome)}`;
-          tree.goTo(before + added); // shows the last step made
+        let problem = refusal(bytes);
+        let outcome = null;
+        try {
+          if (problem === null) outcome = (last ? tree.insert : tree.append)(bytes, list[i].data);
+          if (outcome !== null && !outcome.stored) problem = refusedBy(outcome);
+        } catch (error) {
+          problem = error.message; // the key's copy found no memory in the module
+        }
+        if (problem !== null) {
+          failure = `record ${i + 1}: ${problem}`;
           break;
         }
         added++;
         texts.push(...vornal.levelTexts(outcome.text));
       }
       records = records.slice(0, before).concat(list.slice(0, added));
+      if (failure === null) return;
+      try {
+        tree.goTo(before + added); // shows the last step made
+      } catch (error) {
+        failure += `; then ${error.message}`; // the state read next tells the step shown
+      }
     });
     const summary = `added ${vornal.counted(added, "record")}, levels ${levels} → ` +
       `${state.levels}, made ${nodes(state.numbered - numbered)}`;
@@ -259,13 +286,14 @@
     }
     vornal.logAction(`${action}: ${summary}${note}` +
       (failure === null ? "" : `; stopped at ${failure}`), texts);
-    return failure;
+    return { added, failure };
   }
 
   function showLookup(event) {
     event.preventDefault();
     stopReplay();
-    const bytes = tree.keyBytes($("lookup-key").value);
+    const bytes = typedKey("lookup-key", "not looked up");
+    if (bytes === null) return;
     if (bytes.length > mostKeyBytes) {
       vornal.logAction(`not looked up: ${refusal(bytes)}`);
       return;
@@ -472,9 +500,13 @@
     const found = vornal.address.read(hash);
     vornal.codePanel.setOpen(found.code);
     start(found.start === "samples");
-    const failure = found.records.length > 0 ? insertMany("open address", found.records) : null;
+    const done = found.records.length > 0 ? insertMany("open address", found.records) : null;
     if (found.step !== null && found.step !== state.step) goTo(found.step);
     const notes = found.problems.map((problem) => `address: ${problem}`);
+    if (done !== null && done.failure !== null) {
+      notes.push(`address: stopped at ${done.failure}; the ${done.added} records before it ` +
+        "are built");
+    }
     if (grownTall()) {
       notes.push(`These records build a tree ${state.levels} levels tall: keys that descend ` +
         "or repeat all land in the leftmost leaf, where each second insertion adds a level.");

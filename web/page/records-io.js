@@ -16,33 +16,9 @@
     "font-style", "font-weight", "text-anchor", "dominant-baseline",
   ];
 
-  // Calls `fn` with a pointer to a copy of `bytes` in the module's memory and
-  // the byte count; returns what it returns.
-  function withBytes(module, bytes, fn) {
-    const pointer = module._malloc(Math.max(bytes.length, 1));
-    try {
-      module.HEAPU8.set(bytes, pointer);
-      return fn(pointer, bytes.length);
-    } finally {
-      module._free(pointer);
-    }
-  }
-
-  // The records of `bytes` as vornal-dot reads them: {records, line, error}.
-  function readRecords(bytes) {
-    const module = vornal.page.tree().module;
-    const json = withBytes(module, bytes, (p, n) => module._explorer_read_records(p, n));
-    return JSON.parse(module.UTF8ToString(json));
-  }
-
   // The DOT text that vornal-dot writes for the start and the records of the step shown.
   function dotText() {
-    const module = vornal.page.tree().module;
-    module._explorer_export_start(vornal.page.start() === "samples" ? 1 : 0);
-    for (const { key, data } of vornal.page.records()) {
-      withBytes(module, encoder.encode(key), (p, n) => module._explorer_export_add(p, n, data));
-    }
-    return module.UTF8ToString(module._explorer_export_dot());
+    return vornal.page.tree().dot(vornal.page.start() === "samples", vornal.page.records());
   }
 
   // Writes onto `copy` the drawn properties that the page gives `shown`.
@@ -95,35 +71,71 @@
     $("share-status").textContent = text;
   }
 
-  // Inserts the records of `bytes`, from `source`, as one action; inserts
-  // nothing when a line is malformed or there are too many.
-  function importBytes(bytes, source) {
-    const found = readRecords(bytes);
-    const most = vornal.address.most;
-    let problem = null;
-    if (found.line !== 0) problem = `line ${found.line}: ${found.error}`;
-    else if (found.records.length === 0) problem = "no records in it";
-    else if (found.records.length > most) {
-      problem = `${found.records.length} records, more than the ${most} one import takes`;
-    }
-    if (problem !== null) {
-      say(`Not imported from ${source}: ${problem}. Nothing was inserted.`);
-      vornal.page.log(`not imported from ${source}: ${problem}; nothing inserted`);
-      return;
-    }
-    const count = found.records.length;
-    const records = `${count} record${count === 1 ? "" : "s"}`;
-    vornal.page.insertAll(`import: ${records} from ${source}`, found.records);
-    say(`Imported ${records} from ${source}.`);
+  // Says on the page and in the log that nothing of `source` was imported, and why.
+  function refuse(source, problem) {
+    say(`Not imported from ${source}: ${problem}. Nothing was inserted.`);
+    vornal.page.log(`not imported from ${source}: ${problem}; nothing inserted`);
   }
 
-  // Imports the records of a chosen or dropped file.
-  async function importFile(file) {
+  // Why the records `found` ({records, line, error}) are not imported, or null.
+  function problemOf(found) {
+    const most = vornal.address.most;
+    if (found.line !== 0) return `line ${found.line}: ${found.error}`;
+    if (found.records.length === 0) return "no records in it";
+    if (found.records.length > most) {
+      return `${found.records.length} records, more than the ${most} one import takes`;
+    }
+    return null;
+  }
+
+  // Inserts the records of `bytes`, from `source`, as one action; inserts
+  // nothing when a line is malformed or there are too many. Should memory
+  // run out on the way, the records inserted before stay, and it says how many.
+  function importBytes(bytes, source) {
+    const tree = vornal.page.tree();
+    const tooBig = tree.tooBigToCopy(bytes.length);
+    if (tooBig !== null) return refuse(source, tooBig);
+    let found;
     try {
-      importBytes(new Uint8Array(await file.arrayBuffer()), `the file ${file.name}`);
+      found = tree.readRecords(bytes);
+    } catch (error) {
+      return refuse(source, error.message);
+    }
+    const problem = problemOf(found);
+    if (problem !== null) return refuse(source, problem);
+    const count = found.records.length;
+    const records = `${count} record${count === 1 ? "" : "s"}`;
+    const done = vornal.page.insertAll(`import: ${records} from ${source}`, found.records);
+    if (done === undefined) {
+      say(`Not imported from ${source}: the page failed (see the log).`);
+    } else if (done.failure !== null) {
+      say(`Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
+    } else {
+      say(`Imported ${records} from ${source}.`);
+    }
+  }
+
+  // Imports the records of a chosen or dropped file; one too big to copy
+  // into the tree is refused by its size, unread.
+  async function importFile(file) {
+    const source = `the file ${file.name}`;
+    const tooBig = vornal.page.tree().tooBigToCopy(file.size);
+    if (tooBig !== null) return refuse(source, tooBig);
+    try {
+      importBytes(new Uint8Array(await file.arrayBuffer()), source);
     } catch (error) {
       say(`The file ${file.name} could not be read: ${error.message}. Nothing was inserted.`);
     }
+  }
+
+  // Imports the pasted text; one too long to copy into the tree is refused
+  // by its length (each character is at least one byte of UTF-8), unencoded.
+  function importText() {
+    const text = $("import-text").value;
+    const source = "the pasted text";
+    const tooBig = vornal.page.tree().tooBigToCopy(text.length);
+    if (tooBig !== null) return refuse(source, tooBig);
+    importBytes(encoder.encode(text), source);
   }
 
   // Copies the address of the tree shown, or shows it to copy by hand.
@@ -148,8 +160,7 @@
   // Connects the share section's controls.
   function wire() {
     $("copy-link").addEventListener("click", whenReady(copyLink));
-    $("import-text-button").addEventListener("click", whenReady(() =>
-      importBytes(encoder.encode($("import-text").value), "the pasted text")));
+    $("import-text-button").addEventListener("click", whenReady(importText));
     $("import-file").addEventListener("change", whenReady((event) => {
       if (event.target.files.length > 0) importFile(event.target.files[0]);
       event.target.value = "";
@@ -168,8 +179,13 @@
     });
     $("export-svg").addEventListener("click", whenReady(() =>
       download("vornal-tree.svg", "image/svg+xml", svgText())));
-    $("export-dot").addEventListener("click", whenReady(() =>
-      download("vornal-tree.dot", "text/vnd.graphviz", dotText())));
+    $("export-dot").addEventListener("click", whenReady(() => {
+      try {
+        download("vornal-tree.dot", "text/vnd.graphviz", dotText());
+      } catch (error) {
+        say(`The DOT was not written: ${error.message}.`);
+      }
+    }));
   }
 
   vornal.recordsIo = { dotText, svgText, importBytes, download };

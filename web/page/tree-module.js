@@ -5,12 +5,35 @@
 "use strict";
 (function (vornal) {
   const encoder = new TextEncoder();
+  // The most bytes that one call copies into the module: a key (the page
+  // takes keys of up to 1 MiB) or a text to import. A longer text is refused
+  // by its length alone, before it is copied anywhere.
+  const mostCopyBytes = 16 << 20;
+
+  // A call into the module that ran out of memory; it changed nothing.
+  class OutOfMemory extends Error {
+    constructor(what) {
+      super(`out of memory: the tree module had no room for ${what}; nothing was changed`);
+      this.name = "OutOfMemory";
+    }
+  }
+
+  // Why a text of `length` bytes cannot be copied into the module, or null.
+  function tooBigToCopy(length) {
+    if (length <= mostCopyBytes) return null;
+    return `it is ${length} bytes long; the page copies texts of up to ${mostCopyBytes} ` +
+      "bytes (16 MiB) into its tree";
+  }
 
   // Calls `fn` with a pointer to a copy of `bytes` in the module's memory
-  // and the byte count; returns what it returns.
+  // and the byte count; returns what it returns. The one way bytes go into
+  // the module: a text too long, or one for which the module has no room,
+  // throws before anything is copied, and the copy is freed after the call.
   function withBytes(module, bytes, fn) {
-    const pointer = module._malloc(Math.max(bytes.length, 1));
-    if (pointer === 0) throw new Error("the tree module ran out of memory for a key");
+    const refused = tooBigToCopy(bytes.length);
+    if (refused !== null) throw new RangeError(`not copied into the tree: ${refused}`);
+    const pointer = module._malloc(Math.max(bytes.length, 1)) >>> 0; // above 2 GiB, too
+    if (pointer === 0) throw new OutOfMemory(`a copy of ${bytes.length} bytes`);
     try {
       module.HEAPU8.set(bytes, pointer);
       return fn(pointer, bytes.length);
@@ -21,14 +44,38 @@
 
   // The text at `pointer`, or null for a null pointer.
   function textAt(module, pointer) {
-    return pointer === 0 ? null : module.UTF8ToString(pointer);
+    return pointer === 0 ? null : module.UTF8ToString(pointer >>> 0);
   }
 
-  // The JSON answer at `pointer`; an answer that says memory ran out throws.
-  function jsonAt(module, pointer) {
+  // The text answer at `pointer` for `what`; a null one says memory ran out.
+  function shownAt(module, pointer, what) {
+    const text = textAt(module, pointer);
+    if (text === null) throw new OutOfMemory(what);
+    return text;
+  }
+
+  // The JSON answer at `pointer` for `what`; one that says memory ran out throws.
+  function jsonAt(module, pointer, what) {
     const answer = JSON.parse(textAt(module, pointer));
-    if (answer.error !== undefined) throw new Error(`the tree module: ${answer.error}`);
+    if (answer.outOfMemory === true) throw new OutOfMemory(what);
     return answer;
+  }
+
+  // Throws unless the call for `what` answered `done` (not 0).
+  function checked(done, what) {
+    if (done === 0) throw new OutOfMemory(what);
+  }
+
+  // The DOT text that vornal-dot writes for the start (samples or not) and
+  // `records` ({key, data} each) inserted in their order.
+  function dot(module, samples, records) {
+    checked(module._explorer_export_start(samples ? 1 : 0), "the tree to export");
+    for (const { key, data } of records) {
+      const added = withBytes(module, encoder.encode(key), (p, n) =>
+        module._explorer_export_add(p, n, data));
+      if (added < 0) throw new OutOfMemory("the tree to export");
+    }
+    return shownAt(module, module._explorer_export_dot(), "the DOT text");
   }
 
   // Gives each frame of an answer its highlight as the view takes it
@@ -85,29 +132,35 @@
     return answer;
   }
 
-  // Loads the module; resolves to the tree's calls.
+  // Loads the module; resolves to the tree's calls. Each call that runs out
+  // of memory changes nothing and throws an OutOfMemory; an insertion says
+  // so in its outcome instead.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
     const known = new Map();
     const record = (call) => (bytes, data) =>
       withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
-      module, // for the calls of import and export (records-io.js)
+      module, // the module itself, for whoever measures or tests it
       keyBytes: (text) => encoder.encode(text),
-      reset: (samples) => module._explorer_reset(samples ? 1 : 0),
+      tooBigToCopy,
+      reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
       // Inserts a record as the next step and shows it: {stored: true, text}
       // with the text the tree wrote, or {stored: false, reason}.
       insert: record((p, n, data) => module._explorer_insert(p, n, data)),
       // The same without showing it: for all but the last of many records.
       append: record((p, n, data) => module._explorer_append(p, n, data)),
-      goTo: (step) => {
-        if (module._explorer_go_to(step) === 0) throw new Error("the tree module ran out of memory");
-      },
-      state: () => withHighlights(withNodes(jsonAt(module, module._explorer_state()), known)),
-      lookup: (bytes) =>
-        withBytes(module, bytes, (p, n) => withHighlights(jsonAt(module, module._explorer_lookup(p, n)))),
-      shownKey: (bytes) =>
-        withBytes(module, bytes, (p, n) => textAt(module, module._explorer_shown_key(p, n))),
+      goTo: (step) => checked(module._explorer_go_to(step), `the move to step ${step}`),
+      state: () => withHighlights(withNodes(
+        jsonAt(module, module._explorer_state(), "the tree's state"), known)),
+      lookup: (bytes) => withBytes(module, bytes, (p, n) =>
+        withHighlights(jsonAt(module, module._explorer_lookup(p, n), "the look-up"))),
+      shownKey: (bytes) => withBytes(module, bytes, (p, n) =>
+        shownAt(module, module._explorer_shown_key(p, n), "the key's shown text")),
+      // The records of `bytes` as vornal-dot reads them: {records, line, error}.
+      readRecords: (bytes) => withBytes(module, bytes, (p, n) =>
+        jsonAt(module, module._explorer_read_records(p, n), "reading the records")),
+      dot: (samples, records) => dot(module, samples, records),
     };
   };
 })((globalThis.vornal ??= {}));
