@@ -146,6 +146,18 @@ std::vector<std::size_t> Numbers(const std::string& json, std::size_t from) {
   return numbers;
 }
 
+// The ids of the JSON array of loose nodes ({"id", "beside", "linked"}
+// each, holding no array) that starts at `from` in `json`.
+std::vector<std::size_t> LooseIds(const std::string& json, std::size_t from) {
+  std::vector<std::size_t> ids;
+  const std::size_t end = json.find(']', from);
+  for (std::size_t at = json.find(R"({"id":)", from); at < end;
+       at = json.find(R"({"id":)", at + 1)) {
+    ids.push_back(std::stoul(json.substr(at + 6)));
+  }
+  return ids;
+}
+
 // The value after `"name":` at or after `from` in `json`: where it starts.
 std::size_t ValueOf(const std::string& json, const char* name, std::size_t from) {
   const std::string member = std::string("\"") + name + "\":";
@@ -231,7 +243,7 @@ class PageNodes {
       if (state.compare(root, 4, "null") != 0) {
         picture.starts.push_back(std::stoul(state.substr(root)));
       }
-      for (const std::size_t id : Numbers(state, ValueOf(state, "loose", at))) {
+      for (const std::size_t id : LooseIds(state, ValueOf(state, "loose", at))) {
         picture.starts.push_back(id);
       }
       KeepNodes(state, ValueOf(state, "earlier", at), picture.earlier);

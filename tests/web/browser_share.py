@@ -379,10 +379,9 @@ def check_long_key_in_address(share, checks, where):
     """A key over 1 MiB in an address is named under Copy link, and in the log."""
     long_key = "k" * ((1 << 20) + 1)
     share.open_at(address("empty", [("x", 1), (long_key, 2), ("y", 3)]))
-    named = "address: record 2: the key is 1048577 bytes long"
+    named = "address: stopped at record 2: the key is 1048577 bytes long"
     checks.true(f"{where}: an over-long key in an address is named in the notes",
-                [note.startswith(named) and note.endswith("it and the records after it are "
-                                                          "not built")
+                [note.startswith(named) and note.endswith("; the record before it is built")
                  for note in share.notes()] == [True], str(share.notes())[:300])
     log = share.page.js("return document.querySelector('#log > li:last-child').textContent")
     checks.true(f"{where}: and in the log", "stopped at record 2: the key is 1048577 bytes" in log,

@@ -106,7 +106,7 @@ def check_leaf_split(page, checks, out_dir):
 # The three cases of a leaf split: the start, the keys inserted one by one
 # (with the integers 1, 2, ...), the leaf that splits and its new leaf, the
 # marks drawn on their key slots ("" for none) and the words that say where
-# the incoming key went.
+# the incoming key went. Each is saved as explorer-marks-NAME.png.
 SPLIT_CASES = [
     ("the incoming key the largest", "start-samples", ["Zed"], 13, 14,
      ["kept", "kept"], ["placed", ""], "so Zed alone goes to the new leaf 14"),
@@ -130,7 +130,7 @@ def drawn_key_marks(page, node):
     """, node)
 
 
-def check_split_marks(page, checks):
+def check_split_marks(page, checks, out_dir):
     for what, start, keys, split, fresh, split_marks, fresh_marks, landing in SPLIT_CASES:
         page.click(start)
         for data, key in enumerate(keys, 1):
@@ -144,6 +144,8 @@ def check_split_marks(page, checks):
                      drawn_key_marks(page, split), split_marks)
         checks.equal(f"and the new leaf's key {fresh_marks[0]}", drawn_key_marks(page, fresh),
                      fresh_marks)
+        name = what.split()[-1]  # largest, middle, smallest
+        page.driver.save_screenshot(str(out_dir / f"explorer-marks-{name}.png"))
 
 
 def check_root_growth(page, checks):
@@ -459,7 +461,7 @@ def run(page, checks, url, out_dir):
     page.driver.get("about:blank")
     page.open(url)
     check_leaf_split(page, checks, out_dir)
-    check_split_marks(page, checks)
+    check_split_marks(page, checks, out_dir)
     check_root_growth(page, checks)
     check_look_ups(page, checks)
     check_fill_log(page, checks)

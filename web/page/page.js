@@ -503,18 +503,16 @@
     const done = found.records.length > 0 ? insertMany("open address", found.records) : null;
     if (found.step !== null && found.step !== state.step) goTo(found.step);
     const notes = found.problems.map((problem) => `address: ${problem}`);
-    if (done !== null && done.failure !== null) {
-      notes.push(`address: stopped at ${done.failure}; the ${done.added} records before it ` +
-        "are built");
-    }
     if (grownTall()) {
       notes.push(`These records build a tree ${state.levels} levels tall: keys that descend ` +
         "or repeat all land in the leftmost leaf, where each second insertion adds a level.");
     }
     noteAddress(notes);
     // The log's line of the build names it already.
-    if (failure !== null) {
-      noteAddress([`address: ${failure}; it and the records after it are not built`], true);
+    if (done !== null && done.failure !== null) {
+      const before = done.added === 1 ? "the record before it is" : `the ${done.added} records ` +
+        "before it are";
+      noteAddress([`address: stopped at ${done.failure}; ${before} built`], true);
     }
   }
 
