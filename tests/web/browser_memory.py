@@ -225,7 +225,7 @@ def check_tall_address(share, checks):
                 kept == 2000 or (len(out_of_memory) == 1 and
                                  f"the {kept} records before it are built" in out_of_memory[0]),
                 notes)
-    checks.true("the records drawn are those built", drawn.startswith(f"{kept} records in "),
+    checks.true("the records drawn are those built", drawn.startswith(f"{kept:,} records in "),
                 drawn)
     last_key, last_data = records[kept - 1]
     checks.equal("the last record built is found", page.look_up(last_key), str(last_data))
@@ -265,7 +265,7 @@ def check_address_runs_out(share, checks):
                                     "of memory") and
                     note.endswith(f"the {kept} records before it are built") for note in notes),
                 (steps, notes))
-    checks.true("the records drawn are those built", drawn.startswith(f"{kept} records in "),
+    checks.true("the records drawn are those built", drawn.startswith(f"{kept:,} records in "),
                 drawn)
     checks.equal("the last record built is found", page.look_up(records[kept - 1][0]),
                  str(records[kept - 1][1]))

@@ -57,11 +57,6 @@
     log.scrollTop = log.scrollHeight;
   };
 
-  // `n` things named `one`, or `many` when n is not 1: "1 record", "2 records".
-  vornal.counted = function counted(n, one, many = `${one}s`) {
-    return `${n} ${n === 1 ? one : many}`;
-  };
-
   // A text that the tree or the seeding wrote, cut into its level texts and
   // the texts between them, each unchanged.
   vornal.levelTexts = function levelTexts(written) {

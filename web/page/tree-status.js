@@ -5,7 +5,8 @@
 // separators, where no descent goes.
 "use strict";
 (function (vornal) {
-  // How many of something, in words: "1 leaf", "2 leaves", "1,234 nodes".
+  // How many of something, in words: "1 leaf", "2 leaves", "1,234 nodes"
+  // (the one such function of the page: the log's texts use it too).
   function counted(count, one, many = one + "s") {
     const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
     return count === 1 ? `1 ${one}` : `${digits} ${many}`;
