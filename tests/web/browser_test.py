@@ -12,7 +12,8 @@ both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 From disk it also runs the picture's checks and frame times of
 browser_view.py, which saves the screenshots explorer-fitted.png and
-explorer-focus.png into OUT_DIR.
+explorer-focus.png into OUT_DIR, and in the tall tree it leaves, the log's
+pages of browser_moves.py.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -29,6 +30,7 @@ import time
 from pathlib import Path
 
 import browser_controls
+import browser_moves
 import browser_share
 import browser_steps
 import browser_view
@@ -334,6 +336,7 @@ def main():
             browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
+            browser_moves.run(page, checks, (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])
