@@ -12,8 +12,8 @@ both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 From disk it also runs the picture's checks and frame times of
 browser_view.py, which saves the screenshots explorer-fitted.png and
-explorer-focus.png into OUT_DIR, and in the tall tree it leaves, the log's
-pages of browser_moves.py.
+explorer-focus.png into OUT_DIR, and in the tall tree it leaves, the merged
+moves and the log's pages of browser_moves.py.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -107,6 +107,16 @@ class Page:
 
     def click(self, element_id):
         self.driver.find_element(self.by.ID, element_id).click()
+        self.settle()
+
+    def settle(self):
+        """Waits until the page has drawn the moves made so far: moves merge,
+        and are drawn once the presses queued with them are read."""
+        deadline = time.monotonic() + 30
+        while self.js("return vornal.page !== undefined && vornal.page.waits()"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the moves made were never drawn")
+            time.sleep(0.005)
 
     def type_into(self, element_id, value):
         field = self.driver.find_element(self.by.ID, element_id)
@@ -156,6 +166,7 @@ class Page:
 
     def last_timing(self):
         """The figures of the last action, once the frame after it was painted."""
+        self.settle()
         deadline = time.monotonic() + 30
         while True:
             timing = self.js("return vornal.timings[vornal.timings.length - 1]")
