@@ -349,10 +349,8 @@
       else lookup = null;
     } else if (position > 0) {
       position--;
-    } else if (state.step > 0) {
-      goTo(state.step - 1);
-      return;
     } else {
+      if (state.step > 0) goTo(state.step - 1);
       return;
     }
     moveTo("back");
@@ -534,7 +532,8 @@
     insertAll: guarded(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
     goTo: guarded((n) => goTo(n)),
-    // Whether moves wait for the frame being painted, to be shown after it.
+    // Whether moves made are not drawn yet (they are, once the presses
+    // queued with them are read and the frame before is on screen).
     waits: () => waiting !== null,
     // The step and sub-step shown, for tests and whoever draws.
     shown: () => ({ step: state.step, steps: state.steps, position, lookup: lookup !== null,
