@@ -27,6 +27,7 @@ def press(page, key, shift=False):
     if shift:
         chain.key_up("\ue008")
     chain.perform()
+    page.settle()
 
 
 LEFT = "\ue012"

@@ -14,7 +14,9 @@ From disk it also runs the picture's checks and frame times of
 browser_view.py, which saves the screenshots explorer-fitted.png and
 explorer-focus.png into OUT_DIR. Both ways it runs the code panel's checks of
 browser_code.py, which compare the embedded text with the Tree.cpp that
-VORNAL_TREE_SOURCE names. From disk it also runs the checks of
+VORNAL_TREE_SOURCE names. From disk it also runs, in the tall tree that
+browser_view.py leaves, the merged moves and the log's pages of
+browser_moves.py, and the checks of
 browser_memory.py: texts too big to copy into the module, the module out of
 memory, and an address of 2,000 descending keys.
 
@@ -35,6 +37,7 @@ from pathlib import Path
 import browser_code
 import browser_controls
 import browser_memory
+import browser_moves
 import browser_share
 import browser_steps
 import browser_view
@@ -111,6 +114,16 @@ class Page:
 
     def click(self, element_id):
         self.driver.find_element(self.by.ID, element_id).click()
+        self.settle()
+
+    def settle(self):
+        """Waits until the page has drawn the moves made so far: moves merge,
+        and are drawn once the presses queued with them are read."""
+        deadline = time.monotonic() + 30
+        while self.js("return vornal.page !== undefined && vornal.page.waits()"):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the moves made were never drawn")
+            time.sleep(0.005)
 
     def type_into(self, element_id, value):
         field = self.driver.find_element(self.by.ID, element_id)
@@ -160,6 +173,7 @@ class Page:
 
     def last_timing(self):
         """The figures of the last action, once the frame after it was painted."""
+        self.settle()
         deadline = time.monotonic() + 30
         while True:
             timing = self.js("return vornal.timings[vornal.timings.length - 1]")
@@ -345,6 +359,7 @@ def main():
                              out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
+            browser_moves.run(page, checks, (page_dir / "index.html").as_uri())
             browser_memory.run(page, checks, (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]

@@ -33,19 +33,33 @@
       summary.textContent = action;
       const list = document.createElement("ol");
       list.className = "sub-steps";
-      let listed = false;
-      const listSteps = () => {
-        if (listed) return;
-        listed = true;
-        for (const sentence of steps) {
+      // The sentences are listed a page at a time, the first page when the
+      // fold is first opened, the next ones by the button under the list.
+      const stepsListed = 200;
+      const more = document.createElement("button");
+      more.type = "button";
+      more.className = "more-steps";
+      const listMore = () => {
+        const from = list.childElementCount;
+        const to = Math.min(from + stepsListed, steps.length);
+        for (let i = from; i < to; i++) {
           const line = document.createElement("li");
-          line.textContent = sentence;
+          line.textContent = steps[i];
           list.append(line);
         }
+        const next = Math.min(to + stepsListed, steps.length);
+        more.hidden = to === steps.length;
+        const [first, last, all] = [to + 1, next, steps.length].map((n) => n.toLocaleString("en"));
+        more.textContent = `Show sub-steps ${first} to ${last} of ${all}`;
+      };
+      const listSteps = () => {
+        if (list.childElementCount === 0) listMore();
       };
       summary.addEventListener("click", listSteps); // before it opens, by pointer or key
       folded.addEventListener("toggle", listSteps);
-      folded.append(summary, list);
+      more.addEventListener("click", listMore);
+      more.hidden = true;
+      folded.append(summary, list, more);
       item.append(folded);
     } else {
       item.append(document.createTextNode(action));

@@ -16,6 +16,13 @@
   // did, said as the result while its last step is shown: {step, text}.
   let batch = null;
   let replayTimer = null;
+  // Moves merge: a press or click only moves where the moves point
+  // (position, lookupAt, and `aim` for a step not yet made in the tree), and
+  // one move goes there after the presses already queued are read, or once
+  // the frame being painted is on screen, however many came.
+  let aim = null; // {step, at}: the step to go to and its sub-step at(state)
+  let painting = false; // a frame drawn and not yet on screen
+  let waiting = null; // the action of the last move not yet shown
   // The last actions' times in the tree (the calls into the module and
   // reading their answer) and in the drawing, in milliseconds, and once the
   // browser has painted the frame after it, the time from the action's start
@@ -84,9 +91,9 @@
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
     vornal.timings.push(timing);
     if (vornal.timings.length > timingsKept) vornal.timings.shift();
-    requestAnimationFrame(() =>
-      setTimeout(() => (timing.shownMs = performance.now() - actionStart), 0),
-    );
+    waiting = null; // drawn with this frame
+    painting = true;
+    requestAnimationFrame(() => setTimeout(guarded(() => painted(timing, actionStart)), 0));
     $("tree-status").textContent = `${words}. Last action: ${treeMs.toFixed(1)} ms in the ` +
       `tree, ${drawMs.toFixed(1)} ms to draw.`;
     $("step-status").textContent = `step ${state.step} of ${state.steps}`;
@@ -107,26 +114,75 @@
     writeAddress();
   }
 
+  // Writes the address of the step that the moves point at, after the next frame.
   function writeAddress() {
     if (vornal.address !== undefined && state !== null) {
-      vornal.address.writeLater({ start: vornal.page.start(), records, step: state.step,
+      vornal.address.writeLater({ start: vornal.page.start(), records, step: aimedStep(),
         code: vornal.codePanel.isOpen() });
     }
+  }
+
+  // The frame of `timing` is on screen: the moves that came meanwhile go
+  // where they point, unless a later frame is on its way.
+  function painted(timing, actionStart) {
+    timing.shownMs = performance.now() - actionStart;
+    if (vornal.timings[vornal.timings.length - 1] !== timing) return;
+    painting = false;
+    arrive();
   }
 
   // Runs `change` on the tree, reads the new state and shows sub-step
   // `at(state)` of it.
   function step(action, change, at = (s) => s.frames.length) {
     const started = performance.now();
+    const result = remake(change, at);
+    show(action, performance.now() - started, started);
+    return result;
+  }
+
+  // Runs `change` on the tree and reads the new state, at sub-step
+  // `at(state)`, without drawing it.
+  function remake(change, at) {
+    aim = null;
     const result = change();
     if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
-    const treeMs = performance.now() - started;
     lookup = null;
     position = at(state);
     $("answer").textContent = "–";
     forgetShareNote();
-    show(action, treeMs, started);
     return result;
+  }
+
+  // Makes the step that the moves point at in the tree, not drawn yet; the
+  // milliseconds it took.
+  function reach() {
+    if (aim === null) return 0;
+    const started = performance.now();
+    const { step: target, at } = aim;
+    remake(() => tree.goTo(target), at);
+    return performance.now() - started;
+  }
+
+  // Shows where the moves point once the presses already queued are read,
+  // or once the frame being painted is on screen.
+  function moveTo(action) {
+    waiting = action;
+    if (aim !== null) writeAddress(); // so that Copy link at once copies where the moves point
+    if (!painting) setTimeout(guarded(arrive), 0);
+  }
+
+  // Makes and shows the moves not yet shown, unless a frame is on its way.
+  function arrive() {
+    if (painting || waiting === null) return;
+    const action = waiting;
+    const started = performance.now();
+    const treeMs = reach();
+    show(action, treeMs, started);
+  }
+
+  // The step that the moves point at.
+  function aimedStep() {
+    return aim === null ? state.step : aim.step;
   }
 
   // What the share section said ("Copied the link to this tree.") was said
@@ -141,13 +197,6 @@
   function leaveField(form) {
     const field = document.activeElement;
     if (field instanceof HTMLElement && field !== form && form.contains(field)) field.blur();
-  }
-
-  // Moves within the step shown, without a call into the tree.
-  function move(action, change) {
-    const started = performance.now();
-    change();
-    show(action, 0, started);
   }
 
   function start(samples) {
@@ -204,6 +253,7 @@
   function insert(event) {
     event.preventDefault();
     stopReplay();
+    reach();
     const text = $("insert-key").value;
     const bytes = typedKey("insert-key", "not inserted");
     if (bytes === null) return;
@@ -241,6 +291,7 @@
   // after. Returns {added, failure}: the failure that stopped it, or null.
   function insertMany(action, list) {
     stopReplay();
+    reach();
     $("fill-warning").hidden = true;
     const note = dropNote();
     const levels = state.levels;
@@ -292,6 +343,7 @@
   function showLookup(event) {
     event.preventDefault();
     stopReplay();
+    reach();
     const bytes = typedKey("lookup-key", "not looked up");
     if (bytes === null) return;
     if (bytes.length > mostKeyBytes) {
@@ -310,50 +362,55 @@
       lookup.frames.map((frame) => frame.sentence));
   }
 
-  function goTo(target, at) {
-    step("go to", () => tree.goTo(target), at);
+  // Moves to sub-step `at(state)` of step `target` (its result by default).
+  function goTo(target, at = (s) => s.frames.length) {
+    aim = { step: Math.min(Math.max(target, 0), state.steps), at };
+    moveTo("go to");
   }
 
   // One sub-step forward: within the look-up, within the step, or to the
-  // first of the next step. Whether there was one.
+  // first of the next step. Whether there was one. (A step that the moves
+  // point at is made first: its sub-steps are counted through.)
   function forward() {
+    reach();
     if (lookup !== null) {
-      move("forward", () => {
-        if (lookupAt < lookup.frames.length - 1) lookupAt++;
-        else lookup = null;
-      });
+      if (lookupAt < lookup.frames.length - 1) lookupAt++;
+      else lookup = null;
+    } else if (position < state.frames.length) {
+      position++;
+    } else if (state.step === state.steps) {
+      return false;
+    } else {
+      goTo(state.step + 1, () => 0);
       return true;
     }
-    if (position < state.frames.length) {
-      move("forward", () => position++);
-      return true;
-    }
-    if (state.step === state.steps) return false;
-    goTo(state.step + 1, () => 0);
+    moveTo("forward");
     return true;
   }
 
   // One sub-step back, the same way.
   function back() {
+    reach();
     if (lookup !== null) {
-      move("back", () => {
-        if (lookupAt > 0) lookupAt--;
-        else lookup = null;
-      });
+      if (lookupAt > 0) lookupAt--;
+      else lookup = null;
     } else if (position > 0) {
-      move("back", () => position--);
-    } else if (state.step > 0) {
-      goTo(state.step - 1);
+      position--;
+    } else {
+      if (state.step > 0) goTo(state.step - 1);
+      return;
     }
+    moveTo("back");
   }
 
-  // The next or the previous step's result, whole.
+  // The next or the previous step's result, whole, from the step the moves
+  // point at.
   function forwardStep() {
-    if (state.step < state.steps) goTo(state.step + 1);
+    if (aimedStep() < state.steps) goTo(aimedStep() + 1);
   }
 
   function backStep() {
-    if (state.step > 0) goTo(state.step - 1);
+    if (aimedStep() > 0) goTo(aimedStep() - 1);
   }
 
   function stopReplay() {
@@ -380,6 +437,7 @@
       stopReplay();
       return;
     }
+    reach();
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     if (!fromHere || atEnd) goTo(0);
     $("replay").textContent = "Stop";
@@ -501,7 +559,9 @@
     vornal.codePanel.setOpen(found.code);
     start(found.start === "samples");
     const done = found.records.length > 0 ? insertMany("open address", found.records) : null;
-    if (found.step !== null && found.step !== state.step) goTo(found.step);
+    if (found.step !== null && found.step !== state.step) {
+      step("go to", () => tree.goTo(found.step));
+    }
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (grownTall()) {
       notes.push(`These records build a tree ${state.levels} levels tall: keys that descend ` +
@@ -520,7 +580,7 @@
   // step shown, the start, the tree, the log, and insertion of many records
   // as one action.
   vornal.page = {
-    records: () => records.slice(0, state.step),
+    records: () => (reach(), records.slice(0, state.step)),
     start: () => (startSamples ? "samples" : "empty"),
     tree: () => tree,
     log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
@@ -529,6 +589,9 @@
     goTo: guarded((n) => goTo(n)),
     // Puts the address of what is shown into the address bar (address.js).
     writeAddress,
+    // Whether moves made are not drawn yet (they are, once the presses
+    // queued with them are read and the frame before is on screen).
+    waits: () => waiting !== null,
     // The step and sub-step shown, for tests and whoever draws.
     shown: () => ({ step: state.step, steps: state.steps, position, lookup: lookup !== null,
       ...current() }),
