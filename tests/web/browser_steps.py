@@ -363,10 +363,18 @@ def check_fill_log(page, checks):
 # height (by the boxes' places, left to right), a hover text that speaks of a
 # broken tree, a dot the legend does not have. One script for the whole walk.
 WALK_SCRIPT = r"""
+const done = arguments[arguments.length - 1];
 const back = document.getElementById('back');
 const problems = [];
 let frames = 0;
 const statuses = [];
+// A click on Back only aims the move; it is drawn once the clicks queued
+// with it are read and the frame before is on screen.
+const moved = () => new Promise((resolve) => {
+  const check = () => (vornal.page.waits() ? setTimeout(check, 0) : resolve());
+  setTimeout(check, 0);
+});
+(async () => {
 for (let guard = 0; guard < 5000; guard++) {
   const shown = vornal.page.shown();
   const where = `step ${shown.step}, sub-step ${shown.position}: ${shown.sentence}`;
@@ -399,8 +407,10 @@ for (let guard = 0; guard < 5000; guard++) {
   frames++;
   if (back.disabled) break;
   back.click();
+  await moved();
 }
-return { frames, problems, statuses };
+done({ frames, problems, statuses });
+})();
 """
 
 SAMPLE_KEYS_AS_INSERTED = ["Hevrik", "Hulpa", "Millenium", "Avrel", "Metallica", "Microsoft",
@@ -423,7 +433,8 @@ def walk_back(page, url, start, keys, view):
     page.open(f"{url}#start={start}&insert={records}")
     page.click(f"view-{view}")
     page.set_zoom(1)  # every box drawn whole, with its keys
-    return page.js(WALK_SCRIPT)
+    page.driver.set_script_timeout(300)
+    return page.driver.execute_async_script(WALK_SCRIPT)
 
 
 def check_every_sub_step(page, checks, url, where):
