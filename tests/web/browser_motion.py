@@ -11,8 +11,8 @@ browser_test.py calls run(page, checks, url) with its page and the page's addres
 import re
 import statistics
 
-# Clicks the button arguments[0] and stops the motion it starts at its
-# first moment; the frame boxes (left, top, width, height, from the canvas's
+# Ends the motion of the step before, clicks the button arguments[0] and
+# stops the motion it starts at its first moment; the frame boxes (left, top, width, height, from the canvas's
 # corner, which moves on the page as the sentence above it takes more or
 # fewer lines) of each node and of each key text before the click, at the
 # motion's start, near its end and after it, with what each animation moves.
@@ -31,6 +31,7 @@ const boxes = () => {
   }
   return seen;
 };
+for (const a of document.getAnimations()) a.finish();
 const before = boxes();
 document.getElementById(arguments[0]).click();
 const animations = document.getAnimations();
