@@ -2,7 +2,8 @@
 from where it stood to where it stands, the new leaf fades in out of the leaf
 it split from, and the separator slides up from its leaf into the node above;
 no motion when the browser asks for reduced motion, while Replay plays at its
-fastest pace, or when more boxes move than the motion moves at once; and the
+fastest pace, for a frame that comes while the one before still moves, or when
+more boxes move than the motion moves at once; and the
 time a sub-step frame takes at 2,000 records with and without motion.
 
 browser_test.py calls run(page, checks, url) with its page and the page's address.
@@ -156,6 +157,24 @@ def check_split(page, checks):
     return seen
 
 
+# Ends any motion, clicks Forward and at once Back; the elements in motion
+# after each.
+TWICE_SCRIPT = """
+for (const a of document.getAnimations()) a.finish();
+document.getElementById('forward').click();
+const first = document.getAnimations().length;
+document.getElementById('back').click();
+return [first, document.getAnimations().length];
+"""
+
+
+def check_quick_frames(page, checks):
+    split_frames(page)
+    first, second = page.js(TWICE_SCRIPT)
+    checks.true("a frame that comes while the split still moves shows at once",
+                first > 0 and second == 0, (first, second))
+
+
 def check_reduced(page, checks):
     page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", REDUCE)
     try:
@@ -163,7 +182,7 @@ def check_reduced(page, checks):
         seen = page.js(STEP_SCRIPT, "forward")
         checks.true("with reduced motion asked for, the split moves nothing",
                     seen["sentence"].startswith("Leaf 13 is full") and seen["moves"] == [],
-                    seen["moves"])
+                    f"{len(seen['moves'])} elements move")
         checks.equal("and the new leaf is there at once", "14" in seen["after"], True)
     finally:
         page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", NO_PREFERENCE)
@@ -262,6 +281,7 @@ def run(page, checks, url):
     try:
         page.open(url)
         check_split(page, checks)
+        check_quick_frames(page, checks)
         check_reduced(page, checks)
         check_replay(page, checks)
         check_bound(page, checks)

@@ -21,13 +21,17 @@
   let running = [];
 
   // Ends the motion under way, as a new frame comes, and gives what that
-  // frame moves from: the view's shape, layout and camera before it, or
-  // null when nothing was drawn yet. A redraw of the same frame (a pan, a
-  // zoom, a fit after the canvas changed size) leaves the motion running:
-  // its places are in the picture's units, and move with the camera.
+  // frame moves from: the view's shape, layout and camera before it; null
+  // when nothing was drawn yet, or when the frame comes while the one
+  // before still moves (a key held down, quick clicks): frames that come
+  // faster than the motion show at once, with no jump back to where a glide
+  // began. A redraw of the same frame (a pan, a zoom, a fit after the
+  // canvas changed size) leaves the motion running: its places are in the
+  // picture's units, and move with the camera.
   function before(view) {
+    const moving = running.some((animation) => animation.playState === "running");
     stop();
-    if (view.shape === null) return null;
+    if (view.shape === null || moving) return null;
     return { shape: view.shape, layout: view.layout, camera: { ...view.camera } };
   }
 
