@@ -12,7 +12,8 @@ both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 From disk it also runs the picture's checks and frame times of
 browser_view.py, which saves the screenshots explorer-fitted.png and
-explorer-focus.png into OUT_DIR. Both ways it runs the code panel's checks of
+explorer-focus.png into OUT_DIR, and the motion between sub-steps of
+browser_motion.py. Both ways it runs the code panel's checks of
 browser_code.py, which compare the embedded text with the Tree.cpp that
 VORNAL_TREE_SOURCE names. From disk it also runs, in the tall tree that
 browser_view.py leaves, the merged moves and the log's pages of
@@ -38,6 +39,7 @@ import browser_code
 import browser_controls
 import browser_memory
 import browser_moves
+import browser_motion
 import browser_share
 import browser_steps
 import browser_view
@@ -338,6 +340,10 @@ def main():
     with tempfile.TemporaryDirectory() as user_data:
         driver = start_browser(webdriver, Service, user_data)
         try:
+            # The checks read the places of boxes right after a step: the
+            # motion between frames would show them mid-way. Only
+            # browser_motion.py lets the picture move.
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", browser_motion.REDUCE)
             page = Page(driver, By)
             page.open((page_dir / "index.html").as_uri())
             check_sample_tree(page, checks, "opened from disk")
@@ -360,6 +366,7 @@ def main():
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
             browser_moves.run(page, checks, (page_dir / "index.html").as_uri())
+            browser_motion.run(page, checks, (page_dir / "index.html").as_uri())
             browser_memory.run(page, checks, (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]

@@ -433,7 +433,8 @@
   // out below `detail`, every node is an outline in one path, with no
   // text, and only the nodes that something marks are drawn over it in
   // full. The pass over the layout reads its arrays: a box object is made
-  // only for a node drawn in full.
+  // only for a node drawn in full. Returns the groups drawn in full by
+  // node id ({group, cells, ports}), for the motion between frames.
   vornal.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
@@ -467,6 +468,7 @@
     setPath(picture.outlines, outlineData(layout, outlined, outlined.length === layout.count));
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
+    return groups;
   };
 
   // The height of each row in the gutter `svg`, at the rows' places on the

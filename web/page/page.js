@@ -582,6 +582,8 @@
   vornal.page = {
     records: () => (reach(), records.slice(0, state.step)),
     start: () => (startSamples ? "samples" : "empty"),
+    // The milliseconds between Replay's frames while it plays, else null.
+    replayPace: () => (replayTimer === null ? null : Number($("speed").value)),
     tree: () => tree,
     log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
     insertAll: guarded(insertMany),

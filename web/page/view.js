@@ -233,13 +233,15 @@
     view.fitted = true;
   }
 
+  // Draws the frame; returns the node groups drawn, by id.
   function render() {
-    if (view.shape === null) return;
+    if (view.shape === null) return undefined;
     const cam = view.camera;
     const { height } = canvasSize();
     $("world").setAttribute("transform", `translate(${cam.x} ${cam.y}) scale(${cam.scale})`);
     const near = visiblePart(200);
-    vornal.drawTree($("world"), view.shape, view.layout, view.looks, near, cam.scale >= detail);
+    const groups = vornal.drawTree($("world"), view.shape, view.layout, view.looks, near,
+      cam.scale >= detail);
     vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
     vornal.drawOverview(view, visiblePart(0), sizes.strip);
     $("zoom").value = String(cam.scale);
@@ -247,6 +249,7 @@
     // Over the canvas, the full drawing says when its keys are too small to read.
     const small = !view.focus && cam.scale < legible;
     if ($("view-note").hidden === small) $("view-note").hidden = !small;
+    return groups;
   }
 
   // Draws the next frame once, before the browser paints it.
@@ -303,10 +306,12 @@
 
   // Draws the tree `state` with `highlight` (or null); returns when it is
   // drawn. The error line of a frame before goes. The same state object
-  // again (a step that changes no node) keeps its layout.
+  // again (a step that changes no node) keeps its layout. The nodes move
+  // from the frame before to this one (motion.js).
   function show(state, highlight) {
     $("view-error").hidden = true;
     guarded(() => {
+      const was = vornal.motion.before(view);
       if (state !== view.state || view.shape === null) {
         ({ shape: view.shape, full: view.full } = laidOut(state));
         for (const id of view.unfolded) if (!view.shape.index.has(id)) view.unfolded.delete(id);
@@ -317,7 +322,7 @@
       view.looks = vornal.looksOf(view.highlight);
       view.overview = null;
       arrange();
-      render();
+      vornal.motion.play(was, view, render(), $("world"));
     });
   }
 
