@@ -38,7 +38,7 @@ class NodeLedger : public TreeObserver {
   void Grew(const Node& root, int32_t /*levels*/) noexcept override { Made(root); }
   // The first root is made without a split or a growth.
   void Placed(const Node& node, int32_t /*slot*/) noexcept override {
-    if (known_.count(&node) == 0) Made(node);
+    if (!known_.contains(&node)) Made(node);
   }
 
   void StartInsertion() {
@@ -86,7 +86,7 @@ std::vector<std::string> WritesElsewhere(Tree& tree, const std::vector<std::stri
     ledger.StartInsertion();
     tree.Insert(AnsiString(keys[i]), static_cast<int32_t>(i));
     for (const auto& [node, was] : before) {
-      if (ledger.reached.count(node) == 0 && !SameNode(*node, was)) {
+      if (!ledger.reached.contains(node) && !SameNode(*node, was)) {
         faults.push_back(keys[i]);
         break;
       }
