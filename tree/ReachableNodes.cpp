@@ -41,6 +41,17 @@ KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range
   return range;
 }
 
+bool EndsDescent(const Node& node, int32_t height) { return node.IsLeaf || height <= 0; }
+
+std::optional<KeyRange> SelectedRange(const Node& node, int32_t slot, KeyRange range) {
+  const int32_t keys = ChoiceKeys(node);
+  if (slot > keys) {
+    return std::nullopt;
+  }
+  const KeyRange child = ChildRange(node, slot, keys, range);
+  return child.Empty() ? std::nullopt : std::optional(child);
+}
+
 std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
   return ReachableNodes(tree.Root, tree.Levels);
 }
@@ -63,29 +74,28 @@ std::vector<ReachableNode> ReachableNodes(const Node* root, int32_t height) {
       continue;
     }
     const Node& node = *next.node;
-    const bool isLeaf = node.IsLeaf || next.height <= 0;
+    const bool isLeaf = EndsDescent(node, next.height);
     const std::size_t self = nodes.size();
     ReachableNode& listedNode = nodes.emplace_back();
     listedNode.node = &node;
     listedNode.height = next.height;
     listedNode.range = next.range;
     listedNode.isLeaf = isLeaf;
-    const int32_t keys = ChoiceKeys(node);
-    listedNode.keys = keys;
+    listedNode.keys = ChoiceKeys(node);
     if (isLeaf) {
       continue;
     }
     // Pushed from the last slot down, so that slot 0 is listed first.
-    for (int32_t slot = keys; slot >= 0; --slot) {
-      const KeyRange range = ChildRange(node, slot, keys, next.range);
-      if (range.Empty()) {
+    for (int32_t slot = Node::kPtrSlots - 1; slot >= 0; --slot) {
+      const std::optional<KeyRange> range = SelectedRange(node, slot, next.range);
+      if (!range.has_value()) {
         continue;
       }
       if (node.Ptr[slot] == nullptr) {
         nodes[self].child[slot] = ReachableNode::kNullChild;
         continue;
       }
-      stack.push_back({node.Ptr[slot], next.height - 1, range, self, slot});
+      stack.push_back({node.Ptr[slot], next.height - 1, *range, self, slot});
     }
   }
   return nodes;
