@@ -78,6 +78,41 @@ bool EndsDescent(const Node& node, int32_t height);
 // is EndsDescent's to say.)
 std::optional<KeyRange> SelectedRange(const Node& node, int32_t slot, KeyRange range);
 
+// The walk itself, for the walks that keep something else: from `start`, of
+// `height`, receiving `range`, depth first with children in slot order, along
+// the child slots that the child choice (SelectedRange) selects, never below
+// a node where descents end. `arrive(node, height, range, from, slot)` is
+// called as the walk comes to `node` along child slot `slot` of the node
+// whose arrival returned `from` (for `start`: `tag` and slot -1); `node` is
+// null for a selected slot that holds a null pointer. It returns the tag for
+// the walk below `node`, or none for the walk to go no further below it.
+template <typename Tag, typename Arrive>
+void WalkDescents(const Node* start, int32_t height, KeyRange range, Tag tag, Arrive arrive) {
+  struct Pending {
+    const Node* node;
+    int32_t height;
+    KeyRange range;
+    Tag from;
+    int32_t slot;
+  };
+  std::vector<Pending> stack{{start, height, range, tag, -1}};
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    const std::optional<Tag> below =
+        arrive(next.node, next.height, next.range, next.from, next.slot);
+    if (!below.has_value() || next.node == nullptr || EndsDescent(*next.node, next.height)) {
+      continue;
+    }
+    // Pushed from the last slot down, so that slot 0 is walked first.
+    for (int32_t slot = Node::kPtrSlots - 1; slot >= 0; --slot) {
+      if (const std::optional<KeyRange> child = SelectedRange(*next.node, slot, next.range)) {
+        stack.push_back({next.node->Ptr[slot], next.height - 1, *child, *below, slot});
+      }
+    }
+  }
+}
+
 // The walk's order over nodes known by number, such as the views of them:
 // from `start`, depth first with children in slot order, each node once
 // (`seen`, by number, is kept across calls). `visit(id, push)` is called on

@@ -69,32 +69,17 @@ void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeV
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
                      std::vector<Change>& changes) {
-  struct Pending {
-    const Node* node;
-    int32_t height;
-    KeyRange range;
+  // `start` is viewed whether named or not; below it, only named nodes.
+  const auto view = [&](const Node* node, int32_t at, KeyRange received, bool /*from*/,
+                        int32_t slot) -> std::optional<bool> {
+    if (node == nullptr || (slot >= 0 && !named.contains(node)) ||
+        !walked.emplace(node, received).second) {
+      return std::nullopt;
+    }
+    Set(ViewNode(*node, at, received, ids), changes);
+    return true;
   };
-  std::vector<Pending> stack{{&start, height, range}};
-  while (!stack.empty()) {
-    const Pending next = stack.back();
-    stack.pop_back();
-    if (!walked.emplace(next.node, next.range).second) {
-      continue;
-    }
-    Set(ViewNode(*next.node, next.height, next.range, ids), changes);
-    const Node& node = *next.node;
-    if (EndsDescent(node, next.height)) {
-      continue;
-    }
-    // Pushed from the last slot down, so that slot 0 is walked first.
-    for (int32_t slot = Node::kPtrSlots - 1; slot >= 0; --slot) {
-      const std::optional<KeyRange> childRange = SelectedRange(node, slot, next.range);
-      const Node* child = node.Ptr[slot];
-      if (childRange.has_value() && child != nullptr && named.contains(child)) {
-        stack.push_back({child, next.height - 1, *childRange});
-      }
-    }
-  }
+  WalkDescents(&start, height, range, true, view);
 }
 
 bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
