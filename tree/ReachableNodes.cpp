@@ -4,19 +4,6 @@
 
 namespace vornal {
 
-namespace {
-
-// A node still to be listed, and the slot of the listed node that leads to it.
-struct Pending {
-  const Node* node;
-  int32_t height;
-  KeyRange range;
-  std::size_t parent;  // kNotSelected for Root
-  int32_t slot;
-};
-
-}  // namespace
-
 int32_t ChoiceKeys(const Node& node) {
   int32_t keys = 0;
   while (keys < Node::kValueSlots && !node.Value[keys].empty()) {
@@ -41,6 +28,17 @@ KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range
   return range;
 }
 
+bool EndsDescent(const Node& node, int32_t height) { return node.IsLeaf || height <= 0; }
+
+std::optional<KeyRange> SelectedRange(const Node& node, int32_t slot, KeyRange range) {
+  const int32_t keys = ChoiceKeys(node);
+  if (slot > keys) {
+    return std::nullopt;
+  }
+  const KeyRange child = ChildRange(node, slot, keys, range);
+  return child.Empty() ? std::nullopt : std::optional(child);
+}
+
 std::vector<ReachableNode> ReachableNodes(const Tree& tree) {
   return ReachableNodes(tree.Root, tree.Levels);
 }
@@ -51,43 +49,28 @@ std::vector<ReachableNode> ReachableNodes(const Node* root, int32_t height) {
     return nodes;
   }
   std::unordered_map<const Node*, std::size_t> listed;
-  std::vector<Pending> stack{{root, height, KeyRange{}, ReachableNode::kNotSelected, 0}};
-  while (!stack.empty()) {
-    const Pending next = stack.back();
-    stack.pop_back();
-    const auto [at, isNew] = listed.try_emplace(next.node, nodes.size());
-    if (next.parent != ReachableNode::kNotSelected) {
-      nodes[next.parent].child[next.slot] = at->second;
+  const auto arrive = [&](const Node* node, int32_t at, KeyRange range, std::size_t parent,
+                          int32_t slot) -> std::optional<std::size_t> {
+    if (node == nullptr) {
+      nodes[parent].child[slot] = ReachableNode::kNullChild;
+      return std::nullopt;
+    }
+    const auto [found, isNew] = listed.try_emplace(node, nodes.size());
+    if (parent != ReachableNode::kNotSelected) {
+      nodes[parent].child[slot] = found->second;
     }
     if (!isNew) {
-      continue;
+      return std::nullopt;
     }
-    const Node& node = *next.node;
-    const bool isLeaf = node.IsLeaf || next.height <= 0;
-    const std::size_t self = nodes.size();
     ReachableNode& listedNode = nodes.emplace_back();
-    listedNode.node = &node;
-    listedNode.height = next.height;
-    listedNode.range = next.range;
-    listedNode.isLeaf = isLeaf;
-    const int32_t keys = ChoiceKeys(node);
-    listedNode.keys = keys;
-    if (isLeaf) {
-      continue;
-    }
-    // Pushed from the last slot down, so that slot 0 is listed first.
-    for (int32_t slot = keys; slot >= 0; --slot) {
-      const KeyRange range = ChildRange(node, slot, keys, next.range);
-      if (range.Empty()) {
-        continue;
-      }
-      if (node.Ptr[slot] == nullptr) {
-        nodes[self].child[slot] = ReachableNode::kNullChild;
-        continue;
-      }
-      stack.push_back({node.Ptr[slot], next.height - 1, range, self, slot});
-    }
-  }
+    listedNode.node = node;
+    listedNode.height = at;
+    listedNode.range = range;
+    listedNode.isLeaf = EndsDescent(*node, at);
+    listedNode.keys = ChoiceKeys(*node);
+    return found->second;
+  };
+  WalkDescents(root, height, KeyRange{}, ReachableNode::kNotSelected, arrive);
   return nodes;
 }
 

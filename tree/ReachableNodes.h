@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "tree/AnsiString.h"
@@ -66,6 +68,79 @@ int32_t ChoiceKeys(const Node& node);
 // The range that child `slot` (0..keys) of `node` receives when `node`
 // receives `range`; `keys` is ChoiceKeys(node).
 KeyRange ChildRange(const Node& node, int32_t slot, int32_t keys, KeyRange range);
+
+// Whether a descent ends at `node`, `height` levels above the leaves: it has
+// IsLeaf set, or it is Levels steps below Root.
+bool EndsDescent(const Node& node, int32_t height);
+// The child choice: the range that child `slot` of `node` carries when
+// `node` receives `range`, or none when no descent selects the slot, being
+// past ChoiceKeys(node) or given no key. (Whether the descents end at `node`
+// is EndsDescent's to say.)
+std::optional<KeyRange> SelectedRange(const Node& node, int32_t slot, KeyRange range);
+
+// The walk itself, for the walks that keep something else: from `start`, of
+// `height`, receiving `range`, depth first with children in slot order, along
+// the child slots that the child choice (SelectedRange) selects, never below
+// a node where descents end. `arrive(node, height, range, from, slot)` is
+// called as the walk comes to `node` along child slot `slot` of the node
+// whose arrival returned `from` (for `start`: `tag` and slot -1); `node` is
+// null for a selected slot that holds a null pointer. It returns the tag for
+// the walk below `node`, or none for the walk to go no further below it.
+template <typename Tag, typename Arrive>
+void WalkDescents(const Node* start, int32_t height, KeyRange range, Tag tag, Arrive arrive) {
+  struct Pending {
+    const Node* node;
+    int32_t height;
+    KeyRange range;
+    Tag from;
+    int32_t slot;
+  };
+  std::vector<Pending> stack{{start, height, range, tag, -1}};
+  while (!stack.empty()) {
+    const Pending next = stack.back();
+    stack.pop_back();
+    const std::optional<Tag> below =
+        arrive(next.node, next.height, next.range, next.from, next.slot);
+    if (!below.has_value() || next.node == nullptr || EndsDescent(*next.node, next.height)) {
+      continue;
+    }
+    // Pushed from the last slot down, so that slot 0 is walked first.
+    for (int32_t slot = Node::kPtrSlots - 1; slot >= 0; --slot) {
+      if (const std::optional<KeyRange> child = SelectedRange(*next.node, slot, next.range)) {
+        stack.push_back({next.node->Ptr[slot], next.height - 1, *child, *below, slot});
+      }
+    }
+  }
+}
+
+// The walk's order over nodes known by number, such as the views of them:
+// from `start`, depth first with children in slot order, each node once
+// (`seen`, by number, is kept across calls). `visit(id, push)` is called on
+// each node in that order; it calls `push(child)` for the number each of its
+// selected child slots leads to, in slot order, and returns false when there
+// is no node `id`, which the walk then passes over as never seen.
+template <typename Visit>
+void WalkInSlotOrder(std::size_t start, std::vector<bool>& seen, Visit visit) {
+  std::vector<std::size_t> stack{start};
+  const auto push = [&stack](std::size_t child) { stack.push_back(child); };
+  while (!stack.empty()) {
+    const std::size_t id = stack.back();
+    stack.pop_back();
+    if (id < seen.size() && seen[id]) {
+      continue;
+    }
+    const auto children = static_cast<std::ptrdiff_t>(stack.size());
+    if (!visit(id, push)) {
+      continue;
+    }
+    if (id >= seen.size()) {
+      seen.resize(id + 1, false);
+    }
+    seen[id] = true;
+    // Reversed, so that slot 0 is taken first.
+    std::reverse(stack.begin() + children, stack.end());
+  }
+}
 
 // The reachable nodes of `tree`, depth first from Root with children in slot
 // order, so that the leaves come in key order; empty for an empty tree.

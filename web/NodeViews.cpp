@@ -1,6 +1,9 @@
 #include "web/NodeViews.h"
 
+#include <optional>
 #include <utility>
+
+#include "tree/ReachableNodes.h"
 
 namespace vornal {
 
@@ -52,60 +55,31 @@ void NodeViews::WalkFromRoot(const Tree& tree, NodeIds& ids,
 }
 
 void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const {
-  std::vector<std::size_t> stack{id};
-  while (!stack.empty()) {
-    const std::size_t next = stack.back();
-    stack.pop_back();
+  WalkInSlotOrder(id, seen, [&](std::size_t next, const auto& push) {
     const NodeView* view = Of(next);
-    if (next >= seen.size()) {
-      seen.resize(next + 1, false);
+    if (view == nullptr) {
+      return false;
     }
-    if (view == nullptr || seen[next]) {
-      continue;
-    }
-    seen[next] = true;
     out.push_back(*view);
-    // Pushed from the last slot down, so that slot 0 is taken first.
-    for (std::size_t slot = view->slots.size(); slot-- > 0;) {
-      if (view->slots[slot].kind == SlotKind::kChild) {
-        stack.push_back(view->slots[slot].child);
-      }
-    }
-  }
+    ForEachChild(*view, push);
+    return true;
+  });
 }
 
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
                      std::vector<Change>& changes) {
-  struct Pending {
-    const Node* node;
-    int32_t height;
-    KeyRange range;
+  // `start` is viewed whether named or not; below it, only named nodes.
+  const auto view = [&](const Node* node, int32_t at, KeyRange received, bool /*from*/,
+                        int32_t slot) -> std::optional<bool> {
+    if (node == nullptr || (slot >= 0 && !named.contains(node)) ||
+        !walked.emplace(node, received).second) {
+      return std::nullopt;
+    }
+    Set(ViewNode(*node, at, received, ids), changes);
+    return true;
   };
-  std::vector<Pending> stack{{&start, height, range}};
-  while (!stack.empty()) {
-    const Pending next = stack.back();
-    stack.pop_back();
-    if (!walked.emplace(next.node, next.range).second) {
-      continue;
-    }
-    NodeView view = ViewNode(*next.node, next.height, next.range, ids);
-    const bool leaf = view.isLeaf;
-    Set(std::move(view), changes);
-    if (leaf) {
-      continue;
-    }
-    // Pushed from the last slot down, so that slot 0 is walked first.
-    const Node& node = *next.node;
-    const int32_t keys = ChoiceKeys(node);
-    for (int32_t slot = keys; slot >= 0; --slot) {
-      const KeyRange childRange = ChildRange(node, slot, keys, next.range);
-      const Node* child = node.Ptr[slot];
-      if (!childRange.Empty() && child != nullptr && named.contains(child)) {
-        stack.push_back({child, next.height - 1, childRange});
-      }
-    }
-  }
+  WalkDescents(&start, height, range, true, view);
 }
 
 bool NodeViews::Restore(const Tree& tree, NodeIds& ids,

@@ -107,8 +107,7 @@ struct SplitKeys {
 
 // Whether a descent that sends `node` the keys of `range` can take child slot `slot`.
 bool Followed(const Node& node, int32_t slot, const HeldRange& range) {
-  const int32_t keys = ChoiceKeys(node);
-  return slot <= keys && !ChildRange(node, slot, keys, range.View()).Empty();
+  return SelectedRange(node, slot, range.View()).has_value();
 }
 
 }  // namespace

@@ -31,11 +31,10 @@ NodeView ViewKeys(const Node& node, std::size_t id, int32_t height, bool isLeaf)
 }  // namespace
 
 NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids) {
-  NodeView view = ViewKeys(node, ids.IdOf(&node), height, node.IsLeaf || height <= 0);
-  const int32_t keys = ChoiceKeys(node);
+  NodeView view = ViewKeys(node, ids.IdOf(&node), height, EndsDescent(node, height));
   for (std::size_t slot = 0; slot < view.slots.size(); ++slot) {
-    const auto at = static_cast<int32_t>(slot);
-    const bool selected = !view.isLeaf && at <= keys && !ChildRange(node, at, keys, range).Empty();
+    const bool selected =
+        !view.isLeaf && SelectedRange(node, static_cast<int32_t>(slot), range).has_value();
     view.slots[slot] = ViewSlot(node, slot, selected, [&] { return ids.IdOf(node.Ptr[slot]); });
   }
   return view;

@@ -44,6 +44,18 @@ struct NodeView {
   bool operator==(const NodeView&) const = default;
 };
 
+// Calls `push(child)` with the number of each child that the child slots of
+// `view` lead to, in slot order: a walk over views (WalkInSlotOrder) goes on
+// to these.
+template <typename Push>
+void ForEachChild(const NodeView& view, Push push) {
+  for (const SlotView& slot : view.slots) {
+    if (slot.kind == SlotKind::kChild) {
+      push(slot.child);
+    }
+  }
+}
+
 // The view of `node`, of height `height`, when the descents carry `range`
 // to it: a child slot is a child only if its part of the range holds a key.
 NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids);

@@ -17,7 +17,9 @@
 // After every operation the explorer must show the step asked for, and its
 // view of the tree, and a copy of the nodes kept as the page keeps them from
 // the nodes each state says changed, must equal a view of the whole tree
-// that the same insertions, numbered the same way, made in a Tree of its own.
+// that the same insertions, numbered the same way, made in a Tree of its own;
+// and the pictures of the step shown must equal those of the same insertion
+// made by an explorer that only ever went forward (none at the start).
 //
 // A run stops after kMaxOperations operations.
 
@@ -29,6 +31,7 @@
 #include <vector>
 
 #include "fuzz/FuzzFailure.h"
+#include "tests/support/FreshPictures.h"
 #include "tests/support/PageCopy.h"
 #include "tests/support/ViewText.h"
 #include "tests/support/WholeViews.h"
@@ -104,6 +107,7 @@ class Session {
     if (explorer_.Step() < records_.size()) {
       records_.resize(explorer_.Step());
       model_ = std::make_unique<WholeViews>();  // its later views are of the steps dropped
+      pictures_ = std::make_unique<FreshPictures>(Explorer::Start::kEmpty);
     }
     records_.push_back({AnsiString(key), data});
     if (explorer_.Insert(AnsiString(key), data) != Explorer::Outcome::kStored) {
@@ -128,11 +132,19 @@ class Session {
       FuzzFailure("the page's copy at step " + std::to_string(expected) + ":\n" +
                   Joined(page_.Drawn()) + "a view of the whole tree:\n" + Joined(whole));
     }
+    const Lines pictures = PictureLines(explorer_.Pictures());
+    const Lines fresh = expected == 0 ? Lines{} : pictures_->At(records_, expected);
+    if (pictures != fresh) {
+      FuzzFailure("the pictures of step " + std::to_string(expected) + ":\n" + Joined(pictures) +
+                  "those of the same insertion made going only forward:\n" + Joined(fresh));
+    }
   }
 
   Explorer explorer_{Explorer::Start::kEmpty};
   std::vector<Record> records_;
   std::unique_ptr<WholeViews> model_ = std::make_unique<WholeViews>();
+  std::unique_ptr<FreshPictures> pictures_ =
+      std::make_unique<FreshPictures>(Explorer::Start::kEmpty);
   PageCopy page_;
   int insertions_ = 0;
 };

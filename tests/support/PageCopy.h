@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "tests/support/ViewText.h"
+#include "tree/ReachableNodes.h"
 #include "web/Explorer.h"
+#include "web/TreeView.h"
 
 namespace vornal {
 
@@ -31,25 +33,17 @@ class PageCopy {
   // the root, each once, depth first: the nodes the page draws.
   [[nodiscard]] std::vector<std::string> Drawn() const {
     std::vector<std::string> lines;
-    std::map<std::size_t, bool> seen;
-    std::vector<std::size_t> stack;
+    std::vector<bool> seen;
     if (root_.has_value()) {
-      stack.push_back(*root_);
-    }
-    while (!stack.empty()) {
-      const std::size_t id = stack.back();
-      stack.pop_back();
-      const auto found = nodes_.find(id);
-      if (found == nodes_.end() || seen[id]) {
-        continue;
-      }
-      seen[id] = true;
-      lines.push_back(ViewLine(found->second));
-      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
-        if (found->second.slots[slot].kind == SlotKind::kChild) {
-          stack.push_back(found->second.slots[slot].child);
+      WalkInSlotOrder(*root_, seen, [&](std::size_t id, const auto& push) {
+        const auto found = nodes_.find(id);
+        if (found == nodes_.end()) {
+          return false;
         }
-      }
+        lines.push_back(ViewLine(found->second));
+        ForEachChild(found->second, push);
+        return true;
+      });
     }
     return lines;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -162,6 +163,62 @@ TEST(ReachableNodes, EachNodeCarriesItsHeightKeyRangeAndKeyCount) {
   }
   EXPECT_EQ(seen,
             (Lines{"1 inner (-, -] 2", "0 leaf (-, B] 2", "0 leaf (B, D] 1", "0 leaf (D, -] 1"}));
+}
+
+// The child choice of a node that receives only part of the keys: a slot
+// is selected when its part of that range holds a key.
+TEST(ReachableNodes, SelectedRangeIsTheChildsPartOfTheRangeReceived) {
+  struct ChoiceCase {
+    const char* what;
+    const char* second;  // the root's second key, after "B"
+    const char* lo;      // the range the root receives; "" for an open bound
+    const char* hi;
+    std::array<const char*, 3> ranges;  // per child slot: "(lo, hi]", or "none"
+  };
+  const ChoiceCase cases[] = {
+      {"all keys", "D", "", "", {"(-, B]", "(B, D]", "(D, -]"}},
+      {"keys above B up to C", "D", "B", "C", {"none", "(B, C]", "none"}},
+      {"keys above A up to E", "D", "A", "E", {"(A, B]", "(B, D]", "(D, E]"}},
+      {"equal separators", "B", "", "", {"(-, B]", "none", "(B, -]"}},
+      {"an empty key slot", "", "", "", {"(-, B]", "(B, -]", "none"}},
+  };
+  for (const ChoiceCase& c : cases) {
+    HandBuiltTree hand("B", c.second);
+    const AnsiString lo(c.lo);
+    const AnsiString hi(c.hi);
+    const KeyRange range{lo.empty() ? nullptr : &lo, hi.empty() ? nullptr : &hi};
+    for (int32_t slot = 0; slot < Node::kPtrSlots; ++slot) {
+      const std::optional<KeyRange> child = SelectedRange(hand.root, slot, range);
+      const std::string shown =
+          child.has_value() ? "(" + Bound(child->lo) + ", " + Bound(child->hi) + "]" : "none";
+      EXPECT_EQ(shown, c.ranges[static_cast<std::size_t>(slot)]) << c.what << ", slot " << slot;
+    }
+  }
+  HandBuiltTree hand("B", "D");
+  EXPECT_FALSE(EndsDescent(hand.root, 1));
+  EXPECT_TRUE(EndsDescent(hand.root, 0));
+  EXPECT_TRUE(EndsDescent(hand.leaves[0], 1));
+}
+
+// The walk's order over numbered nodes: depth first, children in slot
+// order, each node once, and a number with no node passed over.
+TEST(ReachableNodes, WalkInSlotOrderVisitsEachNumberedNodeOnceInTheWalksOrder) {
+  // 0 -> 1, 2, 9 (no such node); 1 -> 3, 2; 2 -> 3.
+  const std::vector<std::vector<std::size_t>> children{{1, 2, 9}, {3, 2}, {3}, {}};
+  std::vector<std::size_t> order;
+  std::vector<bool> seen;
+  WalkInSlotOrder(0, seen, [&](std::size_t id, const auto& push) {
+    if (id >= children.size()) {
+      return false;
+    }
+    order.push_back(id);
+    for (const std::size_t child : children[id]) {
+      push(child);
+    }
+    return true;
+  });
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 3, 2}));
+  EXPECT_EQ(seen.size(), 4u);  // 9 is never marked seen
 }
 
 TEST(ReachableNodes, DescentEndsAtHeightZeroOrAtALeafFlag) {

@@ -146,9 +146,9 @@ std::vector<std::size_t> Numbers(const std::string& json, std::size_t from) {
   return numbers;
 }
 
-// The ids of the JSON array of loose nodes ({"id", "beside", "linked"}
-// each, holding no array) that starts at `from` in `json`.
-std::vector<std::size_t> LooseIds(const std::string& json, std::size_t from) {
+// The ids of the JSON array of objects that starts at `from` in `json`,
+// each {"id": first, holding no array.
+std::vector<std::size_t> Ids(const std::string& json, std::size_t from) {
   std::vector<std::size_t> ids;
   const std::size_t end = json.find(']', from);
   for (std::size_t at = json.find(R"({"id":)", from); at < end;
@@ -243,7 +243,7 @@ class PageNodes {
       if (state.compare(root, 4, "null") != 0) {
         picture.starts.push_back(std::stoul(state.substr(root)));
       }
-      for (const std::size_t id : LooseIds(state, ValueOf(state, "loose", at))) {
+      for (const std::size_t id : Ids(state, ValueOf(state, "loose", at))) {
         picture.starts.push_back(id);
       }
       KeepNodes(state, ValueOf(state, "earlier", at), picture.earlier);
@@ -299,36 +299,28 @@ void SamplesAndAStepAhead() {
 // the pictures of its sub-steps.
 std::string ReadAgain() { return page.Read(explorer_state()); }
 
-// The same up to the pictures.
-std::string ReadTree() {
-  const std::string shown = ReadAgain();
-  return shown.substr(0, shown.find(R"("pictures":)"));
-}
-
 TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
   const std::string notStored = R"({"stored":false,"reason":"out of memory"})";
   // An insertion made again after one that ran out of memory part way
-  // makes the same tree, marks and sub-steps. (Its pictures list the nodes
-  // that the failed one numbered, whose views were taken, as an insertion
-  // after going back does: so only the tree is compared.)
+  // makes the same tree, marks, sub-steps and pictures, though the failed
+  // one numbered nodes and took their views.
   const auto insert = [] { return explorer_insert("A3", 2, 3); };
   const auto append = [] { return explorer_append("A3", 2, 3); };
-  EXPECT_GT(EachAllocationFailing("insert", SamplesAndTwo, insert, ReadTree, notStored), 0u);
-  EXPECT_GT(EachAllocationFailing("append", SamplesAndTwo, append, ReadTree, notStored), 0u);
+  EXPECT_GT(EachAllocationFailing("insert", SamplesAndTwo, insert, ReadAgain, notStored), 0u);
+  EXPECT_GT(EachAllocationFailing("append", SamplesAndTwo, append, ReadAgain, notStored), 0u);
   // And the step ahead stays.
   EXPECT_GT(EachAllocationFailing("insert with a step ahead", SamplesAndAStepAhead, insert,
-                                  ReadTree, notStored),
+                                  ReadAgain, notStored),
             0u);
   EXPECT_GT(EachAllocationFailing("append with a step ahead", SamplesAndAStepAhead, append,
-                                  ReadTree, notStored),
+                                  ReadAgain, notStored),
             0u);
-  // Back to the start and to step 1, then forward to the step ahead (which
-  // is made again with its pictures listed as above).
+  // Back to the start and to step 1, then forward to the step ahead.
   for (const int32_t step : {0, 1, 3}) {
-    EXPECT_GT(EachAllocationFailing(
-                  "go_to", SamplesAndAStepAhead, [step] { return explorer_go_to(step); },
-                  step == 3 ? ReadTree : ReadAgain, "0"),
-              0u)
+    EXPECT_GT(
+        EachAllocationFailing(
+            "go_to", SamplesAndAStepAhead, [step] { return explorer_go_to(step); }, ReadAgain, "0"),
+        0u)
         << "to step " << step;
   }
   for (const int32_t samples : {0, 1}) {

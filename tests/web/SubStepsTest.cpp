@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <random>
 #include <regex>
 #include <set>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
+#include "tests/support/FreshPictures.h"
+#include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
 #include "tests/web/FailingAllocation.h"
 #include "web/Explorer.h"
@@ -969,6 +972,105 @@ TEST(SubSteps, AnInsertionThatRunsOutOfMemoryMakesNoStep) {
     }
     EXPECT_GT(failures, 0u) << c.key;
     EXPECT_EQ(explorer.Steps(), c.before.size() + 1) << c.key;
+    // What the failed insertions numbered and viewed leaves no trace in the
+    // pictures of the one that succeeds.
+    std::vector<Record> records;
+    for (const char* key : c.before) {
+      records.push_back({AnsiString(key), 1});
+    }
+    records.push_back({AnsiString(c.key), 2});
+    FreshPictures fresh(c.start);
+    EXPECT_EQ(PictureLines(explorer.Pictures()), fresh.At(records, records.size())) << c.key;
+  }
+}
+
+// Whether each picture's "earlier" holds each node once: the page keeps the
+// last view of a node it lists, so a second one would replace the first.
+bool EachNodeOnceInEarlier(const std::vector<Picture>& pictures) {
+  for (const Picture& picture : pictures) {
+    std::set<std::size_t> ids;
+    for (const NodeView& view : picture.earlier) {
+      if (!ids.insert(view.id).second) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A step's pictures are the same however the explorer came to it: made
+// after going back (the nodes of the steps dropped keep their views, under
+// numbers given out again), shown again by a move, or made after insertions
+// that ran out of memory part way, they equal the pictures of the same
+// insertion made in an explorer that only ever went forward.
+TEST(SubSteps, AStepsPicturesAreTheSameHoweverTheExplorerCameToIt) {
+  struct HistoryCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<std::string> keys;
+    std::size_t backEvery;  // after every this many steps, go back about half way
+    bool drop;              // and insert the next key there, dropping the steps after it
+    bool failFirst;         // each insertion first runs out of memory at one allocation
+  };
+  const HistoryCase cases[] = {
+      // A4 splits up to a new root; A3, inserted in its place, does too.
+      {"samples, A3 after dropping A4",
+       Explorer::Start::kSamples,
+       {"Nokia", "A5", "A4", "A3"},
+       3,
+       true,
+       false},
+      {"samples, each insertion failing first",
+       Explorer::Start::kSamples,
+       {"Nokia", "A5", "A3", "A2", "Zed", "Hz"},
+       0,
+       false,
+       true},
+      {"ascending, back and forward", Explorer::Start::kEmpty, SortedKeys(40, true), 5, false,
+       false},
+      {"descending, dropping, failing", Explorer::Start::kEmpty, SortedKeys(40, false), 4, true,
+       true},
+      {"repeated keys, dropping", Explorer::Start::kEmpty, MixedKeys(80, 4), 3, true, false},
+      {"repeated keys, failing", Explorer::Start::kEmpty, MixedKeys(60, 3), 4, false, true},
+      {"mixed keys, dropping", Explorer::Start::kEmpty, MixedKeys(120, 60), 6, true, false},
+  };
+  for (const HistoryCase& c : cases) {
+    Explorer explorer(c.start);
+    std::unique_ptr<FreshPictures> fresh = std::make_unique<FreshPictures>(c.start);
+    std::vector<Record> records;
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const Record record{AnsiString(c.keys[i]), static_cast<int32_t>(i)};
+      const std::size_t step = explorer.Step() + 1;
+      if (c.failFirst) {
+        AnsiString key = record.key;
+        FailAllocation(1 + (7 * i) % 90);
+        if (explorer.Insert(std::move(key), record.data) == Explorer::Outcome::kStored) {
+          explorer.GoTo(step - 1);  // nothing failed: made again below, after going back
+        }
+        AllocationFailed();
+        ASSERT_EQ(explorer.Step(), step - 1) << c.what << ", step " << step;
+      }
+      ASSERT_EQ(explorer.Insert(record.key, record.data), Explorer::Outcome::kStored) << c.what;
+      records.resize(step - 1);
+      records.push_back(record);
+      EXPECT_EQ(PictureLines(explorer.Pictures()), fresh->At(records, step))
+          << c.what << ", step " << step << " made";
+      EXPECT_TRUE(EachNodeOnceInEarlier(explorer.Pictures())) << c.what << ", step " << step;
+      if (c.backEvery == 0 || step % c.backEvery != 0) {
+        continue;
+      }
+      const std::size_t back = step / 2 + 1;
+      explorer.GoTo(back);
+      EXPECT_EQ(PictureLines(explorer.Pictures()), fresh->At(records, back))
+          << c.what << ", back from " << step << " to " << back;
+      if (c.drop) {
+        fresh = std::make_unique<FreshPictures>(c.start);  // its later steps are dropped
+      } else {
+        explorer.GoTo(step);
+        EXPECT_EQ(PictureLines(explorer.Pictures()), fresh->At(records, step))
+            << c.what << ", forward again to " << step;
+      }
+    }
   }
 }
 
