@@ -12,12 +12,25 @@ browser_test.py calls run(page, checks, url) with its page and the page's addres
 import re
 import statistics
 
-# Ends the motion of the step before, clicks the button arguments[0] and
-# stops the motion it starts at its first moment; the frame boxes (left, top, width, height, from the canvas's
+# A click on Back or Forward only aims the move: the page draws it once the
+# clicks queued with it are read and the frame before is on screen. The
+# scripts below await drawn() after each click, and hand their result to
+# the last argument of execute_async_script (an error as {error}).
+DRAWN = """
+const done = arguments[arguments.length - 1];
+const drawn = () => new Promise((resolve) => {
+  const check = () => (vornal.page.waits() ? setTimeout(check, 0) : resolve());
+  setTimeout(check, 0);
+});
+const run = (body) => body().then(done, (error) => done({ error: String(error) }));
+"""
+
+# Ends the motion of the step before, clicks the button arguments[0] and,
+# once its frame is drawn, stops the motion it starts at its first moment; the frame boxes (left, top, width, height, from the canvas's
 # corner, which moves on the page as the sentence above it takes more or
 # fewer lines) of each node and of each key text before the click, at the
 # motion's start, near its end and after it, with what each animation moves.
-STEP_SCRIPT = """
+STEP_SCRIPT = DRAWN + """
 const canvas = document.getElementById('canvas');
 const box = (e) => {
   const r = e.getBoundingClientRect();
@@ -32,9 +45,11 @@ const boxes = () => {
   }
   return seen;
 };
+run(async () => {
 for (const a of document.getAnimations()) a.finish();
 const before = boxes();
 document.getElementById(arguments[0]).click();
+await drawn();
 const animations = document.getAnimations();
 for (const a of animations) { a.pause(); a.currentTime = 0; }
 const start = boxes();
@@ -51,12 +66,16 @@ const nearEnd = boxes();
 for (const a of animations) a.cancel();
 return { before, start, nearEnd, after: boxes(), moves,
          sentence: document.getElementById('step-sentence').textContent };
+});
 """
 
-# Plays Replay at the pace arguments[0] for arguments[1] ms; the most
-# animations running at any frame and the sub-steps it showed.
+# Ends the motion of the step before (the last insertion's, still running
+# when Replay is clicked, until Replay's first frame is drawn), then plays
+# Replay at the pace arguments[0] for arguments[1] ms; the most animations
+# running at any frame and the sub-steps it showed.
 REPLAY_SCRIPT = """
 const [pace, lasting, done] = arguments;
+for (const a of document.getAnimations()) a.finish();
 document.getElementById('speed').value = pace;
 const status = document.getElementById('substep-status');
 const shown = new Set();
@@ -72,30 +91,40 @@ document.getElementById('replay').click();
 })();
 """
 
-# Clicks the button arguments[0]; its draw time as the page measured it,
-# the time until the frame after it was painted, the elements set in
-# motion, and the longest gap between the browser's frames while they
-# move.
-TIMED_STEP_SCRIPT = """
-const done = arguments[arguments.length - 1];
+# Clicks the button arguments[0]; once its frame is drawn, its draw time
+# as the page measured it, the time from the click until the frame after
+# it was painted, the elements set in motion, and the longest gap between
+# the browser's frames while they move.
+TIMED_STEP_SCRIPT = DRAWN + """
+run(async () => {
 const started = performance.now();
 document.getElementById(arguments[0]).click();
+await drawn();
 const drawMs = vornal.timings[vornal.timings.length - 1].drawMs;
 const moving = document.getAnimations().length;
 let last = performance.now();
 let paintedMs = null;
 let longest = 0;
-requestAnimationFrame(function tick(now) {
+return new Promise((resolve) => requestAnimationFrame(function tick(now) {
   if (paintedMs === null) paintedMs = performance.now() - started;
   else longest = Math.max(longest, now - last);
   last = now;
   if (now - started < 300) requestAnimationFrame(tick);
-  else done({ drawMs, paintedMs, moving, longest });
+  else resolve({ drawMs, paintedMs, moving, longest });
+}));
 });
 """
 
 REDUCE = {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]}
 NO_PREFERENCE = {"features": [{"name": "prefers-reduced-motion", "value": ""}]}
+
+
+def run_async(page, script, *args):
+    """What the script built on DRAWN hands back; raises the error it met."""
+    result = page.driver.execute_async_script(script, *args)
+    if isinstance(result, dict) and "error" in result:
+        raise RuntimeError(f"the browser script failed: {result['error']}")
+    return result
 
 
 def numbers(text):
@@ -118,8 +147,9 @@ def split_frames(page):
 def check_split(page, checks):
     sentence = split_frames(page)
     checks.true("the motion's case starts where Zed reaches the full leaf",
-                sentence.startswith("Zed belongs in leaf 13"), sentence)
-    seen = page.js(STEP_SCRIPT, "forward")
+                sentence.startswith("The descent for Zed ends at leaf 13, the leaf where Zed "
+                                    "belongs. It is full"), sentence)
+    seen = run_async(page, STEP_SCRIPT, "forward")
     nodes = [m for m in seen["moves"] if m["what"] == "node"]
     stays = [m for m in nodes if m["id"] in seen["before"] and m["first"].get("transform")]
     checks.true("in the split every node that stays and moves glides",
@@ -145,9 +175,10 @@ def check_split(page, checks):
                     (seen["start"]["14"]["frame"], seen["before"]["13"]["frame"]))
     for _ in range(3):
         page.click("forward")
-    seen = page.js(STEP_SCRIPT, "forward")
+    seen = run_async(page, STEP_SCRIPT, "forward")
     checks.true("the motion's case goes on to the separator's placement",
-                seen["sentence"].startswith("The separator TBMM takes slot 1 of node 11"),
+                seen["sentence"].startswith("The separator TBMM is above Microsoft") and
+                "so it takes slot 1 of node 11" in seen["sentence"],
                 seen["sentence"])
     up = seen["start"]["11"]["keys"].get("TBMM")
     checks.true("the separator slides up from its leaf into the node above",
@@ -157,20 +188,24 @@ def check_split(page, checks):
     return seen
 
 
-# Ends any motion, clicks Forward and at once Back; the elements in motion
-# after each.
-TWICE_SCRIPT = """
+# Ends any motion, clicks Forward and, once its frame is drawn (its motion
+# has just begun), Back; the elements in motion after each is drawn.
+TWICE_SCRIPT = DRAWN + """
+run(async () => {
 for (const a of document.getAnimations()) a.finish();
 document.getElementById('forward').click();
+await drawn();
 const first = document.getAnimations().length;
 document.getElementById('back').click();
+await drawn();
 return [first, document.getAnimations().length];
+});
 """
 
 
 def check_quick_frames(page, checks):
     split_frames(page)
-    first, second = page.js(TWICE_SCRIPT)
+    first, second = run_async(page, TWICE_SCRIPT)
     checks.true("a frame that comes while the split still moves shows at once",
                 first > 0 and second == 0, (first, second))
 
@@ -179,7 +214,7 @@ def check_reduced(page, checks):
     page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", REDUCE)
     try:
         split_frames(page)
-        seen = page.js(STEP_SCRIPT, "forward")
+        seen = run_async(page, STEP_SCRIPT, "forward")
         checks.true("with reduced motion asked for, the split moves nothing",
                     seen["sentence"].startswith("Leaf 13 is full") and seen["moves"] == [],
                     f"{len(seen['moves'])} elements move")
@@ -220,8 +255,9 @@ def check_bound(page, checks):
         if not at_first:
             break
         page.js("document.getElementById('forward-step').click()")
+        page.settle()
     page.click("back")
-    seen = page.js(STEP_SCRIPT, "forward")
+    seen = run_async(page, STEP_SCRIPT, "forward")
     moved = [i for i in seen["before"] if i in seen["after"]
              and not near(seen["before"][i]["frame"], seen["after"][i]["frame"])]
     most = page.js("return vornal.motion.mostMoving")
@@ -234,8 +270,7 @@ def timed_frames(page, count):
     """Sub-step frames back and forth through the last insertion."""
     frames = []
     for i in range(count):
-        frames.append(page.driver.execute_async_script(TIMED_STEP_SCRIPT,
-                                                       "back" if i % 2 == 0 else "forward"))
+        frames.append(run_async(page, TIMED_STEP_SCRIPT, "back" if i % 2 == 0 else "forward"))
     return frames
 
 
