@@ -238,9 +238,12 @@ def check_replay(page, checks):
 
 def check_bound(page, checks):
     """A leaf split at the left of a tree drawn whole (under a thousand nodes,
-    so none is left out as out of sight) at full size moves every leaf."""
+    so none is left out as out of sight) at full size moves every leaf.
+    Ascending keys leave every leaf but the last full, so the tree is the
+    same in every run and the first key below them all splits its leftmost
+    leaf."""
     page.click("start-empty")
-    page.fill(380, "random")
+    page.fill(380, "ascending")
     page.click("view-full")
     page.set_zoom(1)
     split = ""
