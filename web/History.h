@@ -35,9 +35,9 @@ namespace vornal {
 // when the step's first making waits in redo_ (copy_): going on takes the
 // copy back and makes the first making again, so that the steps after it
 // find the very nodes they were made on. An insertion made after going back
-// drops the steps that followed. After a Rebuild (memory ran out, or a start
-// anew) no step is taken back: those never made are made again from their
-// records, unwatched.
+// drops the steps that followed. After a Rebuild (a start anew, or memory
+// ran out) redo_ is empty: going forward then makes the later steps from
+// their records, unwatched, up to the one shown.
 //
 // The Drawer is told what it must view again: after a move of at most
 // kMostStepsViewedAgain steps, the nodes those steps passed, kept or made
