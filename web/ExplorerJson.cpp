@@ -109,14 +109,12 @@ void AppendById(std::string& out, std::size_t id, std::string_view text) {
   AppendJsonString(out, text);
 }
 
-void AppendNode(std::string& out, const NodeView& node, Mark mark) {
+void AppendNode(std::string& out, const NodeView& node) {
   out += "{\"id\":";
   AppendNumber(out, node.id);
   out += ",\"height\":";
   AppendNumber(out, node.height);
   out += node.isLeaf ? ",\"leaf\":true" : ",\"leaf\":false";
-  out += ",\"mark\":";
-  AppendJsonString(out, MarkName(mark));
   out += ",\"keys\":";
   AppendArray(out, node.keys, AppendKey);
   out += ",\"data\":";
@@ -185,8 +183,6 @@ void AppendFrames(std::string& out, const std::vector<Frame>& frames) {
   out += ']';
 }
 
-void AppendUnmarked(std::string& out, const NodeView& node) { AppendNode(out, node, Mark::kNone); }
-
 void AppendLoose(std::string& out, const LooseNode& loose) {
   out += "{\"id\":";
   AppendNumber(out, loose.id);
@@ -213,7 +209,7 @@ void AppendPicture(std::string& out, const Picture& picture) {
   out += ",\"loose\":";
   AppendArray(out, picture.loose, AppendLoose);
   out += ",\"earlier\":";
-  AppendArray(out, picture.earlier, AppendUnmarked);
+  AppendArray(out, picture.earlier, AppendNode);
   out += ",\"added\":";
   AppendArray(out, picture.added, AppendNumber<std::size_t>);
   out += '}';
@@ -253,8 +249,7 @@ std::string StateJson(const Explorer& explorer) {
     }
   }
   out += ",\"nodes\":";
-  AppendArray(out, changed,
-              [](std::string& to, const NodeView* view) { AppendUnmarked(to, *view); });
+  AppendArray(out, changed, [](std::string& to, const NodeView* view) { AppendNode(to, *view); });
   out += ",\"marks\":";
   AppendList(out, '{', '}', explorer.Marks(),
              [](std::string& to, const std::pair<std::size_t, Mark>& mark) {
@@ -273,10 +268,6 @@ std::string StateJson(const Explorer& explorer) {
 std::string LookupJson(const Explorer::Lookup& lookup) {
   std::string out = "{\"answer\":";
   AppendNumber(out, lookup.answer);
-  out += ",\"path\":";
-  AppendArray(out, lookup.path, AppendNumber<std::size_t>);
-  out += ",\"slot\":";
-  AppendNumber(out, lookup.slot);
   out += ",\"frames\":";
   AppendFrames(out, lookup.frames);
   out += '}';

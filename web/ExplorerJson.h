@@ -13,10 +13,10 @@ namespace vornal {
 // the tree stores. "root" is the number of Root, null for an empty tree.
 // "nodes" holds, in the order of their numbers, the nodes whose view
 // changed since the page last read the state (NodeViews), each {"id",
-// "height", "leaf", "mark", "keys", "data", "slots"}: the page keeps every
-// node it was sent and draws those that the child slots lead to from Root.
-// "mark" is always "" there; "marks" maps the numbers of the nodes the step
-// made or changed to "made" or "changed". "keys" holds the two key slots
+// "height", "leaf", "keys", "data", "slots"}: the page keeps every node it
+// was sent and draws those that the child slots lead to from Root. "marks"
+// maps the numbers of the nodes the step made or changed to "made" or
+// "changed". "keys" holds the two key slots
 // shown as ShowKey shows them, null for an empty slot; "slots" holds per
 // child slot the child's id, or "empty", "unselected" (a pointer no descent
 // follows) or "missing" (a selected null pointer). Then the step's
@@ -38,9 +38,8 @@ namespace vornal {
 // "missed", or "". Last, "numbered": how many nodes the tree has made up
 // to the step shown, reachable or not.
 //
-// A look-up: {"answer", "path", "slot", "frames"}, the path being the node
-// ids from Root down to the leaf, the slot -1 when no slot matched, and the
-// frames all showing the tree as it is.
+// A look-up: {"answer", "frames"}, the frames all showing the tree as it is
+// (the last one's path goes from Root down to the leaf).
 
 std::string StateJson(const Explorer& explorer);
 std::string LookupJson(const Explorer::Lookup& lookup);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "tree/Node.h"
@@ -15,9 +15,14 @@ namespace vornal {
 // its number from one insertion to the next. Asking after every insertion,
 // in the order of a fixed walk, numbers the nodes in the order the
 // insertions made them, so the same insertions give the same numbers.
+//
+// The nodes are kept by number, and found by their address in an open table
+// of numbers kept at most half full, searched slot by slot from where the
+// address points: no allocation per node, as a node-based hash map makes.
 class NodeIds {
  public:
-  // The number of `node`; the next free one if `node` has none yet.
+  // The number of `node`; the next free one if `node` has none yet. Throws
+  // std::bad_alloc, with no number given, when there is no room for one.
   std::size_t IdOf(const Node* node);
   // How many numbers are given.
   [[nodiscard]] std::size_t Count() const { return nodes_.size(); }
@@ -30,8 +35,17 @@ class NodeIds {
   void Forget(std::size_t count);
 
  private:
-  std::unordered_map<const Node*, std::size_t> ids_;
+  // The table slot that holds the number of `node`, or the empty slot where
+  // it would go.
+  [[nodiscard]] std::size_t SlotOf(const Node* node) const;
+  // The slot where the search for `node` starts.
+  [[nodiscard]] std::size_t Home(const Node* node) const;
+  // Makes the table twice as large, each number in its slot anew.
+  void Grow();
+
   std::vector<const Node*> nodes_;  // by number
+  // Number + 1 per slot, 0 for an empty slot; the size a power of two.
+  std::vector<std::uint32_t> slots_;
 };
 
 }  // namespace vornal

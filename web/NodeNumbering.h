@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <new>
+#include <vector>
 
+#include "tree/Tree.h"
 #include "tree/TreeObserver.h"
 #include "web/NodeIds.h"
 #include "web/StepUndo.h"
@@ -13,11 +16,18 @@ namespace vornal {
 // watching, insertions made without a view give the nodes the numbers that
 // the same insertions give with one. Given a StepUndo, it keeps there each
 // node a descent ends at, before the insertion changes it, and notes the
-// nodes the descents pass. A lack of memory
-// is kept in Failed(), not thrown, since a watcher must not throw.
+// nodes the descents pass, each once: a climb descends again from Root
+// along much the same path. A lack of memory is kept in Failed(), not
+// thrown, since a watcher must not throw.
+//
+// The tree hands its watcher its nodes as const, but the nodes are the
+// tree's own, which its owner may write: a descent starts at Root, and each
+// step goes to the parent's child pointer, so following the descent gives
+// the writable address of the node it ends at.
 class NodeNumbering : public TreeObserver {
  public:
-  explicit NodeNumbering(NodeIds& ids, StepUndo* undo = nullptr) : ids_(&ids), undo_(undo) {}
+  explicit NodeNumbering(const Tree& tree, NodeIds& ids, StepUndo* undo = nullptr)
+      : tree_(&tree), ids_(&ids), undo_(undo) {}
 
   void Descended(const Node& node, int32_t height, int32_t child,
                  const AnsiString& key) noexcept override;
@@ -28,8 +38,6 @@ class NodeNumbering : public TreeObserver {
 
   // Whether a number could not be given, or a node kept, for lack of memory.
   [[nodiscard]] bool Failed() const { return failed_; }
-
- protected:
   // Runs `call`; running out of memory there marks the watching as failed,
   // since the tree's calls must not throw.
   template <typename Call>
@@ -40,11 +48,17 @@ class NodeNumbering : public TreeObserver {
       failed_ = true;
     }
   }
+
+ private:
   // Numbers `node` if it has no number yet.
   void Number(const Node& node) noexcept;
 
+  const Tree* tree_;
   NodeIds* ids_;
   StepUndo* undo_;
+  Node* next_ = nullptr;  // where the last descent step led
+  // By height, the node a descent of this insertion last passed there.
+  std::vector<const Node*> passed_;
   bool failed_ = false;
 };
 

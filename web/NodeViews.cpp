@@ -54,18 +54,6 @@ void NodeViews::WalkFromRoot(const Tree& tree, NodeIds& ids,
   }
 }
 
-void NodeViews::Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const {
-  WalkInSlotOrder(id, seen, [&](std::size_t next, const auto& push) {
-    const NodeView* view = Of(next);
-    if (view == nullptr) {
-      return false;
-    }
-    out.push_back(*view);
-    ForEachChild(*view, push);
-    return true;
-  });
-}
-
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
                      std::vector<Change>& changes) {
@@ -99,15 +87,6 @@ bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
 
 const NodeView* NodeViews::Of(std::size_t id) const {
   return id < views_.size() && views_[id].has_value() ? &*views_[id] : nullptr;
-}
-
-std::vector<NodeView> NodeViews::Drawn() const {
-  std::vector<NodeView> drawn;
-  if (root_.has_value()) {
-    std::vector<bool> seen;
-    Below(*root_, seen, drawn);
-  }
-  return drawn;
 }
 
 void NodeViews::Read() {

@@ -73,9 +73,6 @@ class NodeViews {
   [[nodiscard]] const NodeView* Of(std::size_t id) const;
   // The number of Root, or none for an empty tree.
   [[nodiscard]] std::optional<std::size_t> Root() const { return root_; }
-  // The views that a walk from Root by the child slots reaches, each once,
-  // depth first with children in slot order: the order of ViewTree.
-  [[nodiscard]] std::vector<NodeView> Drawn() const;
   // The numbers whose view changed or came since the last Read().
   [[nodiscard]] const std::vector<std::size_t>& Unread() const { return unread_; }
   void Read();
@@ -100,9 +97,6 @@ class NodeViews {
   void Walk(const Node& start, int32_t height, KeyRange range,
             const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
             std::vector<Change>& changes);
-  // Appends the views that the child slots lead to from `id` down, each
-  // once, depth first with children in slot order, `id` first.
-  void Below(std::size_t id, std::vector<bool>& seen, std::vector<NodeView>& out) const;
 
   std::vector<std::optional<NodeView>> views_;  // by node number
   std::optional<std::size_t> root_;

@@ -26,7 +26,8 @@ void Role(Highlight& highlight, std::size_t id, std::string role) {
 StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
                            const std::ostringstream& written, AnsiString key, bool lookUp,
                            StepUndo* undo)
-    : NodeNumbering(ids, undo),
+    : numbering_(tree, ids, undo),
+      ids_(&ids),
       tree_(&tree),
       views_(&views),
       numbered_(ids.Count()),
@@ -47,35 +48,35 @@ StepRecorder::~StepRecorder() { tree_->Watch(nullptr); }
 
 void StepRecorder::Finish() {
   tree_->Watch(nullptr);
-  if (!lookUp_ && !failed_) {
+  if (!lookUp_ && !Failed()) {
     Settle();
   }
 }
 
 void StepRecorder::Descended(const Node& node, int32_t height, int32_t child,
                              const AnsiString& key) noexcept {
-  NodeNumbering::Descended(node, height, child, key);
+  numbering_.Descended(node, height, child, key);
   Guarded([&] { OnDescended(node, height, child, key); });
 }
 
 void StepRecorder::Reached(const Node& node, int32_t height, const AnsiString& key) noexcept {
-  NodeNumbering::Reached(node, height, key);
+  numbering_.Reached(node, height, key);
   Guarded([&] { OnReached(node, height, key); });
 }
 
 void StepRecorder::Placed(const Node& node, int32_t slot) noexcept {
-  NodeNumbering::Placed(node, slot);
+  numbering_.Placed(node, slot);
   Guarded([&] { OnPlaced(node, slot); });
 }
 
 void StepRecorder::Split(const Node& node, const Node& fresh,
                          const AnsiString& separator) noexcept {
-  NodeNumbering::Split(node, fresh, separator);
+  numbering_.Split(node, fresh, separator);
   Guarded([&] { OnSplit(node, fresh, separator); });
 }
 
 void StepRecorder::Grew(const Node& root, int32_t levels) noexcept {
-  NodeNumbering::Grew(root, levels);
+  numbering_.Grew(root, levels);
   Guarded([&] { OnGrew(root, levels); });
 }
 
@@ -216,7 +217,6 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
 }
 
 void StepRecorder::OnSearched(const Node& leaf, int32_t slot) {
-  matched_ = slot;
   const std::size_t id = Id(leaf);
   Frame& frame = AddFrame(words_.Search(leaf, slot, key_), false);
   frame.event = slot >= 0 ? FrameEvent::kSearched : FrameEvent::kMissed;

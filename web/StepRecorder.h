@@ -33,10 +33,10 @@ namespace vornal {
 // placement when the next call comes (or at Finish), which is how the
 // placement inside a split is left out. A picture views again only the
 // nodes that the calls so far named (NodeViews), and so keeps `views`
-// current. The recorder numbers new nodes as NodeNumbering does. It catches
-// a lack of memory rather than throw into the tree: Failed() then says the
-// frames are not whole.
-class StepRecorder : public NodeNumbering {
+// current. The recorder numbers new nodes, and keeps what the insertion
+// changes, through its NodeNumbering. It catches a lack of memory rather
+// than throw into the tree: Failed() then says the frames are not whole.
+class StepRecorder : public TreeObserver {
  public:
   // Watches `tree`, whose nodes `ids` numbers, `views` holds as they are
   // now and whose texts go to `written`, for an insertion of `key`
@@ -59,14 +59,12 @@ class StepRecorder : public NodeNumbering {
   // Stops watching and takes the last picture.
   void Finish();
 
+  // Whether a lack of memory left the frames, numbers or undo not whole.
+  [[nodiscard]] bool Failed() const { return numbering_.Failed(); }
   [[nodiscard]] std::vector<Frame>& Frames() { return frames_; }
   [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
   // The nodes that the insertion made or changed, by number.
   [[nodiscard]] std::vector<std::pair<std::size_t, Mark>> Marks() const;
-  // The nodes the descents passed, Root first, the last descent's end last.
-  [[nodiscard]] const std::vector<std::size_t>& Path() const { return path_; }
-  // The key slot of the leaf that a look-up matched, or -1.
-  [[nodiscard]] int32_t Matched() const { return matched_; }
 
  private:
   void OnDescended(const Node& node, int32_t height, int32_t child, const AnsiString& key);
@@ -93,7 +91,13 @@ class StepRecorder : public NodeNumbering {
   // What the tree wrote since the last look.
   std::string NewText();
   std::size_t Id(const Node& node);
+  template <typename Call>
+  void Guarded(Call call) noexcept {
+    numbering_.Guarded(call);
+  }
 
+  NodeNumbering numbering_;
+  NodeIds* ids_;
   Tree* tree_;
   NodeViews* views_;
   std::size_t numbered_;   // how many nodes were numbered before the step: those after it made
@@ -102,10 +106,9 @@ class StepRecorder : public NodeNumbering {
   std::size_t textSeen_;
   AnsiString key_;
   bool lookUp_;
-  const Node* root_;         // Root as the recorder last saw it
-  bool descending_ = false;  // the last frame was a step of a descent
-  bool changed_ = false;     // a change waits for its picture
-  int32_t matched_ = -1;
+  const Node* root_;                    // Root as the recorder last saw it
+  bool descending_ = false;             // the last frame was a step of a descent
+  bool changed_ = false;                // a change waits for its picture
   int32_t height_ = 0;                  // the height of the node the last descent reached
   std::size_t placedFrame_ = SIZE_MAX;  // the frame of the last placement, if it was the last
   const Node* placedNode_ = nullptr;

@@ -1,40 +1,58 @@
 #include "web/StepUndo.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace vornal {
 
-void StepUndo::Keep(const Node& node) {
-  for (const Kept& kept : kept_) {
-    if (kept.node == &node) {
-      return;
-    }
+namespace {
+
+// Moves `items` into a block of just their size; throws std::bad_alloc, with
+// `items` as they were, when there is no room for it.
+template <typename Item>
+void Fit(std::vector<Item>& items) {
+  if (items.capacity() > items.size()) {
+    std::vector<Item>(items.begin(), items.end()).swap(items);
   }
-  kept_.push_back({&node, node});
+}
+
+}  // namespace
+
+void StepUndo::Keep(Node& node) {
+  if (std::find(kept_.begin(), kept_.end(), &node) != kept_.end()) {
+    return;
+  }
+  // Room in both first, so that a node is kept in both or neither.
+  kept_.reserve(kept_.size() + 1);
+  before_.reserve(before_.size() + 1);
+  kept_.push_back(&node);
+  before_.push_back(node);
+}
+
+void StepUndo::Trim() {
+  Fit(kept_);
+  Fit(before_);
+  Fit(passed_);
 }
 
 void StepUndo::Name(std::unordered_set<const Node*>& named) const {
   named.insert(passed_.begin(), passed_.end());
   named.insert(made_.begin(), made_.end());
-  for (const Kept& kept : kept_) {
-    named.insert(kept.node);
-  }
+  named.insert(kept_.begin(), kept_.end());
 }
 
 void StepUndo::TakeBack(Tree& tree, NodeIds& ids) {
   std::vector<Node> left;
   left.reserve(kept_.size());
-  for (const Kept& kept : kept_) {
-    left.push_back(*kept.node);
+  for (const Node* node : kept_) {
+    left.push_back(*node);
   }
   made_ = ids.NodesFrom(numbered_);
   left_ = std::move(left);
   rootLeft_ = tree.Root;
   levelsLeft_ = tree.Levels;
-  for (const Kept& kept : kept_) {
-    // The tree shows its watchers its nodes as const, but they are the
-    // tree's own, not const objects: the owner of the tree may write them.
-    *const_cast<Node*>(kept.node) = kept.before;
+  for (std::size_t i = 0; i < kept_.size(); ++i) {
+    *kept_[i] = before_[i];
   }
   tree.Root = root_;
   tree.Levels = levels_;
@@ -43,7 +61,7 @@ void StepUndo::TakeBack(Tree& tree, NodeIds& ids) {
 
 void StepUndo::MakeAgain(Tree& tree, NodeIds& ids) const {
   for (std::size_t i = 0; i < kept_.size(); ++i) {
-    *const_cast<Node*>(kept_[i].node) = left_[i];
+    *kept_[i] = left_[i];
   }
   tree.Root = rootLeft_;
   tree.Levels = levelsLeft_;

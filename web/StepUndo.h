@@ -13,18 +13,19 @@ namespace vornal {
 
 // What one insertion changed in its tree, kept so that the insertion can be
 // taken back, and made again: Root and Levels before it, how many nodes were
-// numbered before it, what each node it reached held before it changed, and
-// the nodes its descents passed on the way; once taken back, also what it
-// had left in those nodes, Root and Levels, and the nodes it made.
+// numbered before it, what each node its descents ended at held before it
+// changed, and the nodes its descents passed on the way, each once; once
+// taken back, also what it had left in those nodes, Root and Levels, and the
+// nodes it made.
 //
 // An insertion writes only into the nodes its descents end at and into the
-// nodes it makes (Tree.h), so putting back those nodes, Root and Levels
+// nodes it makes (Tree.h), so putting back the nodes kept, Root and Levels
 // gives the very tree before it. The nodes it made stay in the tree's arena,
 // linked from nowhere, until the tree ends, just as the insertion left them:
 // making it again puts back what it left and links them in once more, which
 // gives the very tree after it, provided the tree is the one it was taken
-// back from. The nodes passed, reached and made are those whose view taking
-// it back or making it again can change (NodeViews).
+// back from. The nodes passed, kept and made are those whose view taking it
+// back or making it again can change (NodeViews).
 class StepUndo {
  public:
   // Starts the record of an insertion into `tree`, whose nodes `ids` numbers.
@@ -32,9 +33,12 @@ class StepUndo {
       : root_(tree.Root), levels_(tree.Levels), numbered_(ids.Count()) {}
 
   // Keeps what `node` holds now, unless it was kept before.
-  void Keep(const Node& node);
-  // Notes that a descent passed `node`.
+  void Keep(Node& node);
+  // Notes that a descent passed `node`; the caller notes each node once.
   void Pass(const Node& node) { passed_.push_back(&node); }
+  // Gives back the room that the records grew into and do not use; throws
+  // std::bad_alloc, the records whole, when there is no room to move them.
+  void Trim();
   // Adds the nodes that the insertion's descents passed or ended at, and
   // once it was taken back those it made, to `named`.
   void Name(std::unordered_set<const Node*>& named) const;
@@ -46,15 +50,13 @@ class StepUndo {
   void MakeAgain(Tree& tree, NodeIds& ids) const;
 
  private:
-  struct Kept {
-    const Node* node;
-    Node before;
-  };
-
   Node* root_;
   int32_t levels_;
   std::size_t numbered_;
-  std::vector<Kept> kept_;
+  // The nodes kept and what each held before, side by side: a Node starts on
+  // a cache line of its own, so a pair of the two would be twice its size.
+  std::vector<Node*> kept_;
+  std::vector<Node> before_;
   std::vector<const Node*> passed_;
   // What it left, once taken back: the kept nodes (in the order of kept_),
   // Root, Levels and the nodes it made, in the order of their numbers.

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "fuzz/FuzzFailure.h"
+#include "tests/support/ExplorerShown.h"
 #include "tests/support/FreshPictures.h"
 #include "tests/support/PageCopy.h"
 #include "tests/support/ViewText.h"
@@ -122,7 +123,7 @@ class Session {
                   " of " + std::to_string(records_.size()));
     }
     const Lines& whole = model_->At(records_, expected);
-    const Lines shown = ViewLines(explorer_.Nodes());
+    const Lines shown = ViewLines(DrawnNodes(explorer_));
     if (shown != whole) {
       FuzzFailure("the view at step " + std::to_string(expected) + ":\n" + Joined(shown) +
                   "a view of the whole tree:\n" + Joined(whole));

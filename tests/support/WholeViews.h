@@ -23,7 +23,7 @@ class WholeViews {
   const std::vector<std::string>& At(const std::vector<Record>& records, std::size_t step) {
     while (views_.size() <= step) {
       const Record& record = records[views_.size() - 1];
-      NodeNumbering numbering(ids_);
+      NodeNumbering numbering(tree_.tree, ids_);
       tree_.tree.Watch(&numbering);
       tree_.tree.Insert(record.key, record.data);
       tree_.tree.Watch(nullptr);

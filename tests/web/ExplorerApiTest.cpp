@@ -49,11 +49,11 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   EXPECT_EQ(TreePart(),
             R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1","stored":3,)"
             R"("root":2,)"
-            R"("nodes":[{"id":0,"height":0,"leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
+            R"("nodes":[{"id":0,"height":0,"leaf":true,"keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]},)"
-            R"({"id":1,"height":0,"leaf":true,"mark":"","keys":["C",null],"data":[3,0],)"
+            R"({"id":1,"height":0,"leaf":true,"keys":["C",null],"data":[3,0],)"
             R"("slots":["empty","empty","empty"]},)"
-            R"({"id":2,"height":1,"leaf":false,"mark":"","keys":["B",null],"data":[0,0],)"
+            R"({"id":2,"height":1,"leaf":false,"keys":["B",null],"data":[0,0],)"
             R"("slots":[0,1,"empty"]}],"marks":{"1":"made","2":"made"})");
   // Back by one step: leaf 0 comes again, as the step shown changed it. The
   // page keeps the new root and leaf, which nothing leads to now.
@@ -61,7 +61,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":2,"steps":3,"text":"","stored":2,"root":0,)"
             R"("nodes":[{"id":0,"height":0,)"
-            R"("leaf":true,"mark":"","keys":["A","B"],"data":[1,-2],)"
+            R"("leaf":true,"keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]}],)"
             R"("marks":{"0":"changed"},)"
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
@@ -78,7 +78,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"("pictures":[{"levels":0,"root":0,"records":1,"loose":[],"earlier":[],"added":[]},)"
             R"({"levels":0,"root":0,"records":2,"loose":[],"earlier":[{"id":0,"height":0,)"
             R"("leaf":true,)"
-            R"("mark":"","keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
+            R"("keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
             R"("added":[]}],"numbered":1})");
 }
 
@@ -96,7 +96,7 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   EXPECT_NE(state.find(R"("keys":["\"q\\\\\\x00\\x0A\\xC3\\xA9","<img src=x onerror=alert(1)>"])"),
             std::string::npos)
       << state;
-  EXPECT_EQ(BeforeFrames(Lookup(bytes)), R"({"answer":2,"path":[0],"slot":0)");
+  EXPECT_EQ(BeforeFrames(Lookup(bytes)), R"({"answer":2)");
   // A long key travels only as its shown text, here and in every later step.
   const std::string longKey(100000, 'c');
   const std::string shownLong = std::string(64, 'c') + R"(\\...(100000 bytes))";
@@ -109,8 +109,8 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
 
 TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
   explorer_reset(1);
-  EXPECT_EQ(BeforeFrames(Lookup("IBM")), R"({"answer":1911,"path":[0,7,8,9],"slot":0)");
-  EXPECT_EQ(BeforeFrames(Lookup("ibm")), R"({"answer":0,"path":[0,7,11,13],"slot":-1)");
+  EXPECT_EQ(BeforeFrames(Lookup("IBM")), R"({"answer":1911)");
+  EXPECT_EQ(BeforeFrames(Lookup("ibm")), R"({"answer":0)");
   EXPECT_EQ(Insert("", 5), R"({"stored":false,"reason":"empty key"})");
   const std::string state = explorer_state();
   EXPECT_EQ(state.substr(0, 38), R"({"levels":3,"step":0,"steps":0,"text":)");

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ExplorerShown.h"
 #include "tests/support/ViewText.h"
 #include "tests/web/FailingAllocation.h"
 #include "web/Explorer.h"
@@ -22,10 +23,10 @@ constexpr const char* kSeedText =
 
 // Each node of the current view with its mark: "<view line> [changed]" or "[made]".
 Lines MarkedLines(const Explorer& explorer) {
-  const std::vector<NodeView> nodes = explorer.Nodes();
+  const std::vector<NodeView> nodes = DrawnNodes(explorer);
   Lines lines = ViewLines(nodes);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Mark mark = explorer.MarkOf(nodes[i].id);
+    const Mark mark = MarkOf(explorer, nodes[i].id);
     lines[i] += mark == Mark::kMade ? " [made]" : mark == Mark::kChanged ? " [changed]" : "";
   }
   return lines;
@@ -35,7 +36,7 @@ TEST(Explorer, StartsFromTheSampleTreeWithTheConsolesTexts) {
   const Explorer explorer(Explorer::Start::kSamples);
   EXPECT_EQ(explorer.Text(), kSeedText);
   EXPECT_EQ(explorer.Levels(), 3);
-  EXPECT_EQ(explorer.Nodes().size(), 14u);
+  EXPECT_EQ(DrawnNodes(explorer).size(), 14u);
   EXPECT_TRUE(explorer.Marks().empty());
   EXPECT_EQ(explorer.Step(), 0u);
   EXPECT_EQ(explorer.Steps(), 0u);
@@ -43,7 +44,7 @@ TEST(Explorer, StartsFromTheSampleTreeWithTheConsolesTexts) {
 
 TEST(Explorer, EachInsertionMarksWhatItMadeAndChangedAndKeepsItsLevelText) {
   Explorer explorer(Explorer::Start::kEmpty);
-  EXPECT_TRUE(explorer.Nodes().empty());
+  EXPECT_TRUE(DrawnNodes(explorer).empty());
   EXPECT_EQ(explorer.Text(), "");
   explorer.Insert("A", 1);
   EXPECT_EQ(MarkedLines(explorer), (Lines{"0 h0 leaf A=1 - [made]"}));
@@ -153,10 +154,10 @@ TEST(Explorer, InsertingAfterGoingBackDropsTheLaterSteps) {
   explorer.Insert("Z", 26);
   EXPECT_EQ(explorer.Step(), 2u);
   EXPECT_EQ(explorer.Steps(), 2u);
-  EXPECT_EQ(ViewLines(explorer.Nodes()), (Lines{"0 h0 leaf A=1 Z=26"}));
+  EXPECT_EQ(ViewLines(DrawnNodes(explorer)), (Lines{"0 h0 leaf A=1 Z=26"}));
   explorer.Reset(Explorer::Start::kEmpty);
   EXPECT_EQ(explorer.Steps(), 0u);
-  EXPECT_TRUE(explorer.Nodes().empty());
+  EXPECT_TRUE(DrawnNodes(explorer).empty());
 }
 
 TEST(Explorer, TheEmptyKeyMakesNoStep) {
@@ -182,14 +183,14 @@ TEST(Explorer, LookupFollowsTheTreesDescentAndAnswersAsSearchDoes) {
   for (const FindCase& c : cases) {
     const Explorer::Lookup found = explorer.Find(c.key);
     EXPECT_EQ(found.answer, c.answer) << c.key;
-    EXPECT_EQ(found.path, c.path) << c.key;
-    EXPECT_EQ(found.slot, c.slot) << c.key;
+    EXPECT_EQ(FoundPath(found), c.path) << c.key;
+    EXPECT_EQ(FoundSlot(found), c.slot) << c.key;
   }
   explorer.Reset(Explorer::Start::kEmpty);
   const Explorer::Lookup none = explorer.Find("IBM");
   EXPECT_EQ(none.answer, 0);
-  EXPECT_TRUE(none.path.empty());
-  EXPECT_EQ(none.slot, -1);
+  EXPECT_TRUE(FoundPath(none).empty());
+  EXPECT_EQ(FoundSlot(none), -1);
 }
 
 TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
@@ -199,8 +200,8 @@ TEST(Explorer, LookupOfARepeatedKeyFindsTheNewerRecord) {
   }
   const Explorer::Lookup found = explorer.Find("B");
   EXPECT_EQ(found.answer, 4);
-  EXPECT_EQ(found.path, (std::vector<std::size_t>{2, 0}));
-  EXPECT_EQ(found.slot, 1);
+  EXPECT_EQ(FoundPath(found), (std::vector<std::size_t>{2, 0}));
+  EXPECT_EQ(FoundSlot(found), 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/ExplorerShown.h"
 #include "tests/support/PageCopy.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
@@ -43,11 +44,11 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
       records.push_back({AnsiString(c.keys[i]), static_cast<int32_t>(i)});
       explorer.Insert(records.back().key, records.back().data);
       const Lines whole = model.At(records, i + 1);
-      ASSERT_EQ(ViewLines(explorer.Nodes()), whole) << c.what << ", step " << i + 1;
+      ASSERT_EQ(ViewLines(DrawnNodes(explorer)), whole) << c.what << ", step " << i + 1;
       if (i % 7 == 6) {
         const std::size_t back = i % 21 == 20 ? 0 : i % 14 == 6 ? i - 3 : i / 2;
         explorer.GoTo(back);
-        ASSERT_EQ(ViewLines(explorer.Nodes()), model.At(records, back))
+        ASSERT_EQ(ViewLines(DrawnNodes(explorer)), model.At(records, back))
             << c.what << ", back to " << back;
         page.Read(explorer);
         ASSERT_EQ(page.Drawn(), model.At(records, back)) << c.what << ", back to " << back;

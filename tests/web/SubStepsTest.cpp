@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
+#include "tests/support/ExplorerShown.h"
 #include "tests/support/FreshPictures.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
@@ -86,7 +87,7 @@ std::vector<NodeView> DrawnOf(const std::map<std::size_t, NodeView>& views,
 std::vector<std::vector<NodeView>> DrawnPictures(const Explorer& explorer) {
   const std::vector<Picture>& pictures = explorer.Pictures();
   std::size_t most = 0;
-  for (const NodeView& node : explorer.Nodes()) {
+  for (const NodeView& node : DrawnNodes(explorer)) {
     most = std::max(most, node.id);
   }
   for (const Picture& picture : pictures) {
@@ -139,7 +140,7 @@ std::string Shown(const Explorer& explorer) {
   const std::string json = StateJson(explorer);
   std::string shown =
       json.substr(0, json.find(",\"nodes\":")) + json.substr(json.find(",\"marks\":"));
-  for (const std::string& line : ViewLines(explorer.Nodes())) {
+  for (const std::string& line : ViewLines(DrawnNodes(explorer))) {
     shown += "\n" + line;
   }
   return shown;
@@ -214,7 +215,7 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
     // and none of them loses a record on the way: a node that a split made
     // stands in them, with what lies below it, before it is linked in.
     explorer.GoTo(explorer.Step() - 1);
-    const Lines before = Sorted(ViewLines(explorer.Nodes()));
+    const Lines before = Sorted(ViewLines(DrawnNodes(explorer)));
     explorer.GoTo(explorer.Step() + 1);
     const std::vector<Lines> pictures = Pictures(explorer);
     EXPECT_EQ(pictures.front(), before) << c.what;
@@ -356,7 +357,7 @@ TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
     drawn.insert(node.id);
   }
   EXPECT_EQ(drawn, (std::set<std::size_t>{0, 1, 2, 3}));
-  EXPECT_EQ(Records(Sorted(ViewLines(explorer.Nodes()))), 3u);
+  EXPECT_EQ(Records(Sorted(ViewLines(DrawnNodes(explorer)))), 3u);
   EXPECT_EQ(last.records, 4u);
   EXPECT_EQ(explorer.Stored(), 4u);
 }
@@ -853,7 +854,7 @@ TEST(SubSteps, ALookupUnfoldsIntoItsDescentAndTheAnswerOfSearch) {
   EXPECT_TRUE(hit.frames.back().sentence.ends_with(": the answer is 1911."));
   const Explorer::Lookup miss = explorer.Find("ibm");
   EXPECT_TRUE(miss.frames.back().sentence.ends_with(": the answer is 0."));
-  EXPECT_EQ(miss.path, (std::vector<std::size_t>{0, 7, 11, 13}));
+  EXPECT_EQ(FoundPath(miss), (std::vector<std::size_t>{0, 7, 11, 13}));
   explorer.Reset(Explorer::Start::kEmpty);
   EXPECT_EQ(Sentences(explorer.Find("IBM").frames),
             (Lines{"The tree is empty, so no leaf holds IBM: the answer is 0."}));

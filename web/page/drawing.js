@@ -107,7 +107,7 @@
   // whether anything marks it.
   function standsOut(node, loose, looks) {
     if (loose) return true;
-    if (!looks.highlighted) return node.mark !== "";
+    if (!looks.highlighted) return node.mark !== undefined;
     return looks.role.has(node.id) || looks.path.has(node.id) || looks.slotted.has(node.id);
   }
 

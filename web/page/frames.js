@@ -43,9 +43,6 @@
     return nodes;
   };
 
-  const unmarked = (node) =>
-    node === undefined || node.mark === "" ? node : { ...node, mark: "" };
-
   // The pictures already rebuilt, per state.
   const built = new WeakMap();
 
@@ -65,7 +62,7 @@
       for (const id of state.pictures[k].added) over.set(id, undefined);
       for (const node of state.pictures[k].earlier) over.set(node.id, node);
     }
-    const byId = { get: (id) => unmarked(over.has(id) ? over.get(id) : known.get(id)) };
+    const byId = { get: (id) => (over.has(id) ? over.get(id) : known.get(id)) };
     const picture = state.pictures[index];
     const tree = {
       levels: picture.levels,

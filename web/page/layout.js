@@ -105,7 +105,7 @@
       read.heights[i] = node.height;
       read.isLeaf[i] = leaf ? 1 : 0;
       read.records[i] = leaf ? (keys[0] !== null) + (keys[1] !== null) : 0;
-      read.marked[i] = node.mark === "" ? 0 : 1;
+      read.marked[i] = node.mark === undefined ? 0 : 1;
       read.first[i] = cellWidth(keys[0], leaf, node.data[0]);
       read.second[i] = cellWidth(keys[1], leaf, node.data[1]);
       for (let s = 0; s < 3; s++) {
@@ -407,7 +407,7 @@
   // arrays shared, the nodes and their marks those of `state`.
   vornal.sameLayout = function sameLayout(shape, full, state) {
     const marked = new Uint8Array(state.nodes.length);
-    for (let i = 0; i < marked.length; i++) marked[i] = state.nodes[i].mark === "" ? 0 : 1;
+    for (let i = 0; i < marked.length; i++) marked[i] = state.nodes[i].mark === undefined ? 0 : 1;
     const again = Object.assign({}, shape, { nodes: state.nodes, marked });
     again.lowestMark = lowestMarkOf(again);
     return { shape: again, full: fullOf(again, full) };

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "tree/ReachableNodes.h"
+#include "web/Explorer.h"
+#include "web/Mark.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+
+// What the explorer shows, read as the tests want it.
+
+// The views that a walk from Root by the child slots reaches, each once,
+// depth first with children in slot order: the order of ViewTree.
+inline std::vector<NodeView> DrawnNodes(const Explorer& explorer) {
+  const NodeViews& views = explorer.Views();
+  std::vector<NodeView> drawn;
+  if (!views.Root().has_value()) {
+    return drawn;
+  }
+  std::vector<bool> seen;
+  WalkInSlotOrder(*views.Root(), seen, [&](std::size_t id, const auto& push) {
+    const NodeView* view = views.Of(id);
+    if (view == nullptr) {
+      return false;
+    }
+    drawn.push_back(*view);
+    ForEachChild(*view, push);
+    return true;
+  });
+  return drawn;
+}
+
+// The mark of node `id` in the step shown.
+inline Mark MarkOf(const Explorer& explorer, std::size_t id) {
+  const auto& marks = explorer.Marks();
+  const auto found = std::lower_bound(marks.begin(), marks.end(), std::pair(id, Mark::kNone));
+  return found != marks.end() && found->first == id ? found->second : Mark::kNone;
+}
+
+// The nodes a look-up's descent took, Root first: the last frame's path.
+inline std::vector<std::size_t> FoundPath(const Explorer::Lookup& lookup) {
+  return lookup.frames.back().highlight.path;
+}
+
+// The key slot of the leaf that a look-up matched, or -1.
+inline int32_t FoundSlot(const Explorer::Lookup& lookup) {
+  for (const SlotMark& mark : lookup.frames.back().highlight.slots) {
+    if (mark.role == "matched") {
+      return mark.slot;
+    }
+  }
+  return -1;
+}
+
+}  // namespace vornal

@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <new>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tests/support/ViewText.h"
+#include "web/History.h"
+#include "web/NodeNumbering.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A drawer that views nothing: it counts what History asks of it, watches
+// each step shown as the explorer's recorder does (numbering and keeping
+// through a NodeNumbering), and fails the next `failures` of them after the
+// tree changed, as a recorder that runs out of memory does.
+class CountingDrawer : public History::Drawer {
+ public:
+  void ViewAll(const Tree& /*tree*/, NodeIds& /*ids*/) override { ++wholeViews; }
+  bool ViewAgain(const Tree& /*tree*/, NodeIds& /*ids*/,
+                 const std::unordered_set<const Node*>& touched) override {
+    ++partViews;
+    lastTouched = touched.size();
+    return true;
+  }
+  void ShowStart() override {}
+  void Show(const History::Shown& shown) override {
+    NodeNumbering numbering(shown.tree, shown.ids, &shown.undo);
+    shown.tree.Watch(&numbering);
+    shown.Make();
+    shown.tree.Watch(nullptr);
+    if (numbering.Failed() || failures > 0) {
+      failures -= failures > 0 ? 1 : 0;
+      throw std::bad_alloc();
+    }
+  }
+
+  int wholeViews = 0;
+  int partViews = 0;
+  std::size_t lastTouched = 0;
+  int failures = 0;
+};
+
+Lines TreeLines(History& history) {
+  return history.LookUp([](const Tree& tree, NodeIds& ids, const std::ostringstream& /*written*/) {
+    return ViewLines(ViewTree(tree, ids));
+  });
+}
+
+const char* const kKeys[] = {"m", "k", "i", "g", "e", "c", "a", "l", "j", "h"};
+
+TEST(History, AStepWhoseShowingFailsLeavesTheHistoryWhereItWas) {
+  CountingDrawer drawer;
+  History history;
+  history.Reset(History::Start::kEmpty, drawer);
+  for (const char* key : kKeys) {
+    ASSERT_EQ(history.Insert(key, 1, drawer), History::Outcome::kStored) << key;
+  }
+  history.GoTo(4, drawer);  // the later steps wait to be made again
+  const Lines at4 = TreeLines(history);
+  const std::size_t numbered = history.Numbered();
+  drawer.failures = 1;
+  EXPECT_EQ(history.Insert("b", 2, drawer), History::Outcome::kOutOfMemory);
+  EXPECT_EQ(history.Step(), 4u);
+  EXPECT_EQ(history.Steps(), std::size(kKeys));
+  EXPECT_EQ(history.Numbered(), numbered);
+  EXPECT_EQ(TreeLines(history), at4);
+  // The steps after it are kept and still lead to the same tree.
+  history.GoTo(history.Steps(), drawer);
+  const Lines last = TreeLines(history);
+  History fresh;
+  CountingDrawer other;
+  fresh.Reset(History::Start::kEmpty, other);
+  for (const char* key : kKeys) {
+    fresh.Append(key, 1, other);
+  }
+  fresh.GoTo(fresh.Steps(), other);
+  EXPECT_EQ(last, TreeLines(fresh));
+}
+
+TEST(History, AMoveThatFailsStopsAtAStepBetweenAndThrows) {
+  CountingDrawer drawer;
+  History history;
+  history.Reset(History::Start::kEmpty, drawer);
+  for (const char* key : kKeys) {
+    history.Insert(key, 1, drawer);
+  }
+  History reference;
+  reference.Reset(History::Start::kEmpty, drawer);
+  drawer.failures = 1;  // showing step 3 fails once: the step before it is built anew
+  EXPECT_THROW(history.GoTo(3, drawer), std::bad_alloc);
+  EXPECT_EQ(history.Step(), 2u);
+  reference.Insert(kKeys[0], 1, drawer);
+  reference.Insert(kKeys[1], 1, drawer);
+  EXPECT_EQ(TreeLines(history), TreeLines(reference));
+  history.GoTo(history.Steps(), drawer);
+  EXPECT_EQ(history.Step(), std::size(kKeys));
+}
+
+// A short move has the drawer view again only the nodes its steps touched;
+// a long one, or insertions made unwatched, the whole tree, once.
+TEST(History, TheDrawerViewsTheWholeTreeOnlyWhenAPartDoesNotDo) {
+  CountingDrawer drawer;
+  History history;
+  history.Reset(History::Start::kEmpty, drawer);
+  const std::size_t many = History::kMostStepsViewedAgain + 2;
+  for (std::size_t i = 0; i < many; ++i) {
+    history.Append(AnsiString(std::to_string(100000 + i)), 1, drawer);
+  }
+  drawer.wholeViews = 0;
+  history.GoTo(many, drawer);
+  EXPECT_EQ(drawer.wholeViews, 1);
+  struct Case {
+    std::size_t to;
+    int wholeViews;
+    int partViews;
+  } const cases[] = {
+      {many - 3, 0, 1},  // back three
+      {many, 0, 1},      // and forward again
+      {1, 1, 0},         // past the threshold
+      {many, 1, 0},
+  };
+  for (const Case& c : cases) {
+    drawer.wholeViews = 0;
+    drawer.partViews = 0;
+    history.GoTo(c.to, drawer);
+    EXPECT_EQ(history.Step(), c.to);
+    EXPECT_EQ(drawer.wholeViews, c.wholeViews) << c.to;
+    EXPECT_EQ(drawer.partViews, c.partViews) << c.to;
+  }
+}
+
+}  // namespace
+}  // namespace vornal

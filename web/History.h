@@ -1,0 +1,187 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "tree/AnsiString.h"
+#include "tree/Node.h"
+#include "tree/Record.h"
+#include "tree/Tree.h"
+#include "web/NodeIds.h"
+#include "web/StepUndo.h"
+
+namespace vornal {
+
+// The explorer's step history: one Tree, the numbers of its nodes (NodeIds),
+// the records inserted so far, one StepUndo for each insertion made into the
+// tree now and one for each taken back, and the step shown.
+//
+// The rule that ties them: the tree is the start with the first Step()
+// insertions made, and undo_ holds one StepUndo for each, in order
+// (undo_.size() == step_); redo_ holds the insertions taken back, each as
+// first made, the next one last. The nodes are numbered in the order the
+// insertions made them (those of the start in the order of the view); taking
+// an insertion back forgets the numbers it gave (NodeIds::Forget), making it
+// again gives its nodes the same numbers, so a node keeps its number through
+// every step, there and back. Going to a step takes the insertions back down
+// to the one before it, or makes those taken back again up to it, and then
+// makes the step's own insertion once more, watched by the Drawer, so that
+// every picture is one the Tree itself made. That watched making is a copy
+// when the step's first making waits in redo_ (copy_): going on takes the
+// copy back and makes the first making again, so that the steps after it
+// find the very nodes they were made on. An insertion made after going back
+// drops the steps that followed. After a Rebuild (a start anew, or memory
+// ran out) redo_ is empty: going forward then makes the later steps from
+// their records, unwatched, up to the one shown.
+//
+// The Drawer is told what it must view again: after a move of at most
+// kMostStepsViewedAgain steps, the nodes those steps passed, kept or made
+// (StepUndo::Name, NodeViews::Restore); after more, or after insertions made
+// unwatched, the whole tree (unshown_).
+//
+// An insertion that runs out of memory makes no step: the history is as it
+// was before it, the steps after it kept. A move that runs out of memory on
+// the way builds the step it reached anew, shows it and throws
+// std::bad_alloc.
+class History {
+ public:
+  enum class Start { kEmpty, kSamples };
+  enum class Outcome { kStored, kEmptyKey, kOutOfMemory };
+
+  // The insertion that History makes as the step shown, for the Drawer to
+  // watch: Make() inserts the record, once, with the Drawer's watcher on the
+  // tree, which keeps what it changes in `undo` (NodeNumbering).
+  struct Shown {
+    Tree& tree;
+    NodeIds& ids;
+    StepUndo& undo;
+    const std::ostringstream& written;  // what the tree writes
+    const Record& record;
+    std::size_t storedBefore;  // the records the tree stores before it
+
+    void Make() const { tree.Insert(record.key, record.data); }
+  };
+
+  // Who draws the steps, told what each move changed.
+  class Drawer {
+   public:
+    Drawer() = default;
+    Drawer(const Drawer&) = default;
+    Drawer& operator=(const Drawer&) = default;
+    virtual ~Drawer() = default;
+
+    // Any node of `tree` may have changed.
+    virtual void ViewAll(const Tree& tree, NodeIds& ids) = 0;
+    // Only the nodes in `touched` may have changed; false when viewing them
+    // again is not enough, and ViewAll follows.
+    virtual bool ViewAgain(const Tree& tree, NodeIds& ids,
+                           const std::unordered_set<const Node*>& touched) = 0;
+    // The start is shown: no step.
+    virtual void ShowStart() = 0;
+    // Makes `shown`, watched; throws std::bad_alloc when the watching ran
+    // out of memory.
+    virtual void Show(const Shown& shown) = 0;
+  };
+
+  // Past this many steps in one move, viewing the whole tree costs less than
+  // viewing again, one by one, every node the steps touched.
+  static constexpr std::size_t kMostStepsViewedAgain = 256;
+
+  History();
+
+  // Starts over from `start` with no steps.
+  void Reset(Start start, Drawer& drawer);
+  // Inserts a record as the step after the current one, dropping any steps
+  // that came after it, and shows it. The empty key cannot be stored (it
+  // marks an empty slot) and makes no step, nor does an insertion that runs
+  // out of memory, which keeps the steps after it.
+  Outcome Insert(AnsiString key, int32_t data, Drawer& drawer);
+  // The same, unwatched and not shown: for many insertions in a row, the
+  // last of which is made with Insert. The Drawer is told nothing unless
+  // memory runs out.
+  Outcome Append(AnsiString key, int32_t data, Drawer& drawer);
+  // Shows the tree after `step` insertions, 0 being the start; a step past
+  // the last is taken as the last. When memory runs out on the way, it
+  // shows a step between the two and throws std::bad_alloc.
+  void GoTo(std::size_t step, Drawer& drawer);
+  // Runs `look`, which watches a look-up and only reads, on the tree, its
+  // numbers and what it writes.
+  template <typename Look>
+  auto LookUp(Look look) {
+    return look(*tree_, ids_, static_cast<const std::ostringstream&>(written_));
+  }
+
+  [[nodiscard]] std::size_t Step() const { return step_; }
+  [[nodiscard]] std::size_t Steps() const { return records_.size(); }
+  [[nodiscard]] int32_t Levels() const { return tree_->Levels; }
+  // The records the tree stores, those of the start included: also the
+  // older records of a repeated key that no descent reaches any more.
+  [[nodiscard]] std::size_t Stored() const { return startRecords_ + step_; }
+  // How many nodes the tree made up to the step shown.
+  [[nodiscard]] std::size_t Numbered() const { return ids_.Count(); }
+  // What the tree (and, at the start, the seeding) wrote during the last
+  // insertion made: the level texts exactly as the console writes them.
+  [[nodiscard]] const std::string& Text() const { return text_; }
+
+ private:
+  // The steps of one move back or forward: the nodes they touched, unless
+  // they are too many to view one by one.
+  struct Moves {
+    explicit Moves(std::size_t steps) : few(steps <= kMostStepsViewedAgain) {}
+    bool few;
+    bool made = false;  // a step was taken back or made again
+    std::unordered_set<const Node*> named;
+  };
+
+  template <typename Make>
+  Outcome Add(AnsiString key, int32_t data, Drawer& drawer, Make make);
+  // Builds the tree anew from its start, repeats the first `step`
+  // insertions and shows the last of them.
+  void Rebuild(std::size_t step, Drawer& drawer);
+  // Takes the insertions back down to the one before `step` and shows
+  // `step`; `step` is at most Step().
+  void Back(std::size_t step, Drawer& drawer);
+  // Makes the insertions taken back again up to the one before `step`,
+  // repeats those never made in this tree, and shows `step`; `step` is
+  // past Step().
+  void Forward(std::size_t step, Drawer& drawer);
+  // Takes the last step back: a first making goes to redo_.
+  void TakeBackOne(Moves& moves);
+  // Makes the next step taken back again.
+  void MakeAgainOne(Moves& moves);
+  // Has the Drawer view again what the moves touched, or the whole tree.
+  void ViewAfter(const Moves& moves, Drawer& drawer);
+  // With the tree at the step before `step`, shows `step`: the start, or
+  // its insertion made watched.
+  void Arrive(std::size_t step, Drawer& drawer);
+  // Has the whole tree viewed if insertions were made unwatched.
+  void CatchUp(Drawer& drawer);
+  // Inserts `record` watched by the Drawer.
+  void Show(const Record& record, Drawer& drawer);
+  // Inserts `record` unwatched, numbering what it makes.
+  void Repeat(const Record& record);
+  // Makes one insertion with `make`, given its StepUndo, and keeps that.
+  template <typename Make>
+  void Made(Make make);
+
+  Start start_ = Start::kEmpty;
+  std::vector<Record> records_;
+  std::size_t step_ = 0;
+  std::vector<StepUndo> undo_;
+  std::vector<StepUndo> redo_;
+  bool copy_ = false;
+  bool unshown_ = true;           // the tree changed since the Drawer last viewed it
+  std::string startText_;         // what the seeding wrote
+  std::size_t startRecords_ = 0;  // the records the start holds
+  std::ostringstream written_;    // receives the tree's texts; outlives tree_
+  std::unique_ptr<Tree> tree_;
+  NodeIds ids_;
+  std::string text_;
+};
+
+}  // namespace vornal
