@@ -2,13 +2,12 @@
 // markup, so a key that looks like HTML shows as the characters it holds.
 "use strict";
 (function (vornal) {
-  const svgNs = "http://www.w3.org/2000/svg";
   const size = vornal.size;
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
   const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
 
   function element(name, attributes, parent) {
-    const made = document.createElementNS(svgNs, name);
+    const made = document.createElementNS(vornal.dom.svgNs, name);
     for (const [key, value] of Object.entries(attributes)) made.setAttribute(key, value);
     parent.appendChild(made);
     return made;
@@ -24,9 +23,6 @@
   function title(content, parent) {
     element("title", {}, parent).textContent = content;
   }
-
-  vornal.svgElement = element;
-  vornal.svgText = text;
 
   // What a highlight asks of each node and slot, by node id; without one,
   // the marks of the state's last step.
@@ -122,10 +118,16 @@
     waiting: { class: "port waiting" },
   };
 
-  // A child slot's dot with its hover text, copied for each slot.
-  const portPattern = document.createElementNS(svgNs, "circle");
-  portPattern.setAttribute("r", 3.5);
-  title("", portPattern);
+  // A child slot's dot with its hover text, made once and copied for each slot.
+  let portPattern = null;
+  function portDot() {
+    if (portPattern === null) {
+      portPattern = document.createElementNS(vornal.dom.svgNs, "circle");
+      portPattern.setAttribute("r", 3.5);
+      title("", portPattern);
+    }
+    return portPattern.cloneNode(true);
+  }
 
   // The child slots of an inner node, in the node's own coordinates; their
   // dots, which restyle() marks anew.
@@ -137,7 +139,7 @@
         const stub = { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 };
         element("line", stub, group);
       }
-      const port = portPattern.cloneNode(true);
+      const port = portDot();
       port.setAttribute("cx", x);
       port.setAttribute("cy", box.height);
       markPort(port, box.node, index, look.children[index], look.waiting[index]);
@@ -230,7 +232,7 @@
   // child slots' dots.
   function drawNode(box, look) {
     const node = box.node;
-    const group = document.createElementNS(svgNs, "g");
+    const group = document.createElementNS(vornal.dom.svgNs, "g");
     group.setAttribute("class", look.classes);
     group.dataset.id = node.id;
     group.dataset.height = node.height;

@@ -65,7 +65,7 @@
       item.append(document.createTextNode(action));
     }
     item.append(...textLines(texts.filter((text) => text !== "")));
-    const log = document.getElementById("log");
+    const log = vornal.dom.$("log");
     log.append(item);
     // The log scrolls within its own box, never the column around it.
     log.scrollTop = log.scrollHeight;

@@ -107,7 +107,7 @@
   // `seen` (the part of the canvas's drawing in sight); `shown` is the
   // strip's size on the page.
   vornal.drawOverview = function drawOverview(view, seen, shown) {
-    const strip = document.getElementById("overview");
+    const strip = vornal.dom.$("overview");
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(shown.width * ratio));
     const height = Math.max(1, Math.round(shown.height * ratio));
@@ -115,7 +115,7 @@
       outline(view, strip, width, height);
       view.overview = true;
     }
-    const frame = document.getElementById("overview-frame");
+    const frame = vornal.dom.$("overview-frame");
     const part = within(shownPart(view, seen), view.full);
     frame.hidden = part.left > part.right || part.top > part.bottom;
     if (frame.hidden) return;
@@ -128,7 +128,7 @@
   // The point of the full drawing under the strip's pixel (px, py) in CSS
   // pixels.
   vornal.overviewPoint = function overviewPoint(view, px, py) {
-    const strip = document.getElementById("overview");
+    const strip = vornal.dom.$("overview");
     const scale = stripScale(view.full, strip.clientWidth, strip.clientHeight);
     return { x: px / scale.x, y: py / scale.y };
   };

@@ -3,7 +3,6 @@
 // view's (vornal.view.show).
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
   const mostKeyBytes = 1 << 20; // the longest key the page takes: 1 MiB
   let tree = null;
   let state = null; // the step shown, with its sub-steps
@@ -85,7 +84,7 @@
     const { picture, highlight, sentence, event } = current();
     vornal.view.show(picture, highlight);
     vornal.codePanel.show(event);
-    $("step-sentence").textContent = sentence;
+    vornal.dom.$("step-sentence").textContent = sentence;
     const drawMs = performance.now() - started;
     const { records: count, words } = countsOf(picture);
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
@@ -93,11 +92,11 @@
     if (vornal.timings.length > timingsKept) vornal.timings.shift();
     waiting = null; // drawn with this frame
     painting = true;
-    requestAnimationFrame(() => setTimeout(guarded(() => painted(timing, actionStart)), 0));
-    $("tree-status").textContent = `${words}. Last action: ${treeMs.toFixed(1)} ms in the ` +
-      `tree, ${drawMs.toFixed(1)} ms to draw.`;
-    $("step-status").textContent = `step ${state.step} of ${state.steps}`;
-    $("substep-status").textContent =
+    requestAnimationFrame(() => setTimeout(loggingFailure(() => painted(timing, actionStart)), 0));
+    vornal.dom.$("tree-status").textContent = `${words}. Last action: ${treeMs.toFixed(1)} ms ` +
+      `in the tree, ${drawMs.toFixed(1)} ms to draw.`;
+    vornal.dom.$("step-status").textContent = `step ${state.step} of ${state.steps}`;
+    vornal.dom.$("substep-status").textContent =
       lookup !== null
         ? `look-up, sub-step ${lookupAt + 1} of ${lookup.frames.length}`
         : position < state.frames.length
@@ -107,10 +106,10 @@
             : `its result, after ${vornal.counted(state.frames.length, "sub-step")}`;
     const atStart = lookup === null && state.step === 0 && position === state.frames.length;
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
-    $("back").disabled = atStart;
-    $("back-step").disabled = state.step === 0;
-    $("forward").disabled = atEnd;
-    $("forward-step").disabled = state.step === state.steps;
+    vornal.dom.$("back").disabled = atStart;
+    vornal.dom.$("back-step").disabled = state.step === 0;
+    vornal.dom.$("forward").disabled = atEnd;
+    vornal.dom.$("forward-step").disabled = state.step === state.steps;
     writeAddress();
   }
 
@@ -148,7 +147,7 @@
     if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
     lookup = null;
     position = at(state);
-    $("answer").textContent = "–";
+    vornal.dom.$("answer").textContent = "–";
     forgetShareNote();
     return result;
   }
@@ -168,7 +167,7 @@
   function moveTo(action) {
     waiting = action;
     if (aim !== null) writeAddress(); // so that Copy link at once copies where the moves point
-    if (!painting) setTimeout(guarded(arrive), 0);
+    if (!painting) setTimeout(loggingFailure(arrive), 0);
   }
 
   // Makes and shows the moves not yet shown, unless a frame is on its way.
@@ -188,8 +187,8 @@
   // What the share section said ("Copied the link to this tree.") was said
   // of the tree before: it goes, and so does a link shown to copy by hand.
   function forgetShareNote() {
-    $("share-status").textContent = "";
-    $("share-link").hidden = true;
+    vornal.dom.$("share-status").textContent = "";
+    vornal.dom.$("share-link").hidden = true;
   }
 
   // Once a step is made from a form, the focus leaves its fields, so that
@@ -201,7 +200,7 @@
 
   function start(samples) {
     stopReplay();
-    $("fill-warning").hidden = true;
+    vornal.dom.$("fill-warning").hidden = true;
     step(samples ? "start" : "start empty", () => {
       tree.reset(samples); // with no room for it, throws and changes nothing
       startSamples = samples;
@@ -209,7 +208,7 @@
       batch = null;
     });
     vornal.view.fit(); // a new tree opens fitted
-    $("address-notes").replaceChildren(); // the notes of an address opened before
+    vornal.dom.$("address-notes").replaceChildren(); // the notes of an address opened before
     vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
       vornal.levelTexts(state.text));
   }
@@ -235,9 +234,9 @@
   // byte), before it is encoded, and the field is cleared, since the page's
   // layout with a key of megabytes in a field takes seconds.
   function typedKey(id, refused) {
-    const text = $(id).value;
+    const text = vornal.dom.$(id).value;
     if (text.length <= mostKeyBytes) return tree.keyBytes(text);
-    $(id).value = "";
+    vornal.dom.$(id).value = "";
     vornal.logAction(`${refused}: the key is ${text.length} characters long; the page takes ` +
       `keys of up to ${mostKeyBytes} bytes (1 MiB); the field is cleared`);
     return null;
@@ -254,10 +253,10 @@
     event.preventDefault();
     stopReplay();
     reach();
-    const text = $("insert-key").value;
+    const text = vornal.dom.$("insert-key").value;
     const bytes = typedKey("insert-key", "not inserted");
     if (bytes === null) return;
-    const data = vornal.address.integerOf($("insert-data").value.trim());
+    const data = vornal.address.integerOf(vornal.dom.$("insert-data").value.trim());
     if (data === null) {
       vornal.logAction(`not inserted: the integer is ${vornal.address.notInteger()}`);
       return;
@@ -278,8 +277,8 @@
       vornal.logAction(`not inserted: ${refusedBy(outcome)}`);
       return;
     }
-    $("insert-key").value = "";
-    leaveField($("insert-form"));
+    vornal.dom.$("insert-key").value = "";
+    leaveField(vornal.dom.$("insert-form"));
     vornal.logAction(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
       vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
   }
@@ -292,7 +291,7 @@
   function insertMany(action, list) {
     stopReplay();
     reach();
-    $("fill-warning").hidden = true;
+    vornal.dom.$("fill-warning").hidden = true;
     const note = dropNote();
     const levels = state.levels;
     const numbered = state.numbered;
@@ -333,7 +332,8 @@
     if (added > 0) {
       const steps = added === 1 ? `step ${before + 1}` : `steps ${before + 1} to ${before + added}`;
       batch = { step: before + added, text: `${capitalized(action)}: ${summary} (${steps}).` };
-      $("step-sentence").textContent = current().sentence; // shown before the sum was known
+      // Shown before the sum was known.
+      vornal.dom.$("step-sentence").textContent = current().sentence;
     }
     vornal.logAction(`${action}: ${summary}${note}` +
       (failure === null ? "" : `; stopped at ${failure}`), texts);
@@ -354,9 +354,9 @@
     lookup = tree.lookup(bytes);
     lookupAt = lookup.frames.length - 1;
     const treeMs = performance.now() - started;
-    $("answer").textContent = String(lookup.answer);
+    vornal.dom.$("answer").textContent = String(lookup.answer);
     show("look up", treeMs, started);
-    leaveField($("lookup-form"));
+    leaveField(vornal.dom.$("lookup-form"));
     const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
     vornal.logAction(`look up ${named}: ${lookup.answer}`, [],
       lookup.frames.map((frame) => frame.sentence));
@@ -417,7 +417,7 @@
     if (replayTimer !== null) {
       clearTimeout(replayTimer);
       replayTimer = null;
-      $("replay").textContent = "Replay";
+      vornal.dom.$("replay").textContent = "Replay";
     }
   }
 
@@ -426,7 +426,7 @@
       stopReplay();
       return;
     }
-    replayTimer = setTimeout(replayNext, Number($("speed").value));
+    replayTimer = setTimeout(replayNext, Number(vornal.dom.$("speed").value));
   }
 
   // Plays the sub-steps at the chosen pace: from the start, or with
@@ -440,8 +440,8 @@
     reach();
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     if (!fromHere || atEnd) goTo(0);
-    $("replay").textContent = "Stop";
-    replayTimer = setTimeout(replayNext, Number($("speed").value));
+    vornal.dom.$("replay").textContent = "Stop";
+    replayTimer = setTimeout(replayNext, Number(vornal.dom.$("speed").value));
   }
 
   function fill(count, order) {
@@ -450,9 +450,9 @@
 
   function askFill(event) {
     event.preventDefault();
-    const order = $("fill-order").value;
+    const order = vornal.dom.$("fill-order").value;
     const most = vornal.fillLimit(order);
-    const count = vornal.address.integerOf($("fill-count").value.trim(), 1, most);
+    const count = vornal.address.integerOf(vornal.dom.$("fill-count").value.trim(), 1, most);
     if (count === null) {
       vornal.logAction(`not filled: for ${order} keys, the number of records is ` +
         vornal.address.notInteger(1, most));
@@ -463,13 +463,13 @@
       return;
     }
     const what = order === "descending" ? "Descending keys" : "One key repeated";
-    $("fill-warning-text").textContent =
+    vornal.dom.$("fill-warning-text").textContent =
       `${what} all land in the leftmost leaf: from the third insertion on, each one ` +
       `adds a level every second insertion, so ${count} of them build a tree about ` +
       `${Math.floor(count / 2)} levels tall, one row per level.`;
-    $("fill-warning").hidden = false;
-    $("fill-confirm").onclick = guarded(() => {
-      $("fill-warning").hidden = true;
+    vornal.dom.$("fill-warning").hidden = false;
+    vornal.dom.$("fill-confirm").onclick = loggingFailure(() => {
+      vornal.dom.$("fill-warning").hidden = true;
       fill(count, order);
     });
   }
@@ -494,14 +494,16 @@
     action();
   }
 
-  // `handler` with any failure shown on the page, not only in the console.
-  function guarded(handler) {
+  // `handler` with any failure it throws shown in the status line and the
+  // log, not only in the console; Replay stops. (A failure to draw shows
+  // above the picture instead: view.js.)
+  function loggingFailure(handler) {
     return (...args) => {
       try {
         return handler(...args);
       } catch (error) {
         stopReplay();
-        $("tree-status").textContent = `Something failed: ${error.message ?? error}`;
+        vornal.dom.$("tree-status").textContent = `Something failed: ${error.message ?? error}`;
         vornal.logAction(`failed: ${error.message ?? error}`);
         return undefined;
       }
@@ -509,7 +511,7 @@
   }
 
   function wire() {
-    const on = (id, type, handler) => $(id).addEventListener(type, guarded(handler));
+    const on = (id, type, handler) => vornal.dom.$(id).addEventListener(type, loggingFailure(handler));
     on("start-samples", "click", () => start(true));
     on("start-empty", "click", () => start(false));
     on("insert-form", "submit", insert);
@@ -520,8 +522,8 @@
     on("forward-step", "click", () => (stopReplay(), forwardStep()));
     on("replay", "click", () => replay());
     on("fill-form", "submit", askFill);
-    on("fill-cancel", "click", () => ($("fill-warning").hidden = true));
-    document.addEventListener("keydown", guarded(onKey));
+    on("fill-cancel", "click", () => (vornal.dom.$("fill-warning").hidden = true));
+    document.addEventListener("keydown", loggingFailure(onKey));
   }
 
   // Adds the lines of `notes` to the address notes on the page and, unless
@@ -530,7 +532,7 @@
     for (const note of notes) {
       const item = document.createElement("li");
       item.textContent = note;
-      $("address-notes").append(item);
+      vornal.dom.$("address-notes").append(item);
       if (!logged) vornal.logAction(note);
     }
   }
@@ -583,12 +585,12 @@
     records: () => (reach(), records.slice(0, state.step)),
     start: () => (startSamples ? "samples" : "empty"),
     // The milliseconds between Replay's frames while it plays, else null.
-    replayPace: () => (replayTimer === null ? null : Number($("speed").value)),
+    replayPace: () => (replayTimer === null ? null : Number(vornal.dom.$("speed").value)),
     tree: () => tree,
     log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
-    insertAll: guarded(insertMany),
+    insertAll: loggingFailure(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
-    goTo: guarded((n) => goTo(n)),
+    goTo: loggingFailure((n) => goTo(n)),
     // Puts the address of what is shown into the address bar (address.js).
     writeAddress,
     // Whether moves made are not drawn yet (they are, once the presses
@@ -605,13 +607,13 @@
       tree = loaded;
       wire();
       if (location.hash.length > 1) openAddress(location.hash);
-      else guarded(start)(true);
+      else loggingFailure(start)(true);
       // The address opened (a step's own write, should it come first, puts
       // another into the address bar).
       window.addEventListener("hashchange", (event) => openAddress(new URL(event.newURL).hash));
       document.body.dataset.ready = "true";
     })
     .catch((error) => {
-      $("tree-status").textContent = `The tree module could not be loaded: ${error}`;
+      vornal.dom.$("tree-status").textContent = `The tree module could not be loaded: ${error}`;
     });
 })((globalThis.vornal ??= {}));

@@ -4,7 +4,6 @@
 // each frame through vornal.view.show(state, highlight).
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
   const legible = 0.55; // the least scale at which the full drawing's keys can be read
   const readable = 0.75; // the least scale the focus view fits to
   const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
@@ -29,7 +28,7 @@
   };
 
   function showError(what, error) {
-    const line = $("view-error");
+    const line = vornal.dom.$("view-error");
     line.textContent = `${what}: ${error && error.message ? error.message : error}`;
     line.hidden = false;
   }
@@ -51,11 +50,12 @@
   const sizes = { canvas: null, strip: null };
   function measure() {
     if (sizes.canvas !== null) return;
-    sizes.canvas = { width: $("canvas").clientWidth, height: $("canvas").clientHeight };
-    sizes.strip = { width: $("overview").clientWidth, height: $("overview").clientHeight };
+    const [canvas, strip] = [vornal.dom.$("canvas"), vornal.dom.$("overview")];
+    sizes.canvas = { width: canvas.clientWidth, height: canvas.clientHeight };
+    sizes.strip = { width: strip.clientWidth, height: strip.clientHeight };
     sizePicture();
-    new ResizeObserver(resized).observe($("canvas"));
-    new ResizeObserver(resized).observe($("overview"));
+    new ResizeObserver(resized).observe(canvas);
+    new ResizeObserver(resized).observe(strip);
   }
 
   function resized(entries) {
@@ -74,8 +74,8 @@
   // Gives the picture the canvas's size, so that a copy of it (an export)
   // has the size it is shown at.
   function sizePicture() {
-    $("tree").setAttribute("width", String(Math.round(sizes.canvas.width)));
-    $("tree").setAttribute("height", String(Math.round(sizes.canvas.height)));
+    vornal.dom.$("tree").setAttribute("width", String(Math.round(sizes.canvas.width)));
+    vornal.dom.$("tree").setAttribute("height", String(Math.round(sizes.canvas.height)));
   }
 
   function canvasSize() {
@@ -160,8 +160,8 @@
     view.pathPlaces = target === -1 ? [] : vornal.pathTo(view.shape, target);
     view.focus = view.mode === "focus" || (view.mode === "auto" && fitScaleOf(view.full) < legible);
     view.layout = view.focus ? focusLayout() : view.full;
-    $("view-full").setAttribute("aria-pressed", String(!view.focus));
-    $("view-focus").setAttribute("aria-pressed", String(view.focus));
+    vornal.dom.$("view-full").setAttribute("aria-pressed", String(!view.focus));
+    vornal.dom.$("view-focus").setAttribute("aria-pressed", String(view.focus));
     if (view.fitted) fitCamera();
     else reveal(false);
   }
@@ -238,17 +238,18 @@
     if (view.shape === null) return undefined;
     const cam = view.camera;
     const { height } = canvasSize();
-    $("world").setAttribute("transform", `translate(${cam.x} ${cam.y}) scale(${cam.scale})`);
+    const camera = `translate(${cam.x} ${cam.y}) scale(${cam.scale})`;
+    vornal.dom.$("world").setAttribute("transform", camera);
     const near = visiblePart(200);
-    const groups = vornal.drawTree($("world"), view.shape, view.layout, view.looks, near,
+    const groups = vornal.drawTree(vornal.dom.$("world"), view.shape, view.layout, view.looks, near,
       cam.scale >= detail);
-    vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
+    vornal.drawRowLabels(vornal.dom.$("row-labels"), view.layout.rows, cam, height);
     vornal.drawOverview(view, visiblePart(0), sizes.strip);
-    $("zoom").value = String(cam.scale);
-    $("canvas").dataset.view = view.focus ? "focus" : "full";
+    vornal.dom.$("zoom").value = String(cam.scale);
+    vornal.dom.$("canvas").dataset.view = view.focus ? "focus" : "full";
     // Over the canvas, the full drawing says when its keys are too small to read.
     const small = !view.focus && cam.scale < legible;
-    if ($("view-note").hidden === small) $("view-note").hidden = !small;
+    if (vornal.dom.$("view-note").hidden === small) vornal.dom.$("view-note").hidden = !small;
     return groups;
   }
 
@@ -258,11 +259,14 @@
     view.framePending = true;
     requestAnimationFrame(() => {
       view.framePending = false;
-      guarded(render);
+      drawShowingError(render);
     });
   }
 
-  function guarded(draw) {
+  // Runs `draw` once the sizes are measured; a failure shows on the error
+  // line above the picture. (A failure of a control's action goes to the
+  // log instead: page.js.)
+  function drawShowingError(draw) {
     try {
       measure();
       draw();
@@ -309,8 +313,8 @@
   // again (a step that changes no node) keeps its layout. The nodes move
   // from the frame before to this one (motion.js).
   function show(state, highlight) {
-    $("view-error").hidden = true;
-    guarded(() => {
+    vornal.dom.$("view-error").hidden = true;
+    drawShowingError(() => {
       const was = vornal.motion.before(view);
       if (state !== view.state || view.shape === null) {
         ({ shape: view.shape, full: view.full } = laidOut(state));
@@ -322,14 +326,14 @@
       view.looks = vornal.looksOf(view.highlight);
       view.overview = null;
       arrange();
-      vornal.motion.play(was, view, render(), $("world"));
+      vornal.motion.play(was, view, render(), vornal.dom.$("world"));
     });
   }
 
   // Draws the same frame again after a fold, a pick or a change of view.
   function relayout() {
     if (view.shape === null) return;
-    guarded(() => {
+    drawShowingError(() => {
       arrange();
       render();
     });
@@ -349,7 +353,7 @@
     cam.y = py - ((py - cam.y) * scale) / cam.scale;
     cam.scale = scale;
     view.fitted = false;
-    if (now) guarded(render);
+    if (now) drawShowingError(render);
     else later();
   }
 
