@@ -178,7 +178,7 @@ class Page:
         self.settle()
         deadline = time.monotonic() + 30
         while True:
-            timing = self.js("return vornal.timings[vornal.timings.length - 1]")
+            timing = self.js("return vornal.page.timings[vornal.page.timings.length - 1]")
             if "shownMs" in timing or time.monotonic() > deadline:
                 return timing
             time.sleep(0.01)

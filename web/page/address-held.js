@@ -68,7 +68,7 @@
       note.append(document.createElement("span"), button, document.createElement("span"));
       note.lastChild.className = "saved";
       vornal.dom.$("address-notes").append(note);
-      vornal.logAction(`address: ${text.slice(0, -2)}.`);
+      vornal.log.action(`address: ${text.slice(0, -2)}.`);
     }
     note.firstChild.textContent = text;
     note.lastChild.textContent = "";

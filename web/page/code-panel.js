@@ -153,10 +153,12 @@
     draw();
   }
 
-  vornal.dom.$("code-toggle").addEventListener("click", () => {
-    setOpen(!open);
-    vornal.page.writeAddress();
-  });
+  // The toggle, wired once every script of the page has run.
+  document.addEventListener("DOMContentLoaded", () =>
+    vornal.dom.$("code-toggle").addEventListener("click", () => {
+      setOpen(!open);
+      vornal.page.writeAddress();
+    }));
 
   vornal.codePanel = { show, setOpen, isOpen: () => open, events };
 })((globalThis.vornal ??= {}));

@@ -2,7 +2,7 @@
 // markup, so a key that looks like HTML shows as the characters it holds.
 "use strict";
 (function (vornal) {
-  const size = vornal.size;
+  vornal.drawing = {};
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
   const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
 
@@ -26,7 +26,7 @@
 
   // What a highlight asks of each node and slot, by node id; without one,
   // the marks of the state's last step.
-  vornal.looksOf = function looksOf(highlight) {
+  vornal.drawing.looksOf = function looksOf(highlight) {
     const looks = {
       role: new Map(),
       keyRole: new Map(),
@@ -55,7 +55,7 @@
 
   // How one node is drawn: its classes, whether a ring shows that it is on
   // the path as well, the role of each of its slots, and the words of a
-  // child slot that waits for what the insertion brings next (vornal.waitWords).
+  // child slot that waits for what the insertion brings next (waitWords).
   function lookOf(box, looks, shape) {
     const node = box.node;
     const role = looks.highlighted ? looks.role.get(node.id) : node.mark || undefined;
@@ -107,7 +107,7 @@
     return looks.role.has(node.id) || looks.path.has(node.id) || looks.slotted.has(node.id);
   }
 
-  const portX = (box, slot) => vornal.portX(box.width, box.cells[0], slot);
+  const portX = (box, slot) => vornal.layout.portX(box.width, box.cells[0], slot);
 
   // What a child slot looks like; its hover text comes from vornal.slotWords.
   const slotLooks = {
@@ -200,7 +200,7 @@
         keyText.setAttribute("class", "empty-key");
         keyText.textContent = "empty";
       } else {
-        keyText.textContent = vornal.cellText(key);
+        keyText.textContent = vornal.layout.cellText(key);
       }
       if (dataText !== undefined) {
         dataText.setAttribute("x", middle);
@@ -215,7 +215,7 @@
   // The box beside a node that stands for everything below it.
   function drawFold(box, group) {
     const fold = box.fold;
-    const x = box.width + size.foldGap;
+    const x = box.width + vornal.layout.size.foldGap;
     const counts = { class: "fold", "data-nodes": fold.nodes, "data-records": fold.records };
     const made = element("g", counts, group);
     const card = { width: fold.width, height: box.height, rx: 3 };
@@ -296,7 +296,7 @@
 
   // The ends of the edge from slot `s` of entry `k` of `layout` to entry `e`.
   function edgeEnds(layout, k, s, e) {
-    const x1 = layout.x[k] + vornal.portX(layout.boxWidth[k], layout.first[k], s);
+    const x1 = layout.x[k] + vornal.layout.portX(layout.boxWidth[k], layout.first[k], s);
     const x2 = layout.x[e] + layout.boxWidth[e] / 2;
     return [x1, layout.y[k] + layout.boxHeight[k], x2, layout.y[e]];
   }
@@ -395,7 +395,7 @@
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
     const same = drawn !== undefined && drawn.shows === shows &&
-      (drawn.node === box.node || vornal.sameNode(drawn.node, box.node));
+      (drawn.node === box.node || vornal.layout.sameNode(drawn.node, box.node));
     if (!same) {
       const made = drawNode(box, look);
       if (drawn === undefined) picture.nodes.appendChild(made.group);
@@ -437,7 +437,7 @@
   // full. The pass over the layout reads its arrays: a box object is made
   // only for a node drawn in full. Returns the groups drawn in full by
   // node id ({group, cells, ports}), for the motion between frames.
-  vornal.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
+  vornal.drawing.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
     if (shape.nodes.length === 0) {
@@ -476,11 +476,11 @@
   // The height of each row in the gutter `svg`, at the rows' places on the
   // screen (`camera` maps the picture to the canvas), leaving out a label
   // that would crowd the one above it.
-  vornal.drawRowLabels = function drawRowLabels(svg, rows, camera, shownHeight) {
+  vornal.drawing.drawRowLabels = function drawRowLabels(svg, rows, camera, shownHeight) {
     svg.replaceChildren();
     let last = -Infinity;
     for (const row of rows) {
-      const y = camera.y + (row.y + size.innerHeight / 2) * camera.scale;
+      const y = camera.y + (row.y + vornal.layout.size.innerHeight / 2) * camera.scale;
       if (y < 8 || y > shownHeight - 4 || y - last < 16) continue;
       text("height " + row.height, { class: "row-label", x: 8, y: y + 4 }, svg);
       last = y;

@@ -26,17 +26,17 @@
   // reading their answer) and in the drawing, in milliseconds, and once the
   // browser has painted the frame after it, the time from the action's start
   // to then (shownMs), for whoever measures; the oldest go past the hundredth.
-  vornal.timings = [];
+  const timings = [];
   const timingsKept = 100;
 
-  // The counts of a picture (vornal.treeCounts), once per picture: the
-  // result's from the records the state stores, a sub-step's from those
-  // stored at that moment.
+  // The counts of a picture (vornal.treeStatus.treeCounts), once per
+  // picture: the result's from the records the state stores, a sub-step's
+  // from those stored at that moment.
   const counts = new WeakMap();
   function countsOf(picture) {
     if (!counts.has(picture)) {
       const stored = picture === state ? state.stored : picture.records;
-      counts.set(picture, vornal.treeCounts(picture, stored));
+      counts.set(picture, vornal.treeStatus.treeCounts(picture, stored));
     }
     return counts.get(picture);
   }
@@ -58,7 +58,7 @@
     return { picture: state, highlight: null, sentence: resultSentence() };
   }
 
-  const nodes = (n) => (n === 0 ? "no node" : vornal.counted(n, "node"));
+  const nodes = (n) => (n === 0 ? "no node" : vornal.treeStatus.counted(n, "node"));
 
   function resultSentence() {
     if (state.step === 0) {
@@ -88,8 +88,8 @@
     const drawMs = performance.now() - started;
     const { records: count, words } = countsOf(picture);
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
-    vornal.timings.push(timing);
-    if (vornal.timings.length > timingsKept) vornal.timings.shift();
+    timings.push(timing);
+    if (timings.length > timingsKept) timings.shift();
     waiting = null; // drawn with this frame
     painting = true;
     requestAnimationFrame(() => setTimeout(loggingFailure(() => painted(timing, actionStart)), 0));
@@ -103,7 +103,7 @@
           ? `sub-step ${position + 1} of ${state.frames.length}`
           : state.step === 0
             ? "the start"
-            : `its result, after ${vornal.counted(state.frames.length, "sub-step")}`;
+            : `its result, after ${vornal.treeStatus.counted(state.frames.length, "sub-step")}`;
     const atStart = lookup === null && state.step === 0 && position === state.frames.length;
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     vornal.dom.$("back").disabled = atStart;
@@ -125,7 +125,7 @@
   // where they point, unless a later frame is on its way.
   function painted(timing, actionStart) {
     timing.shownMs = performance.now() - actionStart;
-    if (vornal.timings[vornal.timings.length - 1] !== timing) return;
+    if (timings[timings.length - 1] !== timing) return;
     painting = false;
     arrive();
   }
@@ -209,8 +209,8 @@
     });
     vornal.view.fit(); // a new tree opens fitted
     vornal.dom.$("address-notes").replaceChildren(); // the notes of an address opened before
-    vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
-      vornal.levelTexts(state.text));
+    vornal.log.action(samples ? "start: the ten sample records" : "start: an empty tree",
+      vornal.log.levelTexts(state.text));
   }
 
   // The note that an action after going back drops the later steps, or "".
@@ -237,7 +237,7 @@
     const text = vornal.dom.$(id).value;
     if (text.length <= mostKeyBytes) return tree.keyBytes(text);
     vornal.dom.$(id).value = "";
-    vornal.logAction(`${refused}: the key is ${text.length} characters long; the page takes ` +
+    vornal.log.action(`${refused}: the key is ${text.length} characters long; the page takes ` +
       `keys of up to ${mostKeyBytes} bytes (1 MiB); the field is cleared`);
     return null;
   }
@@ -258,12 +258,12 @@
     if (bytes === null) return;
     const data = vornal.address.integerOf(vornal.dom.$("insert-data").value.trim());
     if (data === null) {
-      vornal.logAction(`not inserted: the integer is ${vornal.address.notInteger()}`);
+      vornal.log.action(`not inserted: the integer is ${vornal.address.notInteger()}`);
       return;
     }
     const refused = refusal(bytes);
     if (refused !== null) {
-      vornal.logAction(`not inserted: ${refused}`);
+      vornal.log.action(`not inserted: ${refused}`);
       return;
     }
     const note = dropNote();
@@ -274,13 +274,13 @@
       return made;
     });
     if (!outcome.stored) {
-      vornal.logAction(`not inserted: ${refusedBy(outcome)}`);
+      vornal.log.action(`not inserted: ${refusedBy(outcome)}`);
       return;
     }
     vornal.dom.$("insert-key").value = "";
     leaveField(vornal.dom.$("insert-form"));
-    vornal.logAction(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
-      vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
+    vornal.log.action(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
+      vornal.log.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
   }
 
   const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -317,7 +317,7 @@
           break;
         }
         added++;
-        texts.push(...vornal.levelTexts(outcome.text));
+        texts.push(...vornal.log.levelTexts(outcome.text));
       }
       records = records.slice(0, before).concat(list.slice(0, added));
       if (failure === null) return;
@@ -327,7 +327,7 @@
         failure += `; then ${error.message}`; // the state read next tells the step shown
       }
     });
-    const summary = `added ${vornal.counted(added, "record")}, levels ${levels} → ` +
+    const summary = `added ${vornal.treeStatus.counted(added, "record")}, levels ${levels} → ` +
       `${state.levels}, made ${nodes(state.numbered - numbered)}`;
     if (added > 0) {
       const steps = added === 1 ? `step ${before + 1}` : `steps ${before + 1} to ${before + added}`;
@@ -335,7 +335,7 @@
       // Shown before the sum was known.
       vornal.dom.$("step-sentence").textContent = current().sentence;
     }
-    vornal.logAction(`${action}: ${summary}${note}` +
+    vornal.log.action(`${action}: ${summary}${note}` +
       (failure === null ? "" : `; stopped at ${failure}`), texts);
     return { added, failure };
   }
@@ -347,7 +347,7 @@
     const bytes = typedKey("lookup-key", "not looked up");
     if (bytes === null) return;
     if (bytes.length > mostKeyBytes) {
-      vornal.logAction(`not looked up: ${refusal(bytes)}`);
+      vornal.log.action(`not looked up: ${refusal(bytes)}`);
       return;
     }
     const started = performance.now();
@@ -358,7 +358,7 @@
     show("look up", treeMs, started);
     leaveField(vornal.dom.$("lookup-form"));
     const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
-    vornal.logAction(`look up ${named}: ${lookup.answer}`, [],
+    vornal.log.action(`look up ${named}: ${lookup.answer}`, [],
       lookup.frames.map((frame) => frame.sentence));
   }
 
@@ -445,20 +445,20 @@
   }
 
   function fill(count, order) {
-    insertMany(`fill with ${order} keys`, vornal.fillRecords(order, count, vornal.fillSeed()));
+    insertMany(`fill with ${order} keys`, vornal.fill.records(order, count, vornal.fill.seed()));
   }
 
   function askFill(event) {
     event.preventDefault();
     const order = vornal.dom.$("fill-order").value;
-    const most = vornal.fillLimit(order);
+    const most = vornal.fill.limit(order);
     const count = vornal.address.integerOf(vornal.dom.$("fill-count").value.trim(), 1, most);
     if (count === null) {
-      vornal.logAction(`not filled: for ${order} keys, the number of records is ` +
+      vornal.log.action(`not filled: for ${order} keys, the number of records is ` +
         vornal.address.notInteger(1, most));
       return;
     }
-    if (!vornal.fillGrowsTall(order)) {
+    if (!vornal.fill.growsTall(order)) {
       fill(count, order);
       return;
     }
@@ -504,14 +504,15 @@
       } catch (error) {
         stopReplay();
         vornal.dom.$("tree-status").textContent = `Something failed: ${error.message ?? error}`;
-        vornal.logAction(`failed: ${error.message ?? error}`);
+        vornal.log.action(`failed: ${error.message ?? error}`);
         return undefined;
       }
     };
   }
 
   function wire() {
-    const on = (id, type, handler) => vornal.dom.$(id).addEventListener(type, loggingFailure(handler));
+    const on = (id, type, handler) =>
+      vornal.dom.$(id).addEventListener(type, loggingFailure(handler));
     on("start-samples", "click", () => start(true));
     on("start-empty", "click", () => start(false));
     on("insert-form", "submit", insert);
@@ -533,7 +534,7 @@
       const item = document.createElement("li");
       item.textContent = note;
       vornal.dom.$("address-notes").append(item);
-      if (!logged) vornal.logAction(note);
+      if (!logged) vornal.log.action(note);
     }
   }
 
@@ -582,12 +583,14 @@
   // step shown, the start, the tree, the log, and insertion of many records
   // as one action.
   vornal.page = {
+    // The last actions' times (see `timings` above), for whoever measures.
+    timings,
     records: () => (reach(), records.slice(0, state.step)),
     start: () => (startSamples ? "samples" : "empty"),
     // The milliseconds between Replay's frames while it plays, else null.
     replayPace: () => (replayTimer === null ? null : Number(vornal.dom.$("speed").value)),
     tree: () => tree,
-    log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
+    log: (action, written = "") => vornal.log.action(action, vornal.log.levelTexts(written)),
     insertAll: loggingFailure(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
     goTo: loggingFailure((n) => goTo(n)),
@@ -601,8 +604,10 @@
       ...current() }),
   };
 
-  vornal
-    .loadTree()
+  // Loads the tree once every script of the page has run, then wires the
+  // controls and opens the address or the start.
+  new Promise((ran) => document.addEventListener("DOMContentLoaded", ran))
+    .then(() => vornal.loadTree())
     .then((loaded) => {
       tree = loaded;
       wire();

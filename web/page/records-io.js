@@ -187,5 +187,6 @@
   }
 
   vornal.recordsIo = { dotText, svgText, importBytes, download };
-  wire();
+  // Once every script of the page has run.
+  document.addEventListener("DOMContentLoaded", wire);
 })((globalThis.vornal ??= {}));

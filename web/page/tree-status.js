@@ -5,13 +5,14 @@
 // separators, where no descent goes.
 "use strict";
 (function (vornal) {
+  vornal.treeStatus = {};
   // How many of something, in words: "1 leaf", "2 leaves", "1,234 nodes"
   // (the one such function of the page: the log's texts use it too).
   function counted(count, one, many = one + "s") {
     const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
     return count === 1 ? `1 ${one}` : `${digits} ${many}`;
   }
-  vornal.counted = counted;
+  vornal.treeStatus.counted = counted;
 
   const recordsOf = (node) => (node.leaf ? (node.keys[0] !== null) + (node.keys[1] !== null) : 0);
 
@@ -62,7 +63,7 @@
 
   // The counts of `tree` (a state or a sub-step's picture, vornal.pictureOf)
   // that stores `stored` records: {records, reachable, leaves, nodes, words}.
-  vornal.treeCounts = function treeCounts(tree, stored) {
+  vornal.treeStatus.treeCounts = function treeCounts(tree, stored) {
     let records = 0;
     let leaves = 0;
     for (const node of tree.nodes) {

@@ -4,7 +4,6 @@
 // the overview strip moves the view there.
 "use strict";
 (function (vornal) {
-  const controls = vornal.viewControls;
   const pointers = new Map(); // the pointers down on the canvas, by id
   const press = { target: null, travel: 0 };
 
@@ -17,8 +16,8 @@
     event.preventDefault();
     const at = canvasPoint(event);
     const lines = event.deltaMode === 1 ? 16 : 1;
-    if (event.ctrlKey) controls.zoomAt(Math.exp(-event.deltaY * lines * 0.002), at.x, at.y);
-    else controls.panBy(-event.deltaX * lines, -event.deltaY * lines);
+    if (event.ctrlKey) vornal.view.zoomAt(Math.exp(-event.deltaY * lines * 0.002), at.x, at.y);
+    else vornal.view.panBy(-event.deltaX * lines, -event.deltaY * lines);
   }
 
   // The middle of the pointers down and their spread.
@@ -56,9 +55,9 @@
     press.travel += Math.hypot(after.mid.x - before.mid.x, after.mid.y - before.mid.y);
     if (press.travel < 4 && pointers.size === 1) return;
     vornal.dom.$("canvas").classList.add("dragging");
-    controls.panBy(after.mid.x - before.mid.x, after.mid.y - before.mid.y);
+    vornal.view.panBy(after.mid.x - before.mid.x, after.mid.y - before.mid.y);
     if (pointers.size === 2 && before.spread > 0) {
-      controls.zoomAt(after.spread / before.spread, after.mid.x, after.mid.y);
+      vornal.view.zoomAt(after.spread / before.spread, after.mid.x, after.mid.y);
     }
   }
 
@@ -67,22 +66,19 @@
     if (pointers.size > 0) return;
     vornal.dom.$("canvas").classList.remove("dragging");
     if (press.travel < 4 && event.type === "pointerup" && press.target !== null) {
-      controls.clicked(press.target);
+      vornal.view.clicked(press.target);
     }
     press.target = null;
   }
 
   function overviewClick(event) {
     const rect = vornal.dom.$("overview").getBoundingClientRect();
-    const view = controls.view;
-    if (view.full === null) return;
-    const point = vornal.overviewPoint(view, event.clientX - rect.left, event.clientY - rect.top);
-    controls.picked(point.x, point.y);
+    vornal.view.pickedOnStrip(event.clientX - rect.left, event.clientY - rect.top);
   }
 
   function zoomButton(factor) {
-    const { width, height } = controls.canvasSize();
-    controls.zoomAt(factor, width / 2, height / 2, true);
+    const { width, height } = vornal.view.canvasSize();
+    vornal.view.zoomAt(factor, width / 2, height / 2, true);
   }
 
   function wire() {
@@ -97,12 +93,13 @@
     vornal.dom.$("zoom-in").addEventListener("click", () => zoomButton(1.25));
     vornal.dom.$("zoom-out").addEventListener("click", () => zoomButton(0.8));
     vornal.dom.$("zoom").addEventListener("input", () =>
-      zoomButton(Number(vornal.dom.$("zoom").value) / controls.view.camera.scale),
+      zoomButton(Number(vornal.dom.$("zoom").value) / vornal.view.scale()),
     );
-    vornal.dom.$("view-full").addEventListener("click", () => controls.choose("full"));
-    vornal.dom.$("view-focus").addEventListener("click", () => controls.choose("focus"));
-    vornal.dom.$("view-note-focus").addEventListener("click", () => controls.choose("focus"));
+    vornal.dom.$("view-full").addEventListener("click", () => vornal.view.choose("full"));
+    vornal.dom.$("view-focus").addEventListener("click", () => vornal.view.choose("focus"));
+    vornal.dom.$("view-note-focus").addEventListener("click", () => vornal.view.choose("focus"));
   }
 
-  wire();
+  // Once every script of the page has run.
+  document.addEventListener("DOMContentLoaded", wire);
 })((globalThis.vornal ??= {}));

@@ -129,8 +129,8 @@
     const marked = lowestMarked();
     if (marked !== -1) return marked;
     let leftmost = shape.root;
-    while (leftmost !== -1 && vornal.childCount(shape, leftmost) > 0) {
-      leftmost = vornal.childAt(shape, leftmost, 0);
+    while (leftmost !== -1 && vornal.layout.childCount(shape, leftmost) > 0) {
+      leftmost = vornal.layout.childAt(shape, leftmost, 0);
     }
     return leftmost;
   }
@@ -146,10 +146,10 @@
     // Every node the sentence names stands in the drawing: the nodes above it are open.
     for (const id of view.highlight?.named ?? []) {
       if (!shape.index.has(id)) continue;
-      const path = vornal.pathTo(shape, shape.index.get(id));
+      const path = vornal.layout.pathTo(shape, shape.index.get(id));
       for (let i = 0; i + 1 < path.length; i++) open.add(path[i]);
     }
-    return vornal.focusLayout(shape, open, onPath);
+    return vornal.layout.focusLayout(shape, open, onPath);
   }
 
   // Picks the drawing for the canvas and places the camera: fitted, or
@@ -157,7 +157,7 @@
   function arrange() {
     view.overview = null;
     const target = focusPlace();
-    view.pathPlaces = target === -1 ? [] : vornal.pathTo(view.shape, target);
+    view.pathPlaces = target === -1 ? [] : vornal.layout.pathTo(view.shape, target);
     view.focus = view.mode === "focus" || (view.mode === "auto" && fitScaleOf(view.full) < legible);
     view.layout = view.focus ? focusLayout() : view.full;
     vornal.dom.$("view-full").setAttribute("aria-pressed", String(!view.focus));
@@ -206,7 +206,7 @@
   // down to the focus node's bottom, with the margin below.
   function pathHeight() {
     const box = focusBox();
-    return box === undefined ? view.layout.height : box.y + box.height + vornal.size.margin;
+    return box === undefined ? view.layout.height : box.y + box.height + vornal.layout.size.margin;
   }
 
   // The whole drawing on the canvas, centred along and at the top; the
@@ -239,12 +239,14 @@
     const cam = view.camera;
     const { height } = canvasSize();
     const camera = `translate(${cam.x} ${cam.y}) scale(${cam.scale})`;
-    vornal.dom.$("world").setAttribute("transform", camera);
+    const world = vornal.dom.$("world");
+    world.setAttribute("transform", camera);
     const near = visiblePart(200);
-    const groups = vornal.drawTree(vornal.dom.$("world"), view.shape, view.layout, view.looks, near,
+    const groups = vornal.drawing.drawTree(world, view.shape, view.layout, view.looks, near,
       cam.scale >= detail);
-    vornal.drawRowLabels(vornal.dom.$("row-labels"), view.layout.rows, cam, height);
-    vornal.drawOverview(view, visiblePart(0), sizes.strip);
+    vornal.drawing.drawRowLabels(vornal.dom.$("row-labels"), view.layout.rows, cam, height);
+    vornal.overview.draw(view, visiblePart(0), sizes.strip, view.overview === null);
+    view.overview = true;
     vornal.dom.$("zoom").value = String(cam.scale);
     vornal.dom.$("canvas").dataset.view = view.focus ? "focus" : "full";
     // Over the canvas, the full drawing says when its keys are too small to read.
@@ -287,12 +289,13 @@
   function laidOut(state) {
     let found = laidOutLast.findIndex((entry) => entry.state === state);
     if (found === -1) {
-      const same = laidOutLast.find((entry) => vornal.sameTree(entry.state.nodes, state.nodes));
+      const sameTree = (entry) => vornal.layout.sameTree(entry.state.nodes, state.nodes);
+      const same = laidOutLast.find(sameTree);
       if (same !== undefined) {
-        laidOutLast.unshift({ state, ...vornal.sameLayout(same.shape, same.full, state) });
+        laidOutLast.unshift({ state, ...vornal.layout.sameLayout(same.shape, same.full, state) });
       } else {
-        const shape = vornal.shapeOf(state);
-        laidOutLast.unshift({ state, shape, full: vornal.fullLayout(shape) });
+        const shape = vornal.layout.shapeOf(state);
+        laidOutLast.unshift({ state, shape, full: vornal.layout.fullLayout(shape) });
       }
       let keep = 1;
       let nodes = state.nodes.length;
@@ -323,7 +326,7 @@
       view.state = state;
       view.highlight = highlight ?? null;
       view.picked = -1;
-      view.looks = vornal.looksOf(view.highlight);
+      view.looks = vornal.drawing.looksOf(view.highlight);
       view.overview = null;
       arrange();
       vornal.motion.play(was, view, render(), vornal.dom.$("world"));
@@ -386,9 +389,16 @@
       later();
       return;
     }
-    view.picked = vornal.nearestPlace(view.full, x, y);
+    view.picked = vornal.overview.nearestPlace(view.full, x, y);
     view.fitted = true;
     relayout();
+  }
+
+  // A click on the overview strip at its pixel (px, py), in CSS pixels.
+  function pickedOnStrip(px, py) {
+    if (view.full === null) return;
+    const point = vornal.overview.point(view, px, py);
+    picked(point.x, point.y);
   }
 
   // Draws the full tree ("full") or the focus view ("focus") from now on.
@@ -398,6 +408,17 @@
     relayout();
   }
 
-  vornal.view = { show, fit, shown: () => ({ state: view.state, highlight: view.highlight }) };
-  vornal.viewControls = { zoomAt, panBy, clicked, picked, choose, later, canvasSize, view };
+  // What the page (page.js) and the hand (view-input.js) ask of the picture.
+  vornal.view = {
+    show,
+    fit,
+    shown: () => ({ state: view.state, highlight: view.highlight }),
+    zoomAt,
+    panBy,
+    clicked,
+    pickedOnStrip,
+    choose,
+    canvasSize,
+    scale: () => view.camera.scale,
+  };
 })((globalThis.vornal ??= {}));
