@@ -153,8 +153,8 @@
   // for the role `role` ("" for none); `waiting` is what comes next into a
   // slot that waits for it ("" for none).
   function markPort(port, node, index, role, waiting) {
-    const slot = node.slots[index];
-    const look = slotLooks[waiting ? "waiting" : typeof slot === "number" ? "child" : slot];
+    const slot = vornal.slotWalk.child(node, index) === null ? node.slots[index] : "child";
+    const look = slotLooks[waiting ? "waiting" : slot];
     port.setAttribute("class", look.class + (role ? " " + role : ""));
     const words = role ? ` (${role} by this step)` : "";
     port.firstChild.textContent = (waiting || vornal.slotWords(node, index)) + words;
@@ -347,7 +347,7 @@
       const i = shape.index.get(id);
       if (i === undefined) continue;
       for (let s = 0; s < 3; s++) {
-        const to = shape.nodes[i].slots[s];
+        const to = vornal.slotWalk.child(shape.nodes[i], s);
         if (looks.path.has(to) && !looks.childRole.has(`${id}:${s}`)) add(marked.path, i, s);
       }
     }

@@ -98,7 +98,7 @@
     };
     for (let i = 0; i < count; i++) {
       const node = nodes[i];
-      const { keys, slots, leaf } = node;
+      const { keys, leaf } = node;
       read.heights[i] = node.height;
       read.isLeaf[i] = leaf ? 1 : 0;
       read.records[i] = leaf ? (keys[0] !== null) + (keys[1] !== null) : 0;
@@ -106,7 +106,8 @@
       read.first[i] = cellWidth(keys[0], leaf, node.data[0]);
       read.second[i] = cellWidth(keys[1], leaf, node.data[1]);
       for (let s = 0; s < 3; s++) {
-        const child = typeof slots[s] === "number" ? index.get(slots[s]) : undefined;
+        const id = vornal.slotWalk.child(node, s);
+        const child = id === null ? undefined : index.get(id);
         if (child !== undefined) read.slotChild[3 * i + s] = child;
       }
     }

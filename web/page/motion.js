@@ -112,7 +112,7 @@
     const node = now.shape.nodes[now.shape.index.get(id)];
     const key = node.keys[slot];
     if (key === null) return null;
-    const near = [id, ...node.slots.filter((s) => typeof s === "number")];
+    const near = [id, ...vornal.slotWalk.children(node)];
     for (const loose of now.state.loose ?? []) if (loose.id === id) near.push(loose.beside);
     for (const other of near) {
       const from = other === null ? null : placeIn(was, other);

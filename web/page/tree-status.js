@@ -20,14 +20,7 @@
   // through the nodes of `byId`, each node once (`seen` spans the calls).
   function recordsBelow(byId, start, seen) {
     let records = 0;
-    const stack = [start];
-    while (stack.length > 0) {
-      const node = byId.get(stack.pop());
-      if (node === undefined || seen.has(node.id)) continue;
-      seen.add(node.id);
-      records += recordsOf(node);
-      for (const slot of node.slots) if (typeof slot === "number") stack.push(slot);
-    }
+    vornal.slotWalk.walk(byId, [start], (node) => (records += recordsOf(node)), seen);
     return records;
   }
 
@@ -73,7 +66,7 @@
     const loose = tree.loose ?? [];
     const shape = `${counted(leaves, "leaf", "leaves")}, ${counted(tree.nodes.length, "node")}, ` +
       `levels ${tree.levels}`;
-    // With no loose node, every node drawn is reachable (vornal.drawnNodes).
+    // With no loose node, every node drawn is reachable (vornal.slotWalk.drawnNodes).
     if (stored === undefined || (loose.length === 0 && stored === records)) {
       return { records, reachable: records, leaves, nodes: tree.nodes.length,
         words: `${counted(records, "record")} in ${shape}` };
