@@ -113,9 +113,11 @@
     writeAddress();
   }
 
-  // Writes the address of the step that the moves point at, after the next frame.
+  // Writes the address of the step that the moves point at, after the next
+  // frame; nothing while the tree is still loading (a click on the code
+  // toggle may come then).
   function writeAddress() {
-    if (vornal.address !== undefined && state !== null) {
+    if (state !== null) {
       vornal.address.writeLater({ start: vornal.page.start(), records, step: aimedStep(),
         code: vornal.codePanel.isOpen() });
     }
@@ -301,7 +303,7 @@
     let failure = null;
     const before = state.step;
     step(action, () => {
-      for (let i = 0; i < list.length && failure === null; i++) {
+      for (let i = 0; i < list.length; i++) {
         const bytes = tree.keyBytes(list[i].key);
         const last = i === list.length - 1;
         let problem = refusal(bytes);
