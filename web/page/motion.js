@@ -45,7 +45,7 @@
   // Replay shows a frame at least as often as a motion lasts.
   function wanted() {
     if (reduced.matches) return false;
-    const pace = vornal.page?.replayPace?.() ?? null;
+    const pace = vornal.page.replayPace();
     return pace === null || pace > duration;
   }
 
