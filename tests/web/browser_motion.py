@@ -100,7 +100,7 @@ run(async () => {
 const started = performance.now();
 document.getElementById(arguments[0]).click();
 await drawn();
-const drawMs = vornal.timings[vornal.timings.length - 1].drawMs;
+const drawMs = vornal.page.timings[vornal.page.timings.length - 1].drawMs;
 const moving = document.getAnimations().length;
 let last = performance.now();
 let paintedMs = null;

@@ -122,7 +122,7 @@ def listed(page):
 def check_log_pages(page, checks):
     """A fold of fewer sub-steps than a page, and one of two pages and a half."""
     for count, pages in [(3, [3]), (450, [200, 400, 450])]:
-        page.js("vornal.logAction('fixture', [], Array.from({ length: arguments[0] },"
+        page.js("vornal.log.action('fixture', [], Array.from({ length: arguments[0] },"
                 " (_, i) => `sentence ${i + 1}`))", count)
         last_line = "#log > li:last-child"
         page.driver.find_element(page.by.CSS_SELECTOR, f"{last_line} summary").click()

@@ -7,7 +7,8 @@ folder); the screenshot goes into OUT_DIR. Opens the page from disk, checks the 
 insertion with root growth, a key that looks like markup, stepping back and
 forth, replay and the fill warning, measures insertion and drawing of 1,000
 random records, checks the control column as a newcomer meets it
-(browser_controls.py), and opens the page once more served over HTTP on loopback;
+(browser_controls.py), opens a copy of the page that names its scripts in
+the reverse order, and opens the page once more served over HTTP on loopback;
 both ways it runs the address, import and export checks of browser_share.py,
 which compare the page's DOT with the vornal-dot that VORNAL_DOT names.
 From disk it also runs the picture's checks and frame times of
@@ -28,6 +29,7 @@ missing, except when CI=true, where a skip is a failure.
 import functools
 import http.server
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -178,7 +180,7 @@ class Page:
         self.settle()
         deadline = time.monotonic() + 30
         while True:
-            timing = self.js("return vornal.timings[vornal.timings.length - 1]")
+            timing = self.js("return vornal.page.timings[vornal.page.timings.length - 1]")
             if "shownMs" in timing or time.monotonic() > deadline:
                 return timing
             time.sleep(0.01)
@@ -293,6 +295,38 @@ def measure_thousand(page, checks):
     checks.equal("20 more insertions counted", timings[-1]["records"], 1020)
 
 
+def check_scripts_in_reverse_order(page, checks, page_dir):
+    """Each script reads the others only when it is called, never as it
+    loads: a copy of the page that names its scripts in the reverse order
+    opens, draws, looks up, steps back into a sub-step and shows its code."""
+    with tempfile.TemporaryDirectory() as folder:
+        copy = Path(folder) / "page"
+        shutil.copytree(page_dir, copy)
+        html = (copy / "index.html").read_text(encoding="utf-8")
+        tags = re.findall(r'[ \t]*<script src="[^"]+"></script>\n', html)
+        start = html.index(tags[0])
+        end = start + len("".join(tags))
+        checks.true("the page names its scripts in one run of lines",
+                    len(tags) > 1 and html[start:end] == "".join(tags), len(tags))
+        (copy / "index.html").write_text(html[:start] + "".join(reversed(tags)) + html[end:],
+                                         encoding="utf-8")
+        where = "scripts in reverse order"
+        page.open((copy / "index.html").as_uri())
+        check_sample_tree(page, checks, where)
+        checks.equal(f"{where}: IBM answers 1911", page.look_up("IBM"), "1911")
+        page.insert("Nokia", 1865)
+        page.click("back")
+        checks.true(f"{where}: Back shows a sub-step of the insertion",
+                    page.text("substep-status").startswith("sub-step "),
+                    page.text("substep-status"))
+        page.click("code-toggle")
+        checks.true(f"{where}: the code panel shows a function of the tree",
+                    page.text("code-function") != "", page.text("code-note"))
+        checks.true(f"{where}: nothing failed",
+                    page.js("return document.getElementById('view-error').hidden") and
+                    "failed" not in page.text("tree-status"), page.text("tree-status"))
+
+
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     """Serves the page's folder without a line per request."""
 
@@ -368,6 +402,7 @@ def main():
             browser_moves.run(page, checks, (page_dir / "index.html").as_uri())
             browser_motion.run(page, checks, (page_dir / "index.html").as_uri())
             browser_memory.run(page, checks, (page_dir / "index.html").as_uri())
+            check_scripts_in_reverse_order(page, checks, page_dir)
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

@@ -228,8 +228,9 @@ def check_long_key(page, checks):
     width = page.js("""
         const g = [...document.querySelectorAll('#tree g.node.leaf')].find((n) =>
           [...n.querySelectorAll('text.key')].some((t) => t.textContent.startsWith('xxx')));
+        const size = vornal.layout.size;
         return { width: g.getBBox().width, text: g.querySelector('text.key').textContent,
-                 cap: 2 * (vornal.size.keyChars * vornal.size.char + vornal.size.cellPad) };
+                 cap: 2 * (size.keyChars * size.char + size.cellPad) };
     """)
     checks.true("a 300-character key's leaf is no wider than two capped cells",
                 width["width"] <= width["cap"], width)

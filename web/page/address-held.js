@@ -5,7 +5,6 @@
 // takes back.
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
   const fileName = "vornal-records.txt";
   // What vornal-dot's reader takes as the end of a key or of a line: a key
   // holding one cannot be written in its text.
@@ -14,7 +13,7 @@
   let shown = null; // the state that the address cannot hold
 
   // The text beside Copy link, which tells whether the address holds the tree.
-  const linkStatus = () => $("copy-link").nextElementSibling;
+  const linkStatus = () => vornal.dom.$("copy-link").nextElementSibling;
 
   // The records of the step shown as vornal-dot reads them ("KEY INT" a
   // line), and how many were left out because their key breaks a line.
@@ -68,8 +67,8 @@
       button.addEventListener("click", save);
       note.append(document.createElement("span"), button, document.createElement("span"));
       note.lastChild.className = "saved";
-      $("address-notes").append(note);
-      vornal.logAction(`address: ${text.slice(0, -2)}.`);
+      vornal.dom.$("address-notes").append(note);
+      vornal.log.action(`address: ${text.slice(0, -2)}.`);
     }
     note.firstChild.textContent = text;
     note.lastChild.textContent = "";

@@ -87,9 +87,9 @@
   // reason it cannot be read.
   function countOf(text, order) {
     const [keptText, countText = keptText, extra] = text.split("/");
-    const count = integerOf(countText, 1, vornal.fillLimit(order));
+    const count = integerOf(countText, 1, vornal.fill.limit(order));
     if (count === null || extra !== undefined) {
-      return { problem: `the count is ${notInteger(1, vornal.fillLimit(order))}` };
+      return { problem: `the count is ${notInteger(1, vornal.fill.limit(order))}` };
     }
     const kept = integerOf(keptText, 1, count);
     if (kept === null) return { problem: `the records kept are ${notInteger(1, count)}` };
@@ -103,8 +103,8 @@
     const at = integerOf(fields[0], 0);
     if (at === null) return { problem: `the step it comes after is ${notInteger(0)}` };
     const order = fields[1];
-    if (!vornal.fillOrders.includes(order)) {
-      return { problem: `the order is none of ${vornal.fillOrders.join(", ")}` };
+    if (!vornal.fill.orders.includes(order)) {
+      return { problem: `the order is none of ${vornal.fill.orders.join(", ")}` };
     }
     const random = order === "random";
     if (fields.length !== (random ? 4 : 3)) {
@@ -131,7 +131,7 @@
         break;
       }
       while (records.length < fill.at) records.push(inserted[next++]);
-      records.push(...vornal.fillRecords(fill.order, fill.count, fill.seed).slice(0, fill.kept));
+      records.push(...vornal.fill.records(fill.order, fill.count, fill.seed).slice(0, fill.kept));
     }
     const left = Math.min(inserted.length - next, mostBuilt - records.length);
     if (left < inserted.length - next) {
@@ -191,7 +191,7 @@
   // The state that `hash` (location.hash, with or without its "#") holds:
   // {start: "samples"|"empty", records: [{key, data}], step: n|null, code: true|false,
   // problems: [text]};
-  // a fill's records are those of vornal.fillRecords.
+  // a fill's records are those of vornal.fill.records.
   function read(hash) {
     const problems = [];
     const values = { start: "samples", insert: "", fill: "", step: null, code: null };

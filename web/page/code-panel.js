@@ -7,7 +7,6 @@
 // keeps which (address.js).
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
 
   // Each event's call site, the text that marks its line in Tree.cpp (found
   // there once): the observer call that makes the frame, or for a climb's
@@ -83,8 +82,8 @@
       row.append(number, text);
       rows.push(row);
     }
-    $("code-lines").replaceChildren(...rows);
-    $("code-function").textContent = place.name;
+    vornal.dom.$("code-lines").replaceChildren(...rows);
+    vornal.dom.$("code-function").textContent = place.name;
     drawn = place;
   }
 
@@ -99,20 +98,20 @@
     scrollPending = true;
     requestAnimationFrame(() => {
       scrollPending = false;
-      const box = $("code-lines");
+      const box = vornal.dom.$("code-lines");
       const row = box.querySelector(".now");
       if (row !== null) box.scrollTop = row.offsetTop - (box.clientHeight - row.offsetHeight) / 2;
     });
   }
 
   function note(text) {
-    $("code-note").textContent = text;
+    vornal.dom.$("code-note").textContent = text;
   }
 
   // Empties the panel but for `text`, which says why it shows no code.
   function showNone(text) {
-    $("code-lines").replaceChildren();
-    $("code-function").textContent = "";
+    vornal.dom.$("code-lines").replaceChildren();
+    vornal.dom.$("code-function").textContent = "";
     drawn = null;
     note(text);
   }
@@ -133,8 +132,9 @@
       return;
     }
     if (drawn !== place) drawFunction(place);
-    for (const row of $("code-lines").querySelectorAll(".now")) row.classList.remove("now");
-    $("code-lines").children[place.line - place.start].classList.add("now");
+    const shown = vornal.dom.$("code-lines");
+    for (const row of shown.querySelectorAll(".now")) row.classList.remove("now");
+    shown.children[place.line - place.start].classList.add("now");
     note(`Line ${place.line + 1}: ${events[event].doing}.`);
     bringIntoSight();
   }
@@ -148,15 +148,17 @@
   // Shows or hides the panel.
   function setOpen(shown) {
     open = Boolean(shown);
-    $("code-panel").hidden = !open;
-    $("code-toggle").setAttribute("aria-pressed", String(open));
+    vornal.dom.$("code-panel").hidden = !open;
+    vornal.dom.$("code-toggle").setAttribute("aria-pressed", String(open));
     draw();
   }
 
-  $("code-toggle").addEventListener("click", () => {
-    setOpen(!open);
-    vornal.page.writeAddress();
-  });
+  // The toggle, wired once every script of the page has run.
+  document.addEventListener("DOMContentLoaded", () =>
+    vornal.dom.$("code-toggle").addEventListener("click", () => {
+      setOpen(!open);
+      vornal.page.writeAddress();
+    }));
 
   vornal.codePanel = { show, setOpen, isOpen: () => open, events };
 })((globalThis.vornal ??= {}));

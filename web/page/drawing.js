@@ -2,13 +2,12 @@
 // markup, so a key that looks like HTML shows as the characters it holds.
 "use strict";
 (function (vornal) {
-  const svgNs = "http://www.w3.org/2000/svg";
-  const size = vornal.size;
+  vornal.drawing = {};
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
   const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
 
   function element(name, attributes, parent) {
-    const made = document.createElementNS(svgNs, name);
+    const made = document.createElementNS(vornal.dom.svgNs, name);
     for (const [key, value] of Object.entries(attributes)) made.setAttribute(key, value);
     parent.appendChild(made);
     return made;
@@ -25,12 +24,9 @@
     element("title", {}, parent).textContent = content;
   }
 
-  vornal.svgElement = element;
-  vornal.svgText = text;
-
   // What a highlight asks of each node and slot, by node id; without one,
   // the marks of the state's last step.
-  vornal.looksOf = function looksOf(highlight) {
+  vornal.drawing.looksOf = function looksOf(highlight) {
     const looks = {
       role: new Map(),
       keyRole: new Map(),
@@ -59,7 +55,7 @@
 
   // How one node is drawn: its classes, whether a ring shows that it is on
   // the path as well, the role of each of its slots, and the words of a
-  // child slot that waits for what the insertion brings next (vornal.waitWords).
+  // child slot that waits for what the insertion brings next (waitWords).
   function lookOf(box, looks, shape) {
     const node = box.node;
     const role = looks.highlighted ? looks.role.get(node.id) : node.mark || undefined;
@@ -111,7 +107,7 @@
     return looks.role.has(node.id) || looks.path.has(node.id) || looks.slotted.has(node.id);
   }
 
-  const portX = (box, slot) => vornal.portX(box.width, box.cells[0], slot);
+  const portX = (box, slot) => vornal.layout.portX(box.width, box.cells[0], slot);
 
   // What a child slot looks like; its hover text comes from vornal.slotWords.
   const slotLooks = {
@@ -122,10 +118,16 @@
     waiting: { class: "port waiting" },
   };
 
-  // A child slot's dot with its hover text, copied for each slot.
-  const portPattern = document.createElementNS(svgNs, "circle");
-  portPattern.setAttribute("r", 3.5);
-  title("", portPattern);
+  // A child slot's dot with its hover text, made once and copied for each slot.
+  let portPattern = null;
+  function portDot() {
+    if (portPattern === null) {
+      portPattern = document.createElementNS(vornal.dom.svgNs, "circle");
+      portPattern.setAttribute("r", 3.5);
+      title("", portPattern);
+    }
+    return portPattern.cloneNode(true);
+  }
 
   // The child slots of an inner node, in the node's own coordinates; their
   // dots, which restyle() marks anew.
@@ -137,7 +139,7 @@
         const stub = { class: "stub", x1: x, y1: box.height, x2: x, y2: box.height + 16 };
         element("line", stub, group);
       }
-      const port = portPattern.cloneNode(true);
+      const port = portDot();
       port.setAttribute("cx", x);
       port.setAttribute("cy", box.height);
       markPort(port, box.node, index, look.children[index], look.waiting[index]);
@@ -151,8 +153,8 @@
   // for the role `role` ("" for none); `waiting` is what comes next into a
   // slot that waits for it ("" for none).
   function markPort(port, node, index, role, waiting) {
-    const slot = node.slots[index];
-    const look = slotLooks[waiting ? "waiting" : typeof slot === "number" ? "child" : slot];
+    const slot = vornal.slotWalk.child(node, index) === null ? node.slots[index] : "child";
+    const look = slotLooks[waiting ? "waiting" : slot];
     port.setAttribute("class", look.class + (role ? " " + role : ""));
     const words = role ? ` (${role} by this step)` : "";
     port.firstChild.textContent = (waiting || vornal.slotWords(node, index)) + words;
@@ -198,7 +200,7 @@
         keyText.setAttribute("class", "empty-key");
         keyText.textContent = "empty";
       } else {
-        keyText.textContent = vornal.cellText(key);
+        keyText.textContent = vornal.layout.cellText(key);
       }
       if (dataText !== undefined) {
         dataText.setAttribute("x", middle);
@@ -213,7 +215,7 @@
   // The box beside a node that stands for everything below it.
   function drawFold(box, group) {
     const fold = box.fold;
-    const x = box.width + size.foldGap;
+    const x = box.width + vornal.layout.size.foldGap;
     const counts = { class: "fold", "data-nodes": fold.nodes, "data-records": fold.records };
     const made = element("g", counts, group);
     const card = { width: fold.width, height: box.height, rx: 3 };
@@ -230,7 +232,7 @@
   // child slots' dots.
   function drawNode(box, look) {
     const node = box.node;
-    const group = document.createElementNS(svgNs, "g");
+    const group = document.createElementNS(vornal.dom.svgNs, "g");
     group.setAttribute("class", look.classes);
     group.dataset.id = node.id;
     group.dataset.height = node.height;
@@ -294,7 +296,7 @@
 
   // The ends of the edge from slot `s` of entry `k` of `layout` to entry `e`.
   function edgeEnds(layout, k, s, e) {
-    const x1 = layout.x[k] + vornal.portX(layout.boxWidth[k], layout.first[k], s);
+    const x1 = layout.x[k] + vornal.layout.portX(layout.boxWidth[k], layout.first[k], s);
     const x2 = layout.x[e] + layout.boxWidth[e] / 2;
     return [x1, layout.y[k] + layout.boxHeight[k], x2, layout.y[e]];
   }
@@ -345,7 +347,7 @@
       const i = shape.index.get(id);
       if (i === undefined) continue;
       for (let s = 0; s < 3; s++) {
-        const to = shape.nodes[i].slots[s];
+        const to = vornal.slotWalk.child(shape.nodes[i], s);
         if (looks.path.has(to) && !looks.childRole.has(`${id}:${s}`)) add(marked.path, i, s);
       }
     }
@@ -393,7 +395,7 @@
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
     const same = drawn !== undefined && drawn.shows === shows &&
-      (drawn.node === box.node || vornal.sameNode(drawn.node, box.node));
+      (drawn.node === box.node || vornal.layout.sameNode(drawn.node, box.node));
     if (!same) {
       const made = drawNode(box, look);
       if (drawn === undefined) picture.nodes.appendChild(made.group);
@@ -435,7 +437,7 @@
   // full. The pass over the layout reads its arrays: a box object is made
   // only for a node drawn in full. Returns the groups drawn in full by
   // node id ({group, cells, ports}), for the motion between frames.
-  vornal.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
+  vornal.drawing.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
     if (shape.nodes.length === 0) {
@@ -474,11 +476,11 @@
   // The height of each row in the gutter `svg`, at the rows' places on the
   // screen (`camera` maps the picture to the canvas), leaving out a label
   // that would crowd the one above it.
-  vornal.drawRowLabels = function drawRowLabels(svg, rows, camera, shownHeight) {
+  vornal.drawing.drawRowLabels = function drawRowLabels(svg, rows, camera, shownHeight) {
     svg.replaceChildren();
     let last = -Infinity;
     for (const row of rows) {
-      const y = camera.y + (row.y + size.innerHeight / 2) * camera.scale;
+      const y = camera.y + (row.y + vornal.layout.size.innerHeight / 2) * camera.scale;
       if (y < 8 || y > shownHeight - 4 || y - last < 16) continue;
       text("height " + row.height, { class: "row-label", x: 8, y: y + 4 }, svg);
       last = y;

@@ -4,6 +4,7 @@
 // count and seed and a reload draws the same keys again.
 "use strict";
 (function (vornal) {
+  vornal.fill = {};
   const letters = "abcdefghijklmnopqrstuvwxyz";
 
   // `count` numbered keys "n0001", ... with as many digits as the largest needs.
@@ -43,11 +44,11 @@
   }
 
   // The orders a fill takes, as the address writes them.
-  vornal.fillOrders = ["random", "ascending", "descending", "repeated"];
+  vornal.fill.orders = ["random", "ascending", "descending", "repeated"];
 
   // The keys of a fill: order is "random", "ascending", "descending" or
   // "repeated"; `seed` (0 to 2^32 - 1) chooses the random keys.
-  vornal.fillKeys = function fillKeys(order, count, seed = 0) {
+  vornal.fill.keys = function fillKeys(order, count, seed = 0) {
     switch (order) {
       case "ascending":
         return numbered(count);
@@ -65,22 +66,22 @@
   // of them, and `fillAt` is each one's place in it, from 0. The address
   // writes a fill's records that follow each other from its first as the
   // fill itself.
-  vornal.fillRecords = function fillRecords(order, count, seed) {
+  vornal.fill.records = function fillRecords(order, count, seed) {
     const fill = { order, count, seed: order === "random" ? seed : 0 };
-    const keys = vornal.fillKeys(order, count, seed);
+    const keys = vornal.fill.keys(order, count, seed);
     return keys.map((key, i) => ({ key, data: i + 1, fill, fillAt: i }));
   };
 
   // A new seed for a random fill.
-  vornal.fillSeed = () => crypto.getRandomValues(new Uint32Array(1))[0];
+  vornal.fill.seed = () => crypto.getRandomValues(new Uint32Array(1))[0];
 
   // Whether a fill in this order lands every key in the leftmost leaf, where
   // each second insertion adds a level.
-  vornal.fillGrowsTall = (order) => order === "descending" || order === "repeated";
+  vornal.fill.growsTall = (order) => order === "descending" || order === "repeated";
 
   // The most records one fill in this order makes. Each step takes a view of
   // the whole tree, so a fill costs about the square of its size, and in a
   // tall fill every insertion splits each node of the left edge, so that n
   // keys make about n * n / 4 nodes.
-  vornal.fillLimit = (order) => (vornal.fillGrowsTall(order) ? 300 : 2000);
+  vornal.fill.limit = (order) => (vornal.fill.growsTall(order) ? 300 : 2000);
 })((globalThis.vornal ??= {}));

@@ -21,11 +21,11 @@
     foldChar: 6.4, // width of one character of the fold's font
     margin: 18,
   };
-  vornal.size = size;
+  vornal.layout = { size };
 
   // A key as a cell shows it: at most keyChars characters, the rest cut off
   // behind an ellipsis (the node's hover text has all of it).
-  vornal.cellText = (key) =>
+  vornal.layout.cellText = (key) =>
     key.length > size.keyChars ? key.slice(0, size.keyChars - 1) + "…" : key;
 
   // The number of characters of `value` written in decimal, as String()
@@ -58,9 +58,6 @@
       fold: null,
     };
   }
-
-  // The ids of the children that the node's slots lead to.
-  vornal.childIds = (node) => node.slots.filter((slot) => typeof slot === "number");
 
   // The places of the nodes by id: a table where the ids are small whole
   // numbers (as the tree numbers its nodes), or else a Map. Of two nodes
@@ -101,7 +98,7 @@
     };
     for (let i = 0; i < count; i++) {
       const node = nodes[i];
-      const { keys, slots, leaf } = node;
+      const { keys, leaf } = node;
       read.heights[i] = node.height;
       read.isLeaf[i] = leaf ? 1 : 0;
       read.records[i] = leaf ? (keys[0] !== null) + (keys[1] !== null) : 0;
@@ -109,7 +106,8 @@
       read.first[i] = cellWidth(keys[0], leaf, node.data[0]);
       read.second[i] = cellWidth(keys[1], leaf, node.data[1]);
       for (let s = 0; s < 3; s++) {
-        const child = typeof slots[s] === "number" ? index.get(slots[s]) : undefined;
+        const id = vornal.slotWalk.child(node, s);
+        const child = id === null ? undefined : index.get(id);
         if (child !== undefined) read.slotChild[3 * i + s] = child;
       }
     }
@@ -147,8 +145,8 @@
   }
 
   // The number of children of place `i`, and its `n`th child.
-  vornal.childCount = (shape, i) => shape.childStart[i + 1] - shape.childStart[i];
-  vornal.childAt = (shape, i, n) => shape.childList[shape.childStart[i] + n];
+  vornal.layout.childCount = (shape, i) => shape.childStart[i + 1] - shape.childStart[i];
+  vornal.layout.childAt = (shape, i, n) => shape.childList[shape.childStart[i] + n];
 
   // The places of the nodes, lowest height first, each height in the order
   // of the nodes; and the tallest height.
@@ -194,7 +192,7 @@
   // leads to besides it ("loose"), the root's height (`top`) and the
   // tallest, the counts below each node and the lowest marked node. All in
   // arrays by place: nothing is made per node.
-  vornal.shapeOf = function shapeOf(state) {
+  vornal.layout.shapeOf = function shapeOf(state) {
     const nodes = state.nodes;
     const index = indexOf(nodes);
     const read = readNodes(nodes, index);
@@ -229,7 +227,7 @@
   }
 
   // The places from the root down to place `i`, root first.
-  vornal.pathTo = function pathTo(shape, i) {
+  vornal.layout.pathTo = function pathTo(shape, i) {
     const path = [];
     for (let at = i; at !== -1; at = shape.parent[at]) path.push(at);
     return path.reverse();
@@ -242,7 +240,7 @@
   // The x of child slot `slot` on the lower edge of a box `width` wide whose
   // first cell is `first` wide, from its left edge: the outer edges for
   // the first and last slot, the border between the key cells between.
-  vornal.portX = function portX(width, first, slot) {
+  vornal.layout.portX = function portX(width, first, slot) {
     if (slot === 0) return 5;
     if (slot === 1) return first;
     return width - 5;
@@ -328,7 +326,7 @@
       if (shape.isLeaf[i] === 1) {
         x[i] = next;
         next += boxWidth[i] + size.leafGap;
-      } else if (vornal.childCount(shape, i) > 0) {
+      } else if (vornal.layout.childCount(shape, i) > 0) {
         x[i] = centreOver(shape, i, x, boxWidth);
       } else if (i === shape.root && height > 0 && rowLeft[height - 1] !== Infinity) {
         x[i] = (rowLeft[height - 1] + rowRight[height - 1] - boxWidth[i]) / 2;
@@ -352,7 +350,7 @@
 
   // The full drawing: a box for every node (entry k shows place k). Its
   // boxes as objects (at(place)) are made when first asked for.
-  vornal.fullLayout = function fullLayout(shape) {
+  vornal.layout.fullLayout = function fullLayout(shape) {
     const count = shape.nodes.length;
     const at = entries(count);
     const isLoose = new Uint8Array(count);
@@ -391,21 +389,21 @@
       a.data[1] === b.data[1] && a.slots[0] === b.slots[0] && a.slots[1] === b.slots[1] &&
       a.slots[2] === b.slots[2];
   }
-  vornal.sameNode = sameNode;
+  vornal.layout.sameNode = sameNode;
 
   // Whether the lists of nodes `a` and `b` hold the same tree in the same
   // order, marks aside (the result of a step and its last sub-step's
   // picture, or one step's state read twice): then they lay out the same.
-  vornal.sameTree = function sameTree(a, b) {
+  vornal.layout.sameTree = function sameTree(a, b) {
     if (a.length !== b.length) return false;
     for (let i = 0; i < a.length; i++) if (a[i] !== b[i] && !sameNode(a[i], b[i])) return false;
     return true;
   };
 
   // The shape and full layout of `state`, whose tree is the same as that
-  // of the shape `shape` and its layout `full` (vornal.sameTree): their
+  // of the shape `shape` and its layout `full` (vornal.layout.sameTree): their
   // arrays shared, the nodes and their marks those of `state`.
-  vornal.sameLayout = function sameLayout(shape, full, state) {
+  vornal.layout.sameLayout = function sameLayout(shape, full, state) {
     const marked = new Uint8Array(state.nodes.length);
     for (let i = 0; i < marked.length; i++) marked[i] = state.nodes[i].mark === undefined ? 0 : 1;
     const again = Object.assign({}, shape, { nodes: state.nodes, marked });
@@ -429,7 +427,8 @@
       const row = (rows.get(h) ?? []).sort((a, b) => a - b);
       for (const i of row) {
         if (!open.has(i)) continue;
-        for (let n = 0; n < vornal.childCount(shape, i); n++) add(vornal.childAt(shape, i, n));
+        const children = vornal.layout.childCount(shape, i);
+        for (let n = 0; n < children; n++) add(vornal.layout.childAt(shape, i, n));
       }
     }
     return rows;
@@ -440,13 +439,15 @@
   function foldOf(shape, i) {
     const nodes = shape.nodesBelow[i];
     const records = shape.recordsBelow[i];
-    const lines = ["▸ " + vornal.counted(nodes, "node"), vornal.counted(records, "record")];
+    const { counted } = vornal.treeStatus;
+    const lines = ["▸ " + counted(nodes, "node"), counted(records, "record")];
     const chars = Math.max(lines[0].length, lines[1].length);
     return { nodes, records, lines, width: Math.ceil(chars * size.foldChar) + 14 };
   }
 
   // The width of a box with its fold.
-  vornal.wideOf = (box) => box.width + (box.fold === null ? 0 : size.foldGap + box.fold.width);
+  vornal.layout.wideOf = (box) =>
+    box.width + (box.fold === null ? 0 : size.foldGap + box.fold.width);
 
   // Lays out one row of the focus drawing left to right; the node of the
   // path in it (or else the middle of the row) goes below the middle of its
@@ -459,7 +460,7 @@
     for (const i of places) {
       const box = boxes.get(i);
       box.x = x;
-      x += vornal.wideOf(box) + size.nodeGap;
+      x += vornal.layout.wideOf(box) + size.nodeGap;
       if (onPath.has(i)) anchor = box;
       const up = boxes.get(shape.parent[i]);
       if (up !== undefined) {
@@ -475,7 +476,7 @@
   // The focus drawing: the nodes at `open` (places) with their children,
   // the root and the loose nodes; every drawn node that is not open and has
   // children carries a fold that counts the nodes and records below it.
-  vornal.focusLayout = function focusLayout(shape, open, onPath) {
+  vornal.layout.focusLayout = function focusLayout(shape, open, onPath) {
     const boxes = new Map();
     const rows = focusRows(shape, open);
     const heights = Array.from(rows.keys()).sort((a, b) => b - a);
@@ -484,7 +485,7 @@
         const box = boxOf(shape, i);
         box.y = rowY(shape, h, size.focusRowGap);
         box.loose = shape.parent[i] === -1 && i !== shape.root;
-        if (!open.has(i) && vornal.childCount(shape, i) > 0) box.fold = foldOf(shape, i);
+        if (!open.has(i) && vornal.layout.childCount(shape, i) > 0) box.fold = foldOf(shape, i);
         boxes.set(i, box);
       }
       placeFocusRow(shape, rows.get(h), boxes, onPath);
@@ -497,7 +498,7 @@
       at.x[k] = box.x;
       at.y[k] = box.y;
       at.boxWidth[k] = box.width;
-      at.wide[k] = vornal.wideOf(box);
+      at.wide[k] = vornal.layout.wideOf(box);
       at.boxHeight[k] = box.height;
       at.first[k] = box.cells[0];
       entryOf.set(i, k++);

@@ -3,6 +3,7 @@
 // look-up folded under its line. Everything is set as text, never as markup.
 "use strict";
 (function (vornal) {
+  vornal.log = {};
   const many = 6; // more level texts than this are folded too
 
   function textLine(text) {
@@ -25,7 +26,7 @@
   // Adds a line for `action`; `texts` are the level texts it wrote, `steps`
   // the sentences of its sub-steps, listed when the fold is first opened
   // (a tall tree's insertion has tens of thousands of them).
-  vornal.logAction = function logAction(action, texts = [], steps = []) {
+  vornal.log.action = function logAction(action, texts = [], steps = []) {
     const item = document.createElement("li");
     if (steps.length > 0) {
       const folded = document.createElement("details");
@@ -65,7 +66,7 @@
       item.append(document.createTextNode(action));
     }
     item.append(...textLines(texts.filter((text) => text !== "")));
-    const log = document.getElementById("log");
+    const log = vornal.dom.$("log");
     log.append(item);
     // The log scrolls within its own box, never the column around it.
     log.scrollTop = log.scrollHeight;
@@ -73,7 +74,7 @@
 
   // A text that the tree or the seeding wrote, cut into its level texts and
   // the texts between them, each unchanged.
-  vornal.levelTexts = function levelTexts(written) {
+  vornal.log.levelTexts = function levelTexts(written) {
     const parts = [];
     let last = 0;
     for (const level of written.matchAll(/Level is increased to \d+/g)) {

@@ -45,7 +45,7 @@
   // Replay shows a frame at least as often as a motion lasts.
   function wanted() {
     if (reduced.matches) return false;
-    const pace = vornal.page?.replayPace?.() ?? null;
+    const pace = vornal.page.replayPace();
     return pace === null || pace > duration;
   }
 
@@ -112,7 +112,7 @@
     const node = now.shape.nodes[now.shape.index.get(id)];
     const key = node.keys[slot];
     if (key === null) return null;
-    const near = [id, ...node.slots.filter((s) => typeof s === "number")];
+    const near = [id, ...vornal.slotWalk.children(node)];
     for (const loose of now.state.loose ?? []) if (loose.id === id) near.push(loose.beside);
     for (const other of near) {
       const from = other === null ? null : placeIn(was, other);

@@ -5,7 +5,7 @@
 // an element over it that moves.
 "use strict";
 (function (vornal) {
-  const size = vornal.size;
+  vornal.overview = {};
 
   // The palette's colours by name, read once: reading a style makes the
   // browser bring all styles up to date first.
@@ -103,19 +103,18 @@
   }
 
   // Draws the strip for `view`, its outline only when the tree or its path
-  // changed (view.overview is then null), and moves the frame around
-  // `seen` (the part of the canvas's drawing in sight); `shown` is the
-  // strip's size on the page.
-  vornal.drawOverview = function drawOverview(view, seen, shown) {
-    const strip = document.getElementById("overview");
+  // `changed` or the strip's size did, and moves the frame around `seen`
+  // (the part of the canvas's drawing in sight); `shown` is the strip's
+  // size on the page.
+  vornal.overview.draw = function drawOverview(view, seen, shown, changed) {
+    const strip = vornal.dom.$("overview");
     const ratio = window.devicePixelRatio || 1;
     const width = Math.max(1, Math.round(shown.width * ratio));
     const height = Math.max(1, Math.round(shown.height * ratio));
-    if (view.overview === null || strip.width !== width || strip.height !== height) {
+    if (changed || strip.width !== width || strip.height !== height) {
       outline(view, strip, width, height);
-      view.overview = true;
     }
-    const frame = document.getElementById("overview-frame");
+    const frame = vornal.dom.$("overview-frame");
     const part = within(shownPart(view, seen), view.full);
     frame.hidden = part.left > part.right || part.top > part.bottom;
     if (frame.hidden) return;
@@ -127,19 +126,20 @@
 
   // The point of the full drawing under the strip's pixel (px, py) in CSS
   // pixels.
-  vornal.overviewPoint = function overviewPoint(view, px, py) {
-    const strip = document.getElementById("overview");
+  vornal.overview.point = function overviewPoint(view, px, py) {
+    const strip = vornal.dom.$("overview");
     const scale = stripScale(view.full, strip.clientWidth, strip.clientHeight);
     return { x: px / scale.x, y: py / scale.y };
   };
 
   // The place of the node of the full drawing nearest to (x, y): in the
   // nearest row, the nearest along it.
-  vornal.nearestPlace = function nearestPlace(full, x, y) {
+  vornal.overview.nearestPlace = function nearestPlace(full, x, y) {
     let best = -1;
     let bestRow = Infinity;
     let bestAlong = Infinity;
-    const rowY = size.margin + Math.round((y - size.margin) / size.rowGap) * size.rowGap;
+    const { margin, rowGap } = vornal.layout.size;
+    const rowY = margin + Math.round((y - margin) / rowGap) * rowGap;
     for (let k = 0; k < full.count; k++) {
       const row = Math.abs(full.y[k] - rowY);
       const along = Math.abs(full.x[k] + full.boxWidth[k] / 2 - x);

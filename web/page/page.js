@@ -3,7 +3,6 @@
 // view's (vornal.view.show).
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
   const mostKeyBytes = 1 << 20; // the longest key the page takes: 1 MiB
   let tree = null;
   let state = null; // the step shown, with its sub-steps
@@ -27,17 +26,17 @@
   // reading their answer) and in the drawing, in milliseconds, and once the
   // browser has painted the frame after it, the time from the action's start
   // to then (shownMs), for whoever measures; the oldest go past the hundredth.
-  vornal.timings = [];
+  const timings = [];
   const timingsKept = 100;
 
-  // The counts of a picture (vornal.treeCounts), once per picture: the
-  // result's from the records the state stores, a sub-step's from those
-  // stored at that moment.
+  // The counts of a picture (vornal.treeStatus.treeCounts), once per
+  // picture: the result's from the records the state stores, a sub-step's
+  // from those stored at that moment.
   const counts = new WeakMap();
   function countsOf(picture) {
     if (!counts.has(picture)) {
       const stored = picture === state ? state.stored : picture.records;
-      counts.set(picture, vornal.treeCounts(picture, stored));
+      counts.set(picture, vornal.treeStatus.treeCounts(picture, stored));
     }
     return counts.get(picture);
   }
@@ -59,7 +58,7 @@
     return { picture: state, highlight: null, sentence: resultSentence() };
   }
 
-  const nodes = (n) => (n === 0 ? "no node" : vornal.counted(n, "node"));
+  const nodes = (n) => (n === 0 ? "no node" : vornal.treeStatus.counted(n, "node"));
 
   function resultSentence() {
     if (state.step === 0) {
@@ -85,38 +84,40 @@
     const { picture, highlight, sentence, event } = current();
     vornal.view.show(picture, highlight);
     vornal.codePanel.show(event);
-    $("step-sentence").textContent = sentence;
+    vornal.dom.$("step-sentence").textContent = sentence;
     const drawMs = performance.now() - started;
     const { records: count, words } = countsOf(picture);
     const timing = { action, records: count, nodes: picture.nodes.length, treeMs, drawMs };
-    vornal.timings.push(timing);
-    if (vornal.timings.length > timingsKept) vornal.timings.shift();
+    timings.push(timing);
+    if (timings.length > timingsKept) timings.shift();
     waiting = null; // drawn with this frame
     painting = true;
-    requestAnimationFrame(() => setTimeout(guarded(() => painted(timing, actionStart)), 0));
-    $("tree-status").textContent = `${words}. Last action: ${treeMs.toFixed(1)} ms in the ` +
-      `tree, ${drawMs.toFixed(1)} ms to draw.`;
-    $("step-status").textContent = `step ${state.step} of ${state.steps}`;
-    $("substep-status").textContent =
+    requestAnimationFrame(() => setTimeout(loggingFailure(() => painted(timing, actionStart)), 0));
+    vornal.dom.$("tree-status").textContent = `${words}. Last action: ${treeMs.toFixed(1)} ms ` +
+      `in the tree, ${drawMs.toFixed(1)} ms to draw.`;
+    vornal.dom.$("step-status").textContent = `step ${state.step} of ${state.steps}`;
+    vornal.dom.$("substep-status").textContent =
       lookup !== null
         ? `look-up, sub-step ${lookupAt + 1} of ${lookup.frames.length}`
         : position < state.frames.length
           ? `sub-step ${position + 1} of ${state.frames.length}`
           : state.step === 0
             ? "the start"
-            : `its result, after ${vornal.counted(state.frames.length, "sub-step")}`;
+            : `its result, after ${vornal.treeStatus.counted(state.frames.length, "sub-step")}`;
     const atStart = lookup === null && state.step === 0 && position === state.frames.length;
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
-    $("back").disabled = atStart;
-    $("back-step").disabled = state.step === 0;
-    $("forward").disabled = atEnd;
-    $("forward-step").disabled = state.step === state.steps;
+    vornal.dom.$("back").disabled = atStart;
+    vornal.dom.$("back-step").disabled = state.step === 0;
+    vornal.dom.$("forward").disabled = atEnd;
+    vornal.dom.$("forward-step").disabled = state.step === state.steps;
     writeAddress();
   }
 
-  // Writes the address of the step that the moves point at, after the next frame.
+  // Writes the address of the step that the moves point at, after the next
+  // frame; nothing while the tree is still loading (a click on the code
+  // toggle may come then).
   function writeAddress() {
-    if (vornal.address !== undefined && state !== null) {
+    if (state !== null) {
       vornal.address.writeLater({ start: vornal.page.start(), records, step: aimedStep(),
         code: vornal.codePanel.isOpen() });
     }
@@ -126,7 +127,7 @@
   // where they point, unless a later frame is on its way.
   function painted(timing, actionStart) {
     timing.shownMs = performance.now() - actionStart;
-    if (vornal.timings[vornal.timings.length - 1] !== timing) return;
+    if (timings[timings.length - 1] !== timing) return;
     painting = false;
     arrive();
   }
@@ -148,7 +149,7 @@
     if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
     lookup = null;
     position = at(state);
-    $("answer").textContent = "–";
+    vornal.dom.$("answer").textContent = "–";
     forgetShareNote();
     return result;
   }
@@ -168,7 +169,7 @@
   function moveTo(action) {
     waiting = action;
     if (aim !== null) writeAddress(); // so that Copy link at once copies where the moves point
-    if (!painting) setTimeout(guarded(arrive), 0);
+    if (!painting) setTimeout(loggingFailure(arrive), 0);
   }
 
   // Makes and shows the moves not yet shown, unless a frame is on its way.
@@ -188,8 +189,8 @@
   // What the share section said ("Copied the link to this tree.") was said
   // of the tree before: it goes, and so does a link shown to copy by hand.
   function forgetShareNote() {
-    $("share-status").textContent = "";
-    $("share-link").hidden = true;
+    vornal.dom.$("share-status").textContent = "";
+    vornal.dom.$("share-link").hidden = true;
   }
 
   // Once a step is made from a form, the focus leaves its fields, so that
@@ -201,7 +202,7 @@
 
   function start(samples) {
     stopReplay();
-    $("fill-warning").hidden = true;
+    vornal.dom.$("fill-warning").hidden = true;
     step(samples ? "start" : "start empty", () => {
       tree.reset(samples); // with no room for it, throws and changes nothing
       startSamples = samples;
@@ -209,9 +210,9 @@
       batch = null;
     });
     vornal.view.fit(); // a new tree opens fitted
-    $("address-notes").replaceChildren(); // the notes of an address opened before
-    vornal.logAction(samples ? "start: the ten sample records" : "start: an empty tree",
-      vornal.levelTexts(state.text));
+    vornal.dom.$("address-notes").replaceChildren(); // the notes of an address opened before
+    vornal.log.action(samples ? "start: the ten sample records" : "start: an empty tree",
+      vornal.log.levelTexts(state.text));
   }
 
   // The note that an action after going back drops the later steps, or "".
@@ -235,10 +236,10 @@
   // byte), before it is encoded, and the field is cleared, since the page's
   // layout with a key of megabytes in a field takes seconds.
   function typedKey(id, refused) {
-    const text = $(id).value;
+    const text = vornal.dom.$(id).value;
     if (text.length <= mostKeyBytes) return tree.keyBytes(text);
-    $(id).value = "";
-    vornal.logAction(`${refused}: the key is ${text.length} characters long; the page takes ` +
+    vornal.dom.$(id).value = "";
+    vornal.log.action(`${refused}: the key is ${text.length} characters long; the page takes ` +
       `keys of up to ${mostKeyBytes} bytes (1 MiB); the field is cleared`);
     return null;
   }
@@ -254,17 +255,17 @@
     event.preventDefault();
     stopReplay();
     reach();
-    const text = $("insert-key").value;
+    const text = vornal.dom.$("insert-key").value;
     const bytes = typedKey("insert-key", "not inserted");
     if (bytes === null) return;
-    const data = vornal.address.integerOf($("insert-data").value.trim());
+    const data = vornal.address.integerOf(vornal.dom.$("insert-data").value.trim());
     if (data === null) {
-      vornal.logAction(`not inserted: the integer is ${vornal.address.notInteger()}`);
+      vornal.log.action(`not inserted: the integer is ${vornal.address.notInteger()}`);
       return;
     }
     const refused = refusal(bytes);
     if (refused !== null) {
-      vornal.logAction(`not inserted: ${refused}`);
+      vornal.log.action(`not inserted: ${refused}`);
       return;
     }
     const note = dropNote();
@@ -275,13 +276,13 @@
       return made;
     });
     if (!outcome.stored) {
-      vornal.logAction(`not inserted: ${refusedBy(outcome)}`);
+      vornal.log.action(`not inserted: ${refusedBy(outcome)}`);
       return;
     }
-    $("insert-key").value = "";
-    leaveField($("insert-form"));
-    vornal.logAction(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
-      vornal.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
+    vornal.dom.$("insert-key").value = "";
+    leaveField(vornal.dom.$("insert-form"));
+    vornal.log.action(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
+      vornal.log.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
   }
 
   const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
@@ -292,7 +293,7 @@
   function insertMany(action, list) {
     stopReplay();
     reach();
-    $("fill-warning").hidden = true;
+    vornal.dom.$("fill-warning").hidden = true;
     const note = dropNote();
     const levels = state.levels;
     const numbered = state.numbered;
@@ -302,7 +303,7 @@
     let failure = null;
     const before = state.step;
     step(action, () => {
-      for (let i = 0; i < list.length && failure === null; i++) {
+      for (let i = 0; i < list.length; i++) {
         const bytes = tree.keyBytes(list[i].key);
         const last = i === list.length - 1;
         let problem = refusal(bytes);
@@ -318,7 +319,7 @@
           break;
         }
         added++;
-        texts.push(...vornal.levelTexts(outcome.text));
+        texts.push(...vornal.log.levelTexts(outcome.text));
       }
       records = records.slice(0, before).concat(list.slice(0, added));
       if (failure === null) return;
@@ -328,14 +329,15 @@
         failure += `; then ${error.message}`; // the state read next tells the step shown
       }
     });
-    const summary = `added ${vornal.counted(added, "record")}, levels ${levels} → ` +
+    const summary = `added ${vornal.treeStatus.counted(added, "record")}, levels ${levels} → ` +
       `${state.levels}, made ${nodes(state.numbered - numbered)}`;
     if (added > 0) {
       const steps = added === 1 ? `step ${before + 1}` : `steps ${before + 1} to ${before + added}`;
       batch = { step: before + added, text: `${capitalized(action)}: ${summary} (${steps}).` };
-      $("step-sentence").textContent = current().sentence; // shown before the sum was known
+      // Shown before the sum was known.
+      vornal.dom.$("step-sentence").textContent = current().sentence;
     }
-    vornal.logAction(`${action}: ${summary}${note}` +
+    vornal.log.action(`${action}: ${summary}${note}` +
       (failure === null ? "" : `; stopped at ${failure}`), texts);
     return { added, failure };
   }
@@ -347,18 +349,18 @@
     const bytes = typedKey("lookup-key", "not looked up");
     if (bytes === null) return;
     if (bytes.length > mostKeyBytes) {
-      vornal.logAction(`not looked up: ${refusal(bytes)}`);
+      vornal.log.action(`not looked up: ${refusal(bytes)}`);
       return;
     }
     const started = performance.now();
     lookup = tree.lookup(bytes);
     lookupAt = lookup.frames.length - 1;
     const treeMs = performance.now() - started;
-    $("answer").textContent = String(lookup.answer);
+    vornal.dom.$("answer").textContent = String(lookup.answer);
     show("look up", treeMs, started);
-    leaveField($("lookup-form"));
+    leaveField(vornal.dom.$("lookup-form"));
     const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
-    vornal.logAction(`look up ${named}: ${lookup.answer}`, [],
+    vornal.log.action(`look up ${named}: ${lookup.answer}`, [],
       lookup.frames.map((frame) => frame.sentence));
   }
 
@@ -417,7 +419,7 @@
     if (replayTimer !== null) {
       clearTimeout(replayTimer);
       replayTimer = null;
-      $("replay").textContent = "Replay";
+      vornal.dom.$("replay").textContent = "Replay";
     }
   }
 
@@ -426,7 +428,7 @@
       stopReplay();
       return;
     }
-    replayTimer = setTimeout(replayNext, Number($("speed").value));
+    replayTimer = setTimeout(replayNext, Number(vornal.dom.$("speed").value));
   }
 
   // Plays the sub-steps at the chosen pace: from the start, or with
@@ -440,36 +442,36 @@
     reach();
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     if (!fromHere || atEnd) goTo(0);
-    $("replay").textContent = "Stop";
-    replayTimer = setTimeout(replayNext, Number($("speed").value));
+    vornal.dom.$("replay").textContent = "Stop";
+    replayTimer = setTimeout(replayNext, Number(vornal.dom.$("speed").value));
   }
 
   function fill(count, order) {
-    insertMany(`fill with ${order} keys`, vornal.fillRecords(order, count, vornal.fillSeed()));
+    insertMany(`fill with ${order} keys`, vornal.fill.records(order, count, vornal.fill.seed()));
   }
 
   function askFill(event) {
     event.preventDefault();
-    const order = $("fill-order").value;
-    const most = vornal.fillLimit(order);
-    const count = vornal.address.integerOf($("fill-count").value.trim(), 1, most);
+    const order = vornal.dom.$("fill-order").value;
+    const most = vornal.fill.limit(order);
+    const count = vornal.address.integerOf(vornal.dom.$("fill-count").value.trim(), 1, most);
     if (count === null) {
-      vornal.logAction(`not filled: for ${order} keys, the number of records is ` +
+      vornal.log.action(`not filled: for ${order} keys, the number of records is ` +
         vornal.address.notInteger(1, most));
       return;
     }
-    if (!vornal.fillGrowsTall(order)) {
+    if (!vornal.fill.growsTall(order)) {
       fill(count, order);
       return;
     }
     const what = order === "descending" ? "Descending keys" : "One key repeated";
-    $("fill-warning-text").textContent =
+    vornal.dom.$("fill-warning-text").textContent =
       `${what} all land in the leftmost leaf: from the third insertion on, each one ` +
       `adds a level every second insertion, so ${count} of them build a tree about ` +
       `${Math.floor(count / 2)} levels tall, one row per level.`;
-    $("fill-warning").hidden = false;
-    $("fill-confirm").onclick = guarded(() => {
-      $("fill-warning").hidden = true;
+    vornal.dom.$("fill-warning").hidden = false;
+    vornal.dom.$("fill-confirm").onclick = loggingFailure(() => {
+      vornal.dom.$("fill-warning").hidden = true;
       fill(count, order);
     });
   }
@@ -494,22 +496,25 @@
     action();
   }
 
-  // `handler` with any failure shown on the page, not only in the console.
-  function guarded(handler) {
+  // `handler` with any failure it throws shown in the status line and the
+  // log, not only in the console; Replay stops. (A failure to draw shows
+  // above the picture instead: view.js.)
+  function loggingFailure(handler) {
     return (...args) => {
       try {
         return handler(...args);
       } catch (error) {
         stopReplay();
-        $("tree-status").textContent = `Something failed: ${error.message ?? error}`;
-        vornal.logAction(`failed: ${error.message ?? error}`);
+        vornal.dom.$("tree-status").textContent = `Something failed: ${error.message ?? error}`;
+        vornal.log.action(`failed: ${error.message ?? error}`);
         return undefined;
       }
     };
   }
 
   function wire() {
-    const on = (id, type, handler) => $(id).addEventListener(type, guarded(handler));
+    const on = (id, type, handler) =>
+      vornal.dom.$(id).addEventListener(type, loggingFailure(handler));
     on("start-samples", "click", () => start(true));
     on("start-empty", "click", () => start(false));
     on("insert-form", "submit", insert);
@@ -520,8 +525,8 @@
     on("forward-step", "click", () => (stopReplay(), forwardStep()));
     on("replay", "click", () => replay());
     on("fill-form", "submit", askFill);
-    on("fill-cancel", "click", () => ($("fill-warning").hidden = true));
-    document.addEventListener("keydown", guarded(onKey));
+    on("fill-cancel", "click", () => (vornal.dom.$("fill-warning").hidden = true));
+    document.addEventListener("keydown", loggingFailure(onKey));
   }
 
   // Adds the lines of `notes` to the address notes on the page and, unless
@@ -530,8 +535,8 @@
     for (const note of notes) {
       const item = document.createElement("li");
       item.textContent = note;
-      $("address-notes").append(item);
-      if (!logged) vornal.logAction(note);
+      vornal.dom.$("address-notes").append(item);
+      if (!logged) vornal.log.action(note);
     }
   }
 
@@ -580,15 +585,17 @@
   // step shown, the start, the tree, the log, and insertion of many records
   // as one action.
   vornal.page = {
+    // The last actions' times (see `timings` above), for whoever measures.
+    timings,
     records: () => (reach(), records.slice(0, state.step)),
     start: () => (startSamples ? "samples" : "empty"),
     // The milliseconds between Replay's frames while it plays, else null.
-    replayPace: () => (replayTimer === null ? null : Number($("speed").value)),
+    replayPace: () => (replayTimer === null ? null : Number(vornal.dom.$("speed").value)),
     tree: () => tree,
-    log: (action, written = "") => vornal.logAction(action, vornal.levelTexts(written)),
-    insertAll: guarded(insertMany),
+    log: (action, written = "") => vornal.log.action(action, vornal.log.levelTexts(written)),
+    insertAll: loggingFailure(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
-    goTo: guarded((n) => goTo(n)),
+    goTo: loggingFailure((n) => goTo(n)),
     // Puts the address of what is shown into the address bar (address.js).
     writeAddress,
     // Whether moves made are not drawn yet (they are, once the presses
@@ -599,19 +606,21 @@
       ...current() }),
   };
 
-  vornal
-    .loadTree()
+  // Loads the tree once every script of the page has run, then wires the
+  // controls and opens the address or the start.
+  new Promise((ran) => document.addEventListener("DOMContentLoaded", ran))
+    .then(() => vornal.loadTree())
     .then((loaded) => {
       tree = loaded;
       wire();
       if (location.hash.length > 1) openAddress(location.hash);
-      else guarded(start)(true);
+      else loggingFailure(start)(true);
       // The address opened (a step's own write, should it come first, puts
       // another into the address bar).
       window.addEventListener("hashchange", (event) => openAddress(new URL(event.newURL).hash));
       document.body.dataset.ready = "true";
     })
     .catch((error) => {
-      $("tree-status").textContent = `The tree module could not be loaded: ${error}`;
+      vornal.dom.$("tree-status").textContent = `The tree module could not be loaded: ${error}`;
     });
 })((globalThis.vornal ??= {}));

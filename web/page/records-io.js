@@ -5,8 +5,6 @@
 // bytes there and the answers back.
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
-  const svgNs = "http://www.w3.org/2000/svg";
   const encoder = new TextEncoder();
   // The drawing's properties that the stylesheet sets, written onto every
   // element of an exported picture so that it looks the same standalone.
@@ -39,12 +37,12 @@
 
   // The picture as it is shown, as the text of a standalone SVG file.
   function svgText() {
-    const shown = $("tree");
+    const shown = vornal.dom.$("tree");
     const copy = shown.cloneNode(true);
     inlineStyles(shown, copy);
-    copy.setAttribute("xmlns", svgNs);
+    copy.setAttribute("xmlns", vornal.dom.svgNs);
     // The background that the picture is shown on.
-    const background = document.createElementNS(svgNs, "rect");
+    const background = document.createElementNS(vornal.dom.svgNs, "rect");
     const paper = getComputedStyle(shown.parentElement).backgroundColor;
     background.setAttribute("width", "100%");
     background.setAttribute("height", "100%");
@@ -68,7 +66,7 @@
 
   // Shows `text` under the share section's buttons.
   function say(text) {
-    $("share-status").textContent = text;
+    vornal.dom.$("share-status").textContent = text;
   }
 
   // Says on the page and in the log that nothing of `source` was imported, and why.
@@ -131,7 +129,7 @@
   // Imports the pasted text; one too long to copy into the tree is refused
   // by its length (each character is at least one byte of UTF-8), unencoded.
   function importText() {
-    const text = $("import-text").value;
+    const text = vornal.dom.$("import-text").value;
     const source = "the pasted text";
     const tooBig = vornal.page.tree().tooBigToCopy(text.length);
     if (tooBig !== null) return refuse(source, tooBig);
@@ -141,13 +139,13 @@
   // Copies the address of the tree shown, or shows it to copy by hand.
   async function copyLink() {
     vornal.address.flush(); // the address of the step shown, should it wait for a frame
-    $("share-link").value = location.href;
+    vornal.dom.$("share-link").value = location.href;
     try {
       await navigator.clipboard.writeText(location.href);
       say("Copied the link to this tree.");
     } catch (error) {
-      $("share-link").hidden = false;
-      $("share-link").select();
+      vornal.dom.$("share-link").hidden = false;
+      vornal.dom.$("share-link").select();
       say(`The browser did not let the page copy (${error.message}): copy the link above.`);
     }
   }
@@ -159,13 +157,13 @@
 
   // Connects the share section's controls.
   function wire() {
-    $("copy-link").addEventListener("click", whenReady(copyLink));
-    $("import-text-button").addEventListener("click", whenReady(importText));
-    $("import-file").addEventListener("change", whenReady((event) => {
+    vornal.dom.$("copy-link").addEventListener("click", whenReady(copyLink));
+    vornal.dom.$("import-text-button").addEventListener("click", whenReady(importText));
+    vornal.dom.$("import-file").addEventListener("change", whenReady((event) => {
       if (event.target.files.length > 0) importFile(event.target.files[0]);
       event.target.value = "";
     }));
-    const drop = $("share");
+    const drop = vornal.dom.$("share");
     drop.addEventListener("dragover", (event) => {
       event.preventDefault();
       drop.classList.add("dropping");
@@ -177,9 +175,9 @@
       const file = event.dataTransfer.files[0];
       if (file !== undefined) whenReady(() => importFile(file))(event);
     });
-    $("export-svg").addEventListener("click", whenReady(() =>
+    vornal.dom.$("export-svg").addEventListener("click", whenReady(() =>
       download("vornal-tree.svg", "image/svg+xml", svgText())));
-    $("export-dot").addEventListener("click", whenReady(() => {
+    vornal.dom.$("export-dot").addEventListener("click", whenReady(() => {
       try {
         download("vornal-tree.dot", "text/vnd.graphviz", dotText());
       } catch (error) {
@@ -189,5 +187,6 @@
   }
 
   vornal.recordsIo = { dotText, svgText, importBytes, download };
-  wire();
+  // Once every script of the page has run.
+  document.addEventListener("DOMContentLoaded", wire);
 })((globalThis.vornal ??= {}));

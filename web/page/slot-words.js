@@ -12,12 +12,12 @@
   // The tooltip of child slot `index` of the inner node `node` (a node of
   // the state's JSON): which kind of slot it is and where it leads.
   vornal.slotWords = function slotWords(node, index) {
-    const slot = node.slots[index];
+    const child = vornal.slotWalk.child(node, index);
     const name = `Child slot ${index}`;
-    if (typeof slot === "number") {
-      return `${name}: a child that descents follow, node ${slot}, for ${keysOf(node, index)}.`;
+    if (child !== null) {
+      return `${name}: a child that descents follow, node ${child}, for ${keysOf(node, index)}.`;
     }
-    switch (slot) {
+    switch (node.slots[index]) {
       case "empty":
         return `${name}: empty, it holds no child and no descent comes here.`;
       case "unselected":

@@ -124,7 +124,7 @@
   function withNodes(answer, known) {
     for (const node of answer.nodes) known.set(node.id, node);
     answer.known = known;
-    const drawn = vornal.drawnNodes(known, answer.root, []);
+    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, []);
     answer.nodes = drawn.map((node) => {
       const mark = answer.marks[node.id];
       return mark === undefined ? node : { ...node, mark };

@@ -5,13 +5,14 @@
 // separators, where no descent goes.
 "use strict";
 (function (vornal) {
+  vornal.treeStatus = {};
   // How many of something, in words: "1 leaf", "2 leaves", "1,234 nodes"
   // (the one such function of the page: the log's texts use it too).
   function counted(count, one, many = one + "s") {
     const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
     return count === 1 ? `1 ${one}` : `${digits} ${many}`;
   }
-  vornal.counted = counted;
+  vornal.treeStatus.counted = counted;
 
   const recordsOf = (node) => (node.leaf ? (node.keys[0] !== null) + (node.keys[1] !== null) : 0);
 
@@ -19,14 +20,7 @@
   // through the nodes of `byId`, each node once (`seen` spans the calls).
   function recordsBelow(byId, start, seen) {
     let records = 0;
-    const stack = [start];
-    while (stack.length > 0) {
-      const node = byId.get(stack.pop());
-      if (node === undefined || seen.has(node.id)) continue;
-      seen.add(node.id);
-      records += recordsOf(node);
-      for (const slot of node.slots) if (typeof slot === "number") stack.push(slot);
-    }
+    vornal.slotWalk.walk(byId, [start], (node) => (records += recordsOf(node)), seen);
     return records;
   }
 
@@ -62,7 +56,7 @@
 
   // The counts of `tree` (a state or a sub-step's picture, vornal.pictureOf)
   // that stores `stored` records: {records, reachable, leaves, nodes, words}.
-  vornal.treeCounts = function treeCounts(tree, stored) {
+  vornal.treeStatus.treeCounts = function treeCounts(tree, stored) {
     let records = 0;
     let leaves = 0;
     for (const node of tree.nodes) {
@@ -72,7 +66,7 @@
     const loose = tree.loose ?? [];
     const shape = `${counted(leaves, "leaf", "leaves")}, ${counted(tree.nodes.length, "node")}, ` +
       `levels ${tree.levels}`;
-    // With no loose node, every node drawn is reachable (vornal.drawnNodes).
+    // With no loose node, every node drawn is reachable (vornal.slotWalk.drawnNodes).
     if (stored === undefined || (loose.length === 0 && stored === records)) {
       return { records, reachable: records, leaves, nodes: tree.nodes.length,
         words: `${counted(records, "record")} in ${shape}` };

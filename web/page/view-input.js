@@ -4,13 +4,11 @@
 // the overview strip moves the view there.
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
-  const controls = vornal.viewControls;
   const pointers = new Map(); // the pointers down on the canvas, by id
   const press = { target: null, travel: 0 };
 
   function canvasPoint(event) {
-    const rect = $("canvas").getBoundingClientRect();
+    const rect = vornal.dom.$("canvas").getBoundingClientRect();
     return { x: event.clientX - rect.left, y: event.clientY - rect.top };
   }
 
@@ -18,8 +16,8 @@
     event.preventDefault();
     const at = canvasPoint(event);
     const lines = event.deltaMode === 1 ? 16 : 1;
-    if (event.ctrlKey) controls.zoomAt(Math.exp(-event.deltaY * lines * 0.002), at.x, at.y);
-    else controls.panBy(-event.deltaX * lines, -event.deltaY * lines);
+    if (event.ctrlKey) vornal.view.zoomAt(Math.exp(-event.deltaY * lines * 0.002), at.x, at.y);
+    else vornal.view.panBy(-event.deltaX * lines, -event.deltaY * lines);
   }
 
   // The middle of the pointers down and their spread.
@@ -43,7 +41,7 @@
     }
     pointers.set(event.pointerId, canvasPoint(event));
     try {
-      $("canvas").setPointerCapture(event.pointerId);
+      vornal.dom.$("canvas").setPointerCapture(event.pointerId);
     } catch {
       // A pointer the browser does not track (a made-up event) pans all the same.
     }
@@ -56,54 +54,52 @@
     const after = spanOf();
     press.travel += Math.hypot(after.mid.x - before.mid.x, after.mid.y - before.mid.y);
     if (press.travel < 4 && pointers.size === 1) return;
-    $("canvas").classList.add("dragging");
-    controls.panBy(after.mid.x - before.mid.x, after.mid.y - before.mid.y);
+    vornal.dom.$("canvas").classList.add("dragging");
+    vornal.view.panBy(after.mid.x - before.mid.x, after.mid.y - before.mid.y);
     if (pointers.size === 2 && before.spread > 0) {
-      controls.zoomAt(after.spread / before.spread, after.mid.x, after.mid.y);
+      vornal.view.zoomAt(after.spread / before.spread, after.mid.x, after.mid.y);
     }
   }
 
   function pointerUp(event) {
     if (!pointers.delete(event.pointerId)) return;
     if (pointers.size > 0) return;
-    $("canvas").classList.remove("dragging");
+    vornal.dom.$("canvas").classList.remove("dragging");
     if (press.travel < 4 && event.type === "pointerup" && press.target !== null) {
-      controls.clicked(press.target);
+      vornal.view.clicked(press.target);
     }
     press.target = null;
   }
 
   function overviewClick(event) {
-    const rect = $("overview").getBoundingClientRect();
-    const view = controls.view;
-    if (view.full === null) return;
-    const point = vornal.overviewPoint(view, event.clientX - rect.left, event.clientY - rect.top);
-    controls.picked(point.x, point.y);
+    const rect = vornal.dom.$("overview").getBoundingClientRect();
+    vornal.view.pickedOnStrip(event.clientX - rect.left, event.clientY - rect.top);
   }
 
   function zoomButton(factor) {
-    const { width, height } = controls.canvasSize();
-    controls.zoomAt(factor, width / 2, height / 2, true);
+    const { width, height } = vornal.view.canvasSize();
+    vornal.view.zoomAt(factor, width / 2, height / 2, true);
   }
 
   function wire() {
-    const canvas = $("canvas");
+    const canvas = vornal.dom.$("canvas");
     canvas.addEventListener("wheel", wheel, { passive: false });
     canvas.addEventListener("pointerdown", pointerDown);
     canvas.addEventListener("pointermove", pointerMove);
     canvas.addEventListener("pointerup", pointerUp);
     canvas.addEventListener("pointercancel", pointerUp);
-    $("overview").addEventListener("click", overviewClick);
-    $("fit").addEventListener("click", () => vornal.view.fit());
-    $("zoom-in").addEventListener("click", () => zoomButton(1.25));
-    $("zoom-out").addEventListener("click", () => zoomButton(0.8));
-    $("zoom").addEventListener("input", () =>
-      zoomButton(Number($("zoom").value) / controls.view.camera.scale),
+    vornal.dom.$("overview").addEventListener("click", overviewClick);
+    vornal.dom.$("fit").addEventListener("click", () => vornal.view.fit());
+    vornal.dom.$("zoom-in").addEventListener("click", () => zoomButton(1.25));
+    vornal.dom.$("zoom-out").addEventListener("click", () => zoomButton(0.8));
+    vornal.dom.$("zoom").addEventListener("input", () =>
+      zoomButton(Number(vornal.dom.$("zoom").value) / vornal.view.scale()),
     );
-    $("view-full").addEventListener("click", () => controls.choose("full"));
-    $("view-focus").addEventListener("click", () => controls.choose("focus"));
-    $("view-note-focus").addEventListener("click", () => controls.choose("focus"));
+    vornal.dom.$("view-full").addEventListener("click", () => vornal.view.choose("full"));
+    vornal.dom.$("view-focus").addEventListener("click", () => vornal.view.choose("focus"));
+    vornal.dom.$("view-note-focus").addEventListener("click", () => vornal.view.choose("focus"));
   }
 
-  wire();
+  // Once every script of the page has run.
+  document.addEventListener("DOMContentLoaded", wire);
 })((globalThis.vornal ??= {}));

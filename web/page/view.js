@@ -4,7 +4,6 @@
 // each frame through vornal.view.show(state, highlight).
 "use strict";
 (function (vornal) {
-  const $ = (id) => document.getElementById(id);
   const legible = 0.55; // the least scale at which the full drawing's keys can be read
   const readable = 0.75; // the least scale the focus view fits to
   const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
@@ -29,7 +28,7 @@
   };
 
   function showError(what, error) {
-    const line = $("view-error");
+    const line = vornal.dom.$("view-error");
     line.textContent = `${what}: ${error && error.message ? error.message : error}`;
     line.hidden = false;
   }
@@ -51,11 +50,12 @@
   const sizes = { canvas: null, strip: null };
   function measure() {
     if (sizes.canvas !== null) return;
-    sizes.canvas = { width: $("canvas").clientWidth, height: $("canvas").clientHeight };
-    sizes.strip = { width: $("overview").clientWidth, height: $("overview").clientHeight };
+    const [canvas, strip] = [vornal.dom.$("canvas"), vornal.dom.$("overview")];
+    sizes.canvas = { width: canvas.clientWidth, height: canvas.clientHeight };
+    sizes.strip = { width: strip.clientWidth, height: strip.clientHeight };
     sizePicture();
-    new ResizeObserver(resized).observe($("canvas"));
-    new ResizeObserver(resized).observe($("overview"));
+    new ResizeObserver(resized).observe(canvas);
+    new ResizeObserver(resized).observe(strip);
   }
 
   function resized(entries) {
@@ -74,8 +74,8 @@
   // Gives the picture the canvas's size, so that a copy of it (an export)
   // has the size it is shown at.
   function sizePicture() {
-    $("tree").setAttribute("width", String(Math.round(sizes.canvas.width)));
-    $("tree").setAttribute("height", String(Math.round(sizes.canvas.height)));
+    vornal.dom.$("tree").setAttribute("width", String(Math.round(sizes.canvas.width)));
+    vornal.dom.$("tree").setAttribute("height", String(Math.round(sizes.canvas.height)));
   }
 
   function canvasSize() {
@@ -129,8 +129,8 @@
     const marked = lowestMarked();
     if (marked !== -1) return marked;
     let leftmost = shape.root;
-    while (leftmost !== -1 && vornal.childCount(shape, leftmost) > 0) {
-      leftmost = vornal.childAt(shape, leftmost, 0);
+    while (leftmost !== -1 && vornal.layout.childCount(shape, leftmost) > 0) {
+      leftmost = vornal.layout.childAt(shape, leftmost, 0);
     }
     return leftmost;
   }
@@ -146,10 +146,10 @@
     // Every node the sentence names stands in the drawing: the nodes above it are open.
     for (const id of view.highlight?.named ?? []) {
       if (!shape.index.has(id)) continue;
-      const path = vornal.pathTo(shape, shape.index.get(id));
+      const path = vornal.layout.pathTo(shape, shape.index.get(id));
       for (let i = 0; i + 1 < path.length; i++) open.add(path[i]);
     }
-    return vornal.focusLayout(shape, open, onPath);
+    return vornal.layout.focusLayout(shape, open, onPath);
   }
 
   // Picks the drawing for the canvas and places the camera: fitted, or
@@ -157,11 +157,11 @@
   function arrange() {
     view.overview = null;
     const target = focusPlace();
-    view.pathPlaces = target === -1 ? [] : vornal.pathTo(view.shape, target);
+    view.pathPlaces = target === -1 ? [] : vornal.layout.pathTo(view.shape, target);
     view.focus = view.mode === "focus" || (view.mode === "auto" && fitScaleOf(view.full) < legible);
     view.layout = view.focus ? focusLayout() : view.full;
-    $("view-full").setAttribute("aria-pressed", String(!view.focus));
-    $("view-focus").setAttribute("aria-pressed", String(view.focus));
+    vornal.dom.$("view-full").setAttribute("aria-pressed", String(!view.focus));
+    vornal.dom.$("view-focus").setAttribute("aria-pressed", String(view.focus));
     if (view.fitted) fitCamera();
     else reveal(false);
   }
@@ -206,7 +206,7 @@
   // down to the focus node's bottom, with the margin below.
   function pathHeight() {
     const box = focusBox();
-    return box === undefined ? view.layout.height : box.y + box.height + vornal.size.margin;
+    return box === undefined ? view.layout.height : box.y + box.height + vornal.layout.size.margin;
   }
 
   // The whole drawing on the canvas, centred along and at the top; the
@@ -238,17 +238,20 @@
     if (view.shape === null) return undefined;
     const cam = view.camera;
     const { height } = canvasSize();
-    $("world").setAttribute("transform", `translate(${cam.x} ${cam.y}) scale(${cam.scale})`);
+    const camera = `translate(${cam.x} ${cam.y}) scale(${cam.scale})`;
+    const world = vornal.dom.$("world");
+    world.setAttribute("transform", camera);
     const near = visiblePart(200);
-    const groups = vornal.drawTree($("world"), view.shape, view.layout, view.looks, near,
+    const groups = vornal.drawing.drawTree(world, view.shape, view.layout, view.looks, near,
       cam.scale >= detail);
-    vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
-    vornal.drawOverview(view, visiblePart(0), sizes.strip);
-    $("zoom").value = String(cam.scale);
-    $("canvas").dataset.view = view.focus ? "focus" : "full";
+    vornal.drawing.drawRowLabels(vornal.dom.$("row-labels"), view.layout.rows, cam, height);
+    vornal.overview.draw(view, visiblePart(0), sizes.strip, view.overview === null);
+    view.overview = true;
+    vornal.dom.$("zoom").value = String(cam.scale);
+    vornal.dom.$("canvas").dataset.view = view.focus ? "focus" : "full";
     // Over the canvas, the full drawing says when its keys are too small to read.
     const small = !view.focus && cam.scale < legible;
-    if ($("view-note").hidden === small) $("view-note").hidden = !small;
+    if (vornal.dom.$("view-note").hidden === small) vornal.dom.$("view-note").hidden = !small;
     return groups;
   }
 
@@ -258,11 +261,14 @@
     view.framePending = true;
     requestAnimationFrame(() => {
       view.framePending = false;
-      guarded(render);
+      drawShowingError(render);
     });
   }
 
-  function guarded(draw) {
+  // Runs `draw` once the sizes are measured; a failure shows on the error
+  // line above the picture. (A failure of a control's action goes to the
+  // log instead: page.js.)
+  function drawShowingError(draw) {
     try {
       measure();
       draw();
@@ -283,12 +289,13 @@
   function laidOut(state) {
     let found = laidOutLast.findIndex((entry) => entry.state === state);
     if (found === -1) {
-      const same = laidOutLast.find((entry) => vornal.sameTree(entry.state.nodes, state.nodes));
+      const sameTree = (entry) => vornal.layout.sameTree(entry.state.nodes, state.nodes);
+      const same = laidOutLast.find(sameTree);
       if (same !== undefined) {
-        laidOutLast.unshift({ state, ...vornal.sameLayout(same.shape, same.full, state) });
+        laidOutLast.unshift({ state, ...vornal.layout.sameLayout(same.shape, same.full, state) });
       } else {
-        const shape = vornal.shapeOf(state);
-        laidOutLast.unshift({ state, shape, full: vornal.fullLayout(shape) });
+        const shape = vornal.layout.shapeOf(state);
+        laidOutLast.unshift({ state, shape, full: vornal.layout.fullLayout(shape) });
       }
       let keep = 1;
       let nodes = state.nodes.length;
@@ -309,8 +316,8 @@
   // again (a step that changes no node) keeps its layout. The nodes move
   // from the frame before to this one (motion.js).
   function show(state, highlight) {
-    $("view-error").hidden = true;
-    guarded(() => {
+    vornal.dom.$("view-error").hidden = true;
+    drawShowingError(() => {
       const was = vornal.motion.before(view);
       if (state !== view.state || view.shape === null) {
         ({ shape: view.shape, full: view.full } = laidOut(state));
@@ -319,17 +326,17 @@
       view.state = state;
       view.highlight = highlight ?? null;
       view.picked = -1;
-      view.looks = vornal.looksOf(view.highlight);
+      view.looks = vornal.drawing.looksOf(view.highlight);
       view.overview = null;
       arrange();
-      vornal.motion.play(was, view, render(), $("world"));
+      vornal.motion.play(was, view, render(), vornal.dom.$("world"));
     });
   }
 
   // Draws the same frame again after a fold, a pick or a change of view.
   function relayout() {
     if (view.shape === null) return;
-    guarded(() => {
+    drawShowingError(() => {
       arrange();
       render();
     });
@@ -349,7 +356,7 @@
     cam.y = py - ((py - cam.y) * scale) / cam.scale;
     cam.scale = scale;
     view.fitted = false;
-    if (now) guarded(render);
+    if (now) drawShowingError(render);
     else later();
   }
 
@@ -382,9 +389,16 @@
       later();
       return;
     }
-    view.picked = vornal.nearestPlace(view.full, x, y);
+    view.picked = vornal.overview.nearestPlace(view.full, x, y);
     view.fitted = true;
     relayout();
+  }
+
+  // A click on the overview strip at its pixel (px, py), in CSS pixels.
+  function pickedOnStrip(px, py) {
+    if (view.full === null) return;
+    const point = vornal.overview.point(view, px, py);
+    picked(point.x, point.y);
   }
 
   // Draws the full tree ("full") or the focus view ("focus") from now on.
@@ -394,6 +408,17 @@
     relayout();
   }
 
-  vornal.view = { show, fit, shown: () => ({ state: view.state, highlight: view.highlight }) };
-  vornal.viewControls = { zoomAt, panBy, clicked, picked, choose, later, canvasSize, view };
+  // What the page (page.js) and the hand (view-input.js) ask of the picture.
+  vornal.view = {
+    show,
+    fit,
+    shown: () => ({ state: view.state, highlight: view.highlight }),
+    zoomAt,
+    panBy,
+    clicked,
+    pickedOnStrip,
+    choose,
+    canvasSize,
+    scale: () => view.camera.scale,
+  };
 })((globalThis.vornal ??= {}));
