@@ -4,7 +4,6 @@
 // the page was sent, with the changes of every later picture taken back.
 "use strict";
 (function (vornal) {
-
   // The pictures already rebuilt, per state.
   const built = new WeakMap();
 
