@@ -86,7 +86,7 @@ void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
   named_.insert(&node);
-  const bool climb = !descending_ && !made_.empty();
+  const bool climb = ClimbStarts();
   std::string sentence = StartDescent();
   Step(node);
   sentence += words_.Descent(node, height, child, key);
@@ -100,7 +100,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
   named_.insert(&node);
   const bool stepped = descending_;
-  const bool climb = !descending_ && !made_.empty();
+  const bool climb = ClimbStarts();
   std::string sentence = StartDescent();
   Step(node);
   descending_ = false;
@@ -120,7 +120,7 @@ std::string StepRecorder::StartDescent() {
     return "";
   }
   range_ = HeldRange{};
-  if (!split_.waiting || split_.node == nullptr) {
+  if (!ClimbStarts()) {
     return "";
   }
   return words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1) + " ";

@@ -88,6 +88,10 @@ class StepRecorder : public NodeNumbering {
   // At the first step of a descent, starts its range; for a climb's
   // descent, the words that say why it starts from Root.
   std::string StartDescent();
+  // Whether the descent that starts now is a climb's fresh descent from
+  // Root: no descent is under way, and a split waits for the node its
+  // separator goes into.
+  [[nodiscard]] bool ClimbStarts() const { return !descending_ && split_.waiting; }
   // Starts a new descent's path when the last frame was no descent step.
   void Step(const Node& node);
   // What the tree wrote since the last look.
