@@ -87,7 +87,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
   named_.insert(&node);
   const bool climb = ClimbStarts();
-  std::string sentence = StartDescent();
+  Sentence sentence = StartDescent();
   Step(node);
   sentence += words_.Descent(node, height, child, key);
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
@@ -101,7 +101,7 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   named_.insert(&node);
   const bool stepped = descending_;
   const bool climb = ClimbStarts();
-  std::string sentence = StartDescent();
+  Sentence sentence = StartDescent();
   Step(node);
   descending_ = false;
   height_ = height;
@@ -115,22 +115,24 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   frames_.back().event = climb ? FrameEvent::kClimbed : FrameEvent::kReached;
 }
 
-std::string StepRecorder::StartDescent() {
+Sentence StepRecorder::StartDescent() {
   if (descending_) {
-    return "";
+    return {};
   }
   range_ = HeldRange{};
   if (!ClimbStarts()) {
-    return "";
+    return {};
   }
-  return words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1) + " ";
+  Sentence reason = words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1);
+  reason.text += ' ';
+  return reason;
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   named_.insert(&node);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
-  std::string sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
+  Sentence sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
@@ -202,9 +204,9 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
   const std::size_t id = Id(root);
   height_ = levels;
   path_.assign(1, id);
-  std::string sentence = old != nullptr && split_.fresh != nullptr
-                             ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
-                             : "Node " + std::to_string(id) + " is the new root. The tree writes: ";
+  Sentence sentence = old != nullptr && split_.fresh != nullptr
+                          ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
+                          : words_.NewRoot(root);
   split_.waiting = false;
   Frame& frame = AddFrame(std::move(sentence), true);
   frame.event = FrameEvent::kGrew;
@@ -300,16 +302,16 @@ std::vector<std::pair<std::size_t, Mark>> StepRecorder::Marks() const {
   return marks;
 }
 
-Frame& StepRecorder::AddFrame(std::string sentence, bool changes) {
+Frame& StepRecorder::AddFrame(Sentence sentence, bool changes) {
   if (!lookUp_) {
     Settle();
   }
   Frame& frame = frames_.emplace_back();
-  frame.sentence = std::move(sentence);
+  frame.sentence = std::move(sentence.text);
   frame.snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
   frame.highlight.path = path_;
   frame.highlight.focus = path_.empty() ? 0 : path_.back();
-  frame.highlight.named = words_.TakeNamed();
+  frame.highlight.named = std::move(sentence.named);
   changed_ = changed_ || changes;
   return frame;
 }

@@ -84,10 +84,10 @@ class StepRecorder : public NodeNumbering {
   LooseNode LooseOf(const NodeViews::Loose& loose);
   // Adds a frame showing the picture now, or with `changes` the one the
   // next Settle takes; returns it.
-  Frame& AddFrame(std::string sentence, bool changes);
+  Frame& AddFrame(Sentence sentence, bool changes);
   // At the first step of a descent, starts its range; for a climb's
   // descent, the words that say why it starts from Root.
-  std::string StartDescent();
+  Sentence StartDescent();
   // Whether the descent that starts now is a climb's fresh descent from
   // Root: no descent is under way, and a split waits for the node its
   // separator goes into.
