@@ -117,13 +117,15 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   if (recorder.Failed()) {
     throw std::bad_alloc();
   }
-  lookup.path = recorder.Path();
+  const std::span<const std::size_t> path = recorder.Path();
+  lookup.path.assign(path.begin(), path.end());
   lookup.slot = recorder.Matched();
   lookup.frames = std::move(recorder.Frames());
   if (lookup.frames.empty()) {
-    lookup.frames.push_back({"The tree is empty, so no leaf holds " + KeyWords(key), "", {}, 0});
+    lookup.frames.Add("The tree is empty, so no leaf holds " + KeyWords(key), {}, 0,
+                      FrameEvent::kNone);
   }
-  lookup.frames.back().sentence += ": the answer is " + std::to_string(lookup.answer) + ".";
+  lookup.frames.AddWords(": the answer is " + std::to_string(lookup.answer) + ".");
   return lookup;
 }
 
@@ -236,7 +238,7 @@ void Explorer::ShowStart() {
   CatchUp();
   marks_.clear();
   text_ = startText_;
-  frames_.clear();
+  frames_ = {};
   pictures_.clear();
 }
 

@@ -56,7 +56,7 @@ class Explorer {
     int32_t answer = 0;             // what Tree::Search returns
     std::vector<std::size_t> path;  // node numbers from Root down to the leaf
     int32_t slot = -1;              // the leaf's key slot that matched, or -1
-    std::vector<Frame> frames;      // its sub-steps, on the tree as it is
+    SubSteps frames;                // its sub-steps, on the tree as it is
   };
 
   explicit Explorer(Start start);
@@ -98,7 +98,7 @@ class Explorer {
   // The mark of node `id` in the step shown.
   [[nodiscard]] Mark MarkOf(std::size_t id) const;
   [[nodiscard]] const std::string& Text() const { return text_; }
-  [[nodiscard]] const std::vector<Frame>& Frames() const { return frames_; }
+  [[nodiscard]] const SubSteps& Frames() const { return frames_; }
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
@@ -160,7 +160,7 @@ class Explorer {
   NodeViews views_;
   std::vector<std::pair<std::size_t, Mark>> marks_;
   std::string text_;
-  std::vector<Frame> frames_;
+  SubSteps frames_;
   std::vector<Picture> pictures_;
 };
 

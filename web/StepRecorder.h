@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -59,12 +60,12 @@ class StepRecorder : public NodeNumbering {
   // Stops watching and takes the last picture.
   void Finish();
 
-  [[nodiscard]] std::vector<Frame>& Frames() { return frames_; }
+  [[nodiscard]] SubSteps& Frames() { return frames_; }
   [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
   // The nodes that the insertion made or changed, by number.
   [[nodiscard]] std::vector<std::pair<std::size_t, Mark>> Marks() const;
   // The nodes the descents passed, Root first, the last descent's end last.
-  [[nodiscard]] const std::vector<std::size_t>& Path() const { return path_; }
+  [[nodiscard]] std::span<const std::size_t> Path() const { return frames_.Path(); }
   // The key slot of the leaf that a look-up matched, or -1.
   [[nodiscard]] int32_t Matched() const { return matched_; }
 
@@ -83,8 +84,8 @@ class StepRecorder : public NodeNumbering {
   // How the picture shows `loose`, which the walk from Root missed.
   LooseNode LooseOf(const NodeViews::Loose& loose);
   // Adds a frame showing the picture now, or with `changes` the one the
-  // next Settle takes; returns it.
-  Frame& AddFrame(Sentence sentence, bool changes);
+  // next Settle takes; the marks that follow are its own.
+  void AddFrame(const Sentence& sentence, bool changes, FrameEvent event);
   // At the first step of a descent, starts its range; for a climb's
   // descent, the words that say why it starts from Root.
   Sentence StartDescent();
@@ -123,14 +124,13 @@ class StepRecorder : public NodeNumbering {
     bool waiting = false;  // the climb has not found the node for it yet
   };
   LastSplit split_;
-  HeldRange range_;  // the keys descents send to the node the last descent is at
-  std::vector<std::size_t> path_;
-  std::vector<NodeViews::Loose> made_;     // the nodes that may stand unlinked
+  HeldRange range_;                     // the keys descents send to the node the last descent is at
+  std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   Sentences words_;
-  std::vector<Frame> frames_;
+  SubSteps frames_;
   std::vector<Picture> pictures_;
 };
 

@@ -6,7 +6,9 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -24,10 +26,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines Sentences(const std::vector<Frame>& frames) {
+Lines Sentences(const SubSteps& frames) {
   Lines sentences;
   for (const Frame& frame : frames) {
-    sentences.push_back(frame.sentence);
+    sentences.emplace_back(frame.sentence);
   }
   return sentences;
 }
@@ -229,10 +231,11 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
 }
 
 // The node numbers that `sentence` names ("node 7", "Leaf 13").
-std::set<std::size_t> Named(const std::string& sentence) {
+std::set<std::size_t> Named(std::string_view sentence) {
   static const std::regex number("(?:[Nn]ode|[Ll]eaf) ([0-9]+)");
   std::set<std::size_t> named;
-  for (std::sregex_iterator it(sentence.begin(), sentence.end(), number), end; it != end; ++it) {
+  for (std::cregex_iterator it(sentence.data(), sentence.data() + sentence.size(), number), end;
+       it != end; ++it) {
     named.insert(std::stoul((*it)[1].str()));
   }
   return named;
@@ -316,8 +319,8 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
       explorer.GoTo(step);
       const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
       for (const Frame& frame : explorer.Frames()) {
-        const std::string where =
-            std::string(c.what) + ", step " + std::to_string(step) + ": " + frame.sentence;
+        const std::string where = std::string(c.what) + ", step " + std::to_string(step) + ": " +
+                                  std::string(frame.sentence);
         ASSERT_LT(frame.snapshot, pictures.size()) << where;
         const std::vector<NodeView>& drawn = pictures[frame.snapshot];
         std::set<std::size_t> ids;
@@ -328,7 +331,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
           EXPECT_TRUE(ids.contains(id)) << where << ": node " << id << " is not drawn";
         }
         // The frame lists the same nodes, so that the focus view can unfold to them.
-        const std::vector<std::size_t>& named = frame.highlight.named;
+        const std::span<const std::size_t> named = frame.highlight.named;
         EXPECT_EQ(std::set<std::size_t>(named.begin(), named.end()), Named(frame.sentence))
             << where;
         EXPECT_EQ(OutOfOrder(drawn), "") << where;
@@ -700,12 +703,12 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
 Lines MarksOf(const Frame& frame) {
   Lines marks;
   for (const NodeMark& node : frame.highlight.nodes) {
-    marks.push_back(std::to_string(node.id) + " " + node.role);
+    marks.push_back(std::to_string(node.id) + " " + std::string(RoleName(node.role)));
   }
   for (const SlotMark& slot : frame.highlight.slots) {
-    if (slot.role != "chosen") {
+    if (slot.role != SlotRole::kChosen) {
       marks.push_back(std::to_string(slot.id) + (slot.child ? " child " : " key ") +
-                      std::to_string(slot.slot) + " " + slot.role);
+                      std::to_string(slot.slot) + " " + std::string(RoleName(slot.role)));
     }
   }
   return marks;
@@ -786,7 +789,7 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
     for (const char* key : c.keys) {
       explorer.Insert(key, ++data);
     }
-    const std::vector<Frame>& frames = explorer.Frames();
+    const SubSteps& frames = explorer.Frames();
     ASSERT_LT(c.frame, frames.size()) << c.what;
     EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
   }
@@ -808,12 +811,12 @@ TEST(SubSteps, EverySplitPlacesOneKeyAndEveryClimbEndsAtTheParent) {
     }
     explorer.Insert(AnsiString(key.c_str()), data);
     for (const Frame& frame : explorer.Frames()) {
-      const std::string& sentence = frame.sentence;
+      const std::string_view sentence = frame.sentence;
       if (sentence.find(" is full, so it splits in two. ") != std::string::npos) {
         ++splits;
         std::size_t placed = 0;
         for (const SlotMark& slot : frame.highlight.slots) {
-          placed += static_cast<std::size_t>(!slot.child && slot.role == "placed");
+          placed += static_cast<std::size_t>(!slot.child && slot.role == SlotRole::kPlaced);
         }
         EXPECT_EQ(placed, 1u) << key << ": " << sentence;
       }
@@ -837,7 +840,8 @@ TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {
   explorer.Insert("Zed", 7);
   const Frame& split = explorer.Frames()[4];
   ASSERT_EQ(split.sentence.substr(0, 17), "Leaf 13 is full, ");
-  EXPECT_EQ(split.highlight.path, (std::vector<std::size_t>{0, 7, 11, 13}));
+  EXPECT_EQ(std::vector<std::size_t>(split.highlight.path.begin(), split.highlight.path.end()),
+            (std::vector<std::size_t>{0, 7, 11, 13}));
   EXPECT_EQ(split.highlight.focus, 13u);
   // The new leaf is not linked in yet: it stands on its own in the picture.
   EXPECT_EQ(explorer.Pictures()[split.snapshot].loose,
