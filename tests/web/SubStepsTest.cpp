@@ -14,6 +14,7 @@
 
 #include "console/SampleRecords.h"
 #include "tests/support/FreshPictures.h"
+#include "tests/support/PageCopy.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
 #include "tests/web/FailingAllocation.h"
@@ -39,86 +40,18 @@ Lines Sorted(Lines lines) {
   return lines;
 }
 
-// The nodes of one picture in the order the page draws them: depth first
-// from Root with children in slot order, each loose node right after what
-// lies below the node it split from, a loose node beside none after the rest.
-std::vector<NodeView> DrawnOf(const std::map<std::size_t, NodeView>& views,
-                              const Picture& picture) {
-  std::multimap<std::size_t, std::size_t> besideOf;  // node -> loose nodes drawn after it
-  std::vector<std::size_t> starts;
-  if (!picture.empty) {
-    starts.push_back(picture.root);
-  }
-  for (const LooseNode& loose : picture.loose) {
-    if (loose.beside.has_value()) {
-      besideOf.emplace(*loose.beside, loose.id);
-    } else {
-      starts.push_back(loose.id);
-    }
-  }
-  std::vector<NodeView> drawn;
-  std::set<std::size_t> seen;
-  for (const std::size_t start : starts) {
-    std::vector<std::size_t> stack{start};
-    while (!stack.empty()) {
-      const std::size_t id = stack.back();
-      stack.pop_back();
-      const auto found = views.find(id);
-      if (found == views.end() || !seen.insert(id).second) {
-        continue;
-      }
-      drawn.push_back(found->second);
-      const auto [from, to] = besideOf.equal_range(id);
-      for (auto it = from; it != to; ++it) {
-        stack.push_back(it->second);
-      }
-      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
-        if (found->second.slots[slot].kind == SlotKind::kChild) {
-          stack.push_back(found->second.slots[slot].child);
-        }
-      }
-    }
-  }
-  return drawn;
+// Every picture of the step shown, first to last, as the page draws them
+// after it read the state of that step into `page`.
+std::vector<std::vector<NodeView>> DrawnPictures(PageCopy& page, Explorer& explorer) {
+  page.Read(explorer);
+  return page.Pictures(explorer.Pictures());
 }
 
-// Every picture of the step shown, first to last, as the page draws it: the
-// last over the view of every node, each before it the one after it with its
-// change taken back.
-std::vector<std::vector<NodeView>> DrawnPictures(const Explorer& explorer) {
-  const std::vector<Picture>& pictures = explorer.Pictures();
-  std::size_t most = 0;
-  for (const NodeView& node : explorer.Nodes()) {
-    most = std::max(most, node.id);
-  }
-  for (const Picture& picture : pictures) {
-    for (const std::size_t id : picture.added) {
-      most = std::max(most, id);
-    }
-  }
-  std::map<std::size_t, NodeView> views;
-  for (std::size_t id = 0; id <= most; ++id) {
-    if (const NodeView* view = explorer.Views().Of(id)) {
-      views[id] = *view;
-    }
-  }
-  std::vector<std::vector<NodeView>> drawn(pictures.size());
-  for (std::size_t i = pictures.size(); i-- > 0;) {
-    drawn[i] = DrawnOf(views, pictures[i]);
-    for (const std::size_t id : pictures[i].added) {
-      views.erase(id);
-    }
-    for (const NodeView& node : pictures[i].earlier) {
-      views[node.id] = node;
-    }
-  }
-  return drawn;
-}
-
-// Every picture as the sorted lines of its nodes.
-std::vector<Lines> Pictures(const Explorer& explorer) {
+// Every picture as the sorted lines of its nodes, read by a page opened afresh.
+std::vector<Lines> Pictures(Explorer& explorer) {
+  PageCopy page;
   std::vector<Lines> pictures;
-  for (const std::vector<NodeView>& drawn : DrawnPictures(explorer)) {
+  for (const std::vector<NodeView>& drawn : DrawnPictures(page, explorer)) {
     pictures.push_back(Sorted(ViewLines(drawn)));
   }
   return pictures;
@@ -306,6 +239,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
     // behind under the numbers that the case's nodes take again; made as an
     // address is, all but the last unwatched, then gone back step by step.
     Explorer explorer(Explorer::Start::kSamples);
+    PageCopy page;
     explorer.Reset(c.start);
     for (std::size_t step = 0; step < c.keys.size(); ++step) {
       const auto data = static_cast<int32_t>(step);
@@ -317,7 +251,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
     }
     for (std::size_t step = c.keys.size(); step > 0; --step) {
       explorer.GoTo(step);
-      const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+      const std::vector<std::vector<NodeView>> pictures = DrawnPictures(page, explorer);
       for (const Frame& frame : explorer.Frames()) {
         const std::string where = std::string(c.what) + ", step " + std::to_string(step) + ": " +
                                   std::string(frame.sentence);
@@ -354,7 +288,8 @@ TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
   EXPECT_EQ(last.loose, (std::vector<LooseNode>{{3, std::size_t{0}, true}}));
   EXPECT_EQ(Named(explorer.Frames().back().sentence), (std::set<std::size_t>{1, 2, 3}));
   std::set<std::size_t> drawn;
-  const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+  PageCopy page;
+  const std::vector<std::vector<NodeView>> pictures = DrawnPictures(page, explorer);
   for (const NodeView& node : pictures.back()) {
     drawn.insert(node.id);
   }
