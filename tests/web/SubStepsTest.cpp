@@ -770,6 +770,75 @@ TEST(SubSteps, EverySplitPlacesOneKeyAndEveryClimbEndsAtTheParent) {
   EXPECT_GT(climbs, 50u);
 }
 
+// Each frame of `frames` in one line: its sentence, text, path, node
+// roles, slot marks, named nodes, picture and event.
+Lines Described(const SubSteps& frames) {
+  const auto numbers = [](std::span<const std::size_t> ids) {
+    std::string text;
+    for (const std::size_t id : ids) {
+      text += (text.empty() ? "" : " ") + std::to_string(id);
+    }
+    return text;
+  };
+  Lines lines;
+  for (const Frame& frame : frames) {
+    std::string line = std::string(frame.sentence) + " | " + std::string(frame.text) + " | path " +
+                       numbers(frame.highlight.path) + ", focus " +
+                       std::to_string(frame.highlight.focus) + " |";
+    for (const NodeMark& node : frame.highlight.nodes) {
+      line += " " + std::to_string(node.id) + " " + std::string(RoleName(node.role));
+    }
+    line += " |";
+    for (const SlotMark& slot : frame.highlight.slots) {
+      line += " " + std::to_string(slot.id) + (slot.child ? " child " : " key ") +
+              std::to_string(slot.slot) + " " + std::string(RoleName(slot.role));
+    }
+    line += " | named " + numbers(frame.highlight.named) + " | picture " +
+            std::to_string(frame.snapshot) + ", event " +
+            std::to_string(static_cast<int>(frame.event));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The frames keep their parts in lists shared by all of them: each frame
+// still has only its own words, marks and named nodes, also after the last
+// one is taken away, and a role given again replaces the last frame's
+// only. The frames of one descent share its path, each the part walked so
+// far; a new path starts afresh.
+TEST(SubSteps, EachFrameKeepsItsOwnPartsOfTheSharedLists) {
+  SubSteps frames;
+  frames.StartPath(0);
+  const std::vector<std::size_t> first{0, 1};
+  frames.Add("down", first, 0, FrameEvent::kDescended);
+  frames.Mark({0, 1, true, SlotRole::kChosen});
+  frames.ExtendPath(1);
+  frames.Add("end", std::vector<std::size_t>{1}, 0, FrameEvent::kReached);
+  frames.Add("placed", std::vector<std::size_t>{1}, 1, FrameEvent::kPlaced);
+  frames.SetRole(1, NodeRole::kChanged);
+  frames.Mark({1, 0, false, SlotRole::kPlaced});
+  frames.PopBack();  // as a split takes the place of the placement inside it
+  frames.Add("split", std::vector<std::size_t>{1, 2}, 1, FrameEvent::kSplit);
+  frames.SetRole(1, NodeRole::kChanged);
+  frames.SetRole(2, NodeRole::kNew);
+  frames.SetRole(1, NodeRole::kSplit);
+  frames.AddWords(", in two");
+  frames.StartPath(3);
+  frames.Add("grew: ", std::vector<std::size_t>{3}, 2, FrameEvent::kGrew);
+  frames.AddText("Level is increased to 1");
+  frames.SetRole(1, NodeRole::kNew);
+  EXPECT_EQ(
+      Described(frames),
+      (Lines{"down |  | path 0, focus 0 | | 0 child 1 chosen | named 0 1 | picture 0, event 1",
+             "end |  | path 0 1, focus 1 | | | named 1 | picture 0, event 3",
+             "split, in two |  | path 0 1, focus 1 | 1 split 2 new | | named 1 2 | picture "
+             "1, event 5",
+             "grew: Level is increased to 1 | Level is increased to 1 | path 3, focus 3 | 1 "
+             "new | | named 3 | picture 2, event 6"}));
+  EXPECT_EQ(frames.Path().size(), 1u);
+  EXPECT_EQ(frames[0].highlight.path.data(), frames[2].highlight.path.data());
+}
+
 TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {
   Explorer explorer(Explorer::Start::kSamples);
   explorer.Insert("Zed", 7);
