@@ -76,7 +76,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
   Step(node);
   sentence += words_.Descent(node, height, child, key);
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
-  AddFrame(std::move(sentence), false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
+  AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
   frames_.Mark({Id(node), child, true, SlotRole::kChosen});
   descending_ = true;
 }
@@ -95,7 +95,7 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
     sentence += words_.ParentReached(node, height, key, *split_.node, split_.leaf, stepped);
   }
   split_.waiting = false;
-  AddFrame(std::move(sentence), false, climb ? FrameEvent::kClimbed : FrameEvent::kReached);
+  AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kReached);
 }
 
 Sentence StepRecorder::StartDescent() {
@@ -119,7 +119,7 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
-  AddFrame(std::move(sentence), true, FrameEvent::kPlaced);
+  AddFrame(sentence, true, FrameEvent::kPlaced);
   frames_.SetRole(id, NodeRole::kChanged);
   frames_.Mark({id, slot, false, SlotRole::kPlaced});
   if (moved) {
@@ -189,7 +189,7 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
                           ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
                           : words_.NewRoot(root);
   split_.waiting = false;
-  AddFrame(std::move(sentence), true, FrameEvent::kGrew);
+  AddFrame(sentence, true, FrameEvent::kGrew);
   frames_.AddText(NewText());
   frames_.SetRole(id, NodeRole::kNew);
   Settle();
