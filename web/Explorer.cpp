@@ -20,9 +20,10 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
     lookup.frames = std::move(recorder.Frames());
   });
   if (lookup.frames.empty()) {
-    lookup.frames.push_back({"The tree is empty, so no leaf holds " + KeyWords(key), "", {}, 0});
+    lookup.frames.Add("The tree is empty, so no leaf holds " + KeyWords(key), {}, 0,
+                      FrameEvent::kNone);
   }
-  lookup.frames.back().sentence += ": the answer is " + std::to_string(lookup.answer) + ".";
+  lookup.frames.AddWords(": the answer is " + std::to_string(lookup.answer) + ".");
   return lookup;
 }
 
@@ -35,7 +36,7 @@ bool Explorer::ViewAgain(const Tree& tree, NodeIds& ids,
 
 void Explorer::ShowStart() {
   marks_.clear();
-  frames_.clear();
+  frames_ = {};
   pictures_.clear();
 }
 

@@ -40,8 +40,8 @@ class Explorer : private History::Drawer {
 
   // The answer of a look-up and the way the descent took.
   struct Lookup {
-    int32_t answer = 0;         // what Tree::Search returns
-    std::vector<Frame> frames;  // its sub-steps, on the tree as it is
+    int32_t answer = 0;  // what Tree::Search returns
+    SubSteps frames;     // its sub-steps, on the tree as it is
   };
 
   explicit Explorer(Start start) { Reset(start); }
@@ -78,7 +78,7 @@ class Explorer : private History::Drawer {
   // The nodes that the step shown made or changed, by number.
   [[nodiscard]] const std::vector<std::pair<std::size_t, Mark>>& Marks() const { return marks_; }
   [[nodiscard]] const std::string& Text() const { return history_.Text(); }
-  [[nodiscard]] const std::vector<Frame>& Frames() const { return frames_; }
+  [[nodiscard]] const SubSteps& Frames() const { return frames_; }
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
@@ -91,7 +91,7 @@ class Explorer : private History::Drawer {
   History history_;
   NodeViews views_;
   std::vector<std::pair<std::size_t, Mark>> marks_;
-  std::vector<Frame> frames_;
+  SubSteps frames_;
   std::vector<Picture> pictures_;
 };
 

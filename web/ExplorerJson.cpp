@@ -1,6 +1,7 @@
 #include "web/ExplorerJson.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -131,20 +132,31 @@ void AppendSlotMark(std::string& out, const SlotMark& mark) {
   AppendNumber(out, mark.slot);
   out += mark.child ? ",\"kind\":\"child\"" : ",\"kind\":\"key\"";
   out += ",\"role\":";
-  AppendJsonString(out, mark.role);
+  AppendJsonString(out, RoleName(mark.role));
   out += '}';
+}
+
+// How many nodes `path` and `before` share from Root down. The paths of one
+// descent's frames lie in one list (SubSteps), one a first part of the
+// other, so only the paths of two descents are compared node by node.
+std::size_t CommonStart(std::span<const std::size_t> before, std::span<const std::size_t> path) {
+  if (before.data() == path.data()) {
+    return std::min(before.size(), path.size());
+  }
+  std::size_t common = 0;
+  while (common < before.size() && common < path.size() && before[common] == path[common]) {
+    ++common;
+  }
+  return common;
 }
 
 // Appends `frame`, its path written as the change from `before`, the path
 // of the frame before it: "up" ids taken off its end, then those of "down"
 // put on. A tall tree's climbs descend again and again, and their paths
 // would otherwise fill most of the text.
-void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::size_t>& before) {
-  const std::vector<std::size_t>& path = frame.highlight.path;
-  std::size_t common = 0;
-  while (common < before.size() && common < path.size() && before[common] == path[common]) {
-    ++common;
-  }
+void AppendFrame(std::string& out, const Frame& frame, std::span<const std::size_t> before) {
+  const std::span<const std::size_t> path = frame.highlight.path;
+  const std::size_t common = CommonStart(before, path);
   out += "{\"sentence\":";
   AppendJsonString(out, frame.sentence);
   out += ",\"text\":";
@@ -156,12 +168,11 @@ void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::si
   out += ",\"up\":";
   AppendNumber(out, before.size() - common);
   out += ",\"down\":";
-  AppendArray(
-      out, std::vector<std::size_t>(path.begin() + static_cast<std::ptrdiff_t>(common), path.end()),
-      AppendNumber<std::size_t>);
+  AppendArray(out, path.subspan(common), AppendNumber<std::size_t>);
   out += ",\"nodes\":";
-  AppendList(out, '{', '}', frame.highlight.nodes,
-             [](std::string& to, const NodeMark& mark) { AppendById(to, mark.id, mark.role); });
+  AppendList(out, '{', '}', frame.highlight.nodes, [](std::string& to, const NodeMark& mark) {
+    AppendById(to, mark.id, RoleName(mark.role));
+  });
   out += ",\"slots\":";
   AppendArray(out, frame.highlight.slots, AppendSlotMark);
   out += ",\"focus\":";
@@ -171,14 +182,16 @@ void AppendFrame(std::string& out, const Frame& frame, const std::vector<std::si
   out += '}';
 }
 
-void AppendFrames(std::string& out, const std::vector<Frame>& frames) {
+void AppendFrames(std::string& out, const SubSteps& frames) {
   out += '[';
-  const std::vector<std::size_t> none;
+  std::span<const std::size_t> before;  // the first frame's path starts from none
   for (std::size_t i = 0; i < frames.size(); ++i) {
     if (i > 0) {
       out += ',';
     }
-    AppendFrame(out, frames[i], i > 0 ? frames[i - 1].highlight.path : none);
+    const Frame frame = frames[i];
+    AppendFrame(out, frame, before);
+    before = frame.highlight.path;
   }
   out += ']';
 }

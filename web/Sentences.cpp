@@ -110,24 +110,39 @@ bool Followed(const Node& node, int32_t slot, const HeldRange& range) {
   return SelectedRange(node, slot, range.View()).has_value();
 }
 
+// Notes node `id` in `named` unless it is there.
+void Note(Named& named, std::size_t id) {
+  if (std::find(named.begin(), named.end(), id) == named.end()) named.push_back(id);
+}
+
+// The sentence of `text`, which names `named`.
+Sentence Said(std::string text, Named& named) { return {std::move(text), std::move(named)}; }
+
 }  // namespace
 
 std::string KeyWords(const AnsiString& key) { return key.empty() ? "the empty key" : ShowKey(key); }
 
-std::string Sentences::Name(const Node& node, bool leaf) {
-  return (leaf ? "leaf " : "node ") + Id(&node);
+Sentence& Sentence::operator+=(const Sentence& more) {
+  text += more.text;
+  for (const std::size_t id : more.named) {
+    Note(named, id);
+  }
+  return *this;
 }
 
-std::string Sentences::Id(const Node* node) {
+std::string Sentences::Name(const Node& node, bool leaf, Named& named) {
+  return (leaf ? "leaf " : "node ") + Id(&node, named);
+}
+
+std::string Sentences::Id(const Node* node, Named& named) {
   const std::size_t id = ids_->IdOf(node);
-  if (std::find(named_.begin(), named_.end(), id) == named_.end()) named_.push_back(id);
+  Note(named, id);
   return Decimal(static_cast<int64_t>(id));
 }
 
-std::vector<std::size_t> Sentences::TakeNamed() { return std::exchange(named_, {}); }
-
-std::string Sentences::Descent(const Node& node, int32_t height, int32_t child,
-                               const AnsiString& key) {
+Sentence Sentences::Descent(const Node& node, int32_t height, int32_t child,
+                            const AnsiString& key) {
+  Named named;
   const int32_t keys = ChoiceKeys(node);
   const std::string shown = KeyWords(key);
   std::string why;
@@ -149,42 +164,51 @@ std::string Sentences::Descent(const Node& node, int32_t height, int32_t child,
                         : ", so it goes to the child between them";
   }
   const Node* next = node.Ptr[child];
-  return "Node " + Id(&node) + ", height " + Decimal(height) + ": " + why + ": child " +
-         Decimal(child) + (next != nullptr ? ", node " + Id(next) : ", an empty slot") + ".";
+  return Said("Node " + Id(&node, named) + ", height " + Decimal(height) + ": " + why + ": child " +
+                  Decimal(child) +
+                  (next != nullptr ? ", node " + Id(next, named) : ", an empty slot") + ".",
+              named);
 }
 
-std::string Sentences::ClimbReason(const Node& split, bool leaf, const AnsiString& separator,
-                                   int32_t height) {
-  const std::string name = Name(split, leaf);
+Sentence Sentences::ClimbReason(const Node& split, bool leaf, const AnsiString& separator,
+                                int32_t height) {
+  Named named;
+  const std::string name = Name(split, leaf, named);
   const std::string shown = KeyWords(separator);
-  return Capital(name) + " split, so the separator " + shown +
-         " must go into its parent, at height " + Decimal(height) +
-         ". The tree keeps no record of the path it came down, so it finds that node again by "
-         "a fresh descent from the root along " +
-         shown + ": " + shown + " is the largest key " + name +
-         " keeps, so its path leads through the parent of " + name + ".";
+  return Said(
+      Capital(name) + " split, so the separator " + shown + " must go into its parent, at height " +
+          Decimal(height) +
+          ". The tree keeps no record of the path it came down, so it finds that node again by "
+          "a fresh descent from the root along " +
+          shown + ": " + shown + " is the largest key " + name +
+          " keeps, so its path leads through the parent of " + name + ".",
+      named);
 }
 
-std::string Sentences::LeafReached(const Node& leaf, const AnsiString& key, bool lookUp) {
-  const std::string name = Name(leaf, true);
+Sentence Sentences::LeafReached(const Node& leaf, const AnsiString& key, bool lookUp) {
+  Named named;
+  const std::string name = Name(leaf, true, named);
   const std::string shown = KeyWords(key);
   if (lookUp) {
-    return "The descent for " + shown + " ends at " + name +
-           ": if a descent can find a record of " + shown + ", it is in this leaf.";
+    return Said("The descent for " + shown + " ends at " + name +
+                    ": if a descent can find a record of " + shown + ", it is in this leaf.",
+                named);
   }
-  return "The descent for " + shown + " ends at " + name + ", the leaf where " + shown +
-         " belongs. " +
-         (leaf.FreeSlots != 0 ? "It has room: slot 1 is empty."
-                              : "It is full: both key slots hold keys, so it splits.");
+  return Said("The descent for " + shown + " ends at " + name + ", the leaf where " + shown +
+                  " belongs. " +
+                  (leaf.FreeSlots != 0 ? "It has room: slot 1 is empty."
+                                       : "It is full: both key slots hold keys, so it splits."),
+              named);
 }
 
-std::string Sentences::ParentReached(const Node& node, int32_t height, const AnsiString& separator,
-                                     const Node& split, bool leaf, bool steps) {
-  const std::string name = Name(node, false);
+Sentence Sentences::ParentReached(const Node& node, int32_t height, const AnsiString& separator,
+                                  const Node& split, bool leaf, bool steps) {
+  Named named;
+  const std::string name = Name(node, false, named);
   std::string parent;
   for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
     if (node.Ptr[i] == &split) {
-      parent = "the parent of " + Name(split, leaf) + ", its child " + Decimal(i);
+      parent = "the parent of " + Name(split, leaf, named) + ", its child " + Decimal(i);
       break;
     }
   }
@@ -194,39 +218,46 @@ std::string Sentences::ParentReached(const Node& node, int32_t height, const Ans
                                : Capital(name) + ", the root, is at height " + Decimal(height) +
                                      " itself, so no step down is needed" +
                                      (parent.empty() ? "" : ": it is " + parent) + ".";
-  return sentence + (node.FreeSlots != 0
-                         ? " It has room: slot 1 is empty."
-                         : " It is full: both key slots hold keys, so it splits too.");
+  return Said(
+      sentence + (node.FreeSlots != 0 ? " It has room: slot 1 is empty."
+                                      : " It is full: both key slots hold keys, so it splits too."),
+      named);
 }
 
-std::string Sentences::FirstRecord(const Node& root) {
-  return "The tree was empty: a new leaf, leaf " + Id(&root) + ", is made as the root, and " +
-         KeyWords(root.Value[0]) + " takes its slot 0.";
+Sentence Sentences::FirstRecord(const Node& root) {
+  Named named;
+  return Said("The tree was empty: a new leaf, leaf " + Id(&root, named) +
+                  ", is made as the root, and " + KeyWords(root.Value[0]) + " takes its slot 0.",
+              named);
 }
 
-std::string Sentences::Placement(const Node& node, int32_t slot) {
+Sentence Sentences::Placement(const Node& node, int32_t slot) {
+  Named named;
   const bool leaf = node.IsLeaf;
-  const std::string name = Name(node, leaf);
+  const std::string name = Name(node, leaf, named);
   const AnsiString& key = node.Value[slot];
   const std::string shown = KeyWords(key);
   const std::string what = leaf ? shown : "the separator " + shown;
   const Node* right = node.Ptr[slot + 1];
-  const std::string onRight = leaf || right == nullptr ? ""
-                                                       : ", with node " + Id(right) + " as child " +
-                                                             Decimal(slot + 1) + " on its right";
+  const std::string onRight =
+      leaf || right == nullptr
+          ? ""
+          : ", with node " + Id(right, named) + " as child " + Decimal(slot + 1) + " on its right";
   if (slot == 1) {
-    return Capital(what) + " is above " + KeyWords(node.Value[0]) +
-           " in slot 0 and slot 1 is empty, so it takes slot 1 of " + name + onRight + ".";
+    return Said(Capital(what) + " is above " + KeyWords(node.Value[0]) +
+                    " in slot 0 and slot 1 is empty, so it takes slot 1 of " + name + onRight + ".",
+                named);
   }
   const AnsiString& moved = node.Value[1];
   if (moved.empty()) {
     const Node* left = node.Ptr[0];
     const std::string children = leaf || left == nullptr || right == nullptr
                                      ? ""
-                                     : ", with node " + Id(left) +
-                                           " as child 0 on its left and node " + Id(right) +
+                                     : ", with node " + Id(left, named) +
+                                           " as child 0 on its left and node " + Id(right, named) +
                                            " as child 1 on its right";
-    return Capital(name) + " is empty, so " + what + " takes its slot 0" + children + ".";
+    return Said(Capital(name) + " is empty, so " + what + " takes its slot 0" + children + ".",
+                named);
   }
   const bool equal = key == moved;
   std::string sentence = Capital(what) + " " + Against(key, moved, 0, leaf);
@@ -236,7 +267,7 @@ std::string Sentences::Placement(const Node& node, int32_t slot) {
     sentence += ". The new record of " + shown + ", with " + Decimal(node.Data[0]) +
                 ", takes slot 0 of " + name + " and the older one, with " + Decimal(node.Data[1]) +
                 ", moves one slot right, to slot 1.";
-    return sentence;
+    return Said(sentence, named);
   }
   if (equal) {
     sentence += kEqualGoesFirst;
@@ -250,22 +281,24 @@ std::string Sentences::Placement(const Node& node, int32_t slot) {
   }
   const Node* pushed = node.Ptr[2];
   if (!leaf && pushed != nullptr) {
-    sentence += ", taking its right child, node " + Id(pushed) + ", from child 1 to child 2";
+    sentence += ", taking its right child, node " + Id(pushed, named) + ", from child 1 to child 2";
   }
-  return sentence + ".";
+  return Said(sentence + ".", named);
 }
 
-std::string Sentences::Split(const SplitSeen& seen) {
-  const std::string name = Name(seen.node, seen.leaf);
+Sentence Sentences::Split(const SplitSeen& seen) {
+  Named named;
+  const std::string name = Name(seen.node, seen.leaf, named);
   const std::string shown = KeyWords(seen.separator);
-  std::string sentence = Capital(name) + " is full, so it splits in two. " + SplitLanding(seen);
+  std::string sentence =
+      Capital(name) + " is full, so it splits in two. " + SplitLanding(seen, named);
   sentence += " " + shown + ", the larger key " + name +
               " keeps, is the largest key on the left, so every key at or below " + shown +
               " is found there: a copy of " + shown + " goes up as the separator to height " +
               Decimal(seen.height + 1) + ", and " + shown + " stays in " + name +
               (seen.leaf ? " with its record." : " too.");
   if (seen.leaf && seen.fresh.Value[0] == seen.separator) {
-    sentence += " The older record of " + shown + " in the new " + Name(seen.fresh, true) +
+    sentence += " The older record of " + shown + " in the new " + Name(seen.fresh, true, named) +
                 " is found by no descent from now on: a key equal to the separator goes left.";
   }
   if (!seen.leaf) {
@@ -280,16 +313,17 @@ std::string Sentences::Split(const SplitSeen& seen) {
       if (Followed(seen.node, i, kept)) drawn.insert(seen.node.Ptr[i]);
       if (Followed(seen.fresh, i, taken)) drawn.insert(seen.fresh.Ptr[i]);
     }
-    sentence += SplitChildren(seen, drawn);
-    sentence += Unfollowed(seen.node, name, kept, drawn);
-    sentence += Unfollowed(seen.fresh, "the new " + Name(seen.fresh, false), taken, drawn);
+    sentence += SplitChildren(seen, drawn, named);
+    sentence += Unfollowed(seen.node, name, kept, drawn, named);
+    sentence +=
+        Unfollowed(seen.fresh, "the new " + Name(seen.fresh, false, named), taken, drawn, named);
   }
-  return sentence;
+  return Said(sentence, named);
 }
 
-std::string Sentences::SplitLanding(const SplitSeen& seen) {
-  const std::string name = Name(seen.node, seen.leaf);
-  const std::string fresh = "the new " + Name(seen.fresh, seen.leaf);
+std::string Sentences::SplitLanding(const SplitSeen& seen, Named& named) {
+  const std::string name = Name(seen.node, seen.leaf, named);
+  const std::string fresh = "the new " + Name(seen.fresh, seen.leaf, named);
   const SplitKeys keys = SplitKeys::Of(seen);
   const std::string k = keys.Named(keys.incoming, -1);
   const std::string what = Capital(seen.leaf ? k : "the separator " + k);
@@ -315,7 +349,7 @@ std::string Sentences::SplitLanding(const SplitSeen& seen) {
 }
 
 std::string Sentences::SplitChildren(const SplitSeen& seen,
-                                     const std::unordered_set<const Node*>& drawn) {
+                                     const std::unordered_set<const Node*>& drawn, Named& named) {
   const std::string incoming = KeyWords(Incoming(seen));
   // A child that is not drawn is named by what it is, not by a number the
   // picture does not show.
@@ -328,20 +362,21 @@ std::string Sentences::SplitChildren(const SplitSeen& seen,
         continue;
       }
       if (child == seen.right) {
-        names.push_back("node " + Id(child) + " (the new node that came up with " + incoming + ")");
+        names.push_back("node " + Id(child, named) + " (the new node that came up with " +
+                        incoming + ")");
       } else {
-        names.push_back(drawn.contains(child) ? "node " + Id(child) : "an old pointer");
+        names.push_back(drawn.contains(child) ? "node " + Id(child, named) : "an old pointer");
       }
       slots.push_back(Decimal(i));
     }
     return Listed(names) + (names.size() == 1 ? " as child " : " as children ") + Listed(slots);
   };
-  return " Of the children, " + Name(seen.node, false) + " keeps " + children(seen.node) +
-         "; the new " + Name(seen.fresh, false) + " takes " + children(seen.fresh) + ".";
+  return " Of the children, " + Name(seen.node, false, named) + " keeps " + children(seen.node) +
+         "; the new " + Name(seen.fresh, false, named) + " takes " + children(seen.fresh) + ".";
 }
 
 std::string Sentences::Unfollowed(const Node& node, const std::string& name, const HeldRange& range,
-                                  const std::unordered_set<const Node*>& drawn) {
+                                  const std::unordered_set<const Node*>& drawn, Named& named) {
   const int32_t keys = ChoiceKeys(node);
   std::string sentence;
   for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
@@ -349,9 +384,10 @@ std::string Sentences::Unfollowed(const Node& node, const std::string& name, con
       continue;
     }
     const HeldRange own = HeldRange::Of(ChildRange(node, i, keys, KeyRange{}));
-    sentence += " No descent will follow child slot " + Decimal(i) + " of " + name +
-                (drawn.contains(node.Ptr[i]) ? ", which points to node " + Id(node.Ptr[i]) : "") +
-                ": ";
+    sentence +=
+        " No descent will follow child slot " + Decimal(i) + " of " + name +
+        (drawn.contains(node.Ptr[i]) ? ", which points to node " + Id(node.Ptr[i], named) : "") +
+        ": ";
     if (i > keys) {
       sentence += "a slot right of the last child is never chosen.";
     } else if (ChildRange(node, i, keys, KeyRange{}).Empty()) {
@@ -364,22 +400,34 @@ std::string Sentences::Unfollowed(const Node& node, const std::string& name, con
   return sentence;
 }
 
-std::string Sentences::Growth(const Node& root, int32_t levels, const Node& oldRoot,
-                              const Node& fresh, const AnsiString& separator) {
-  const std::string old = Name(oldRoot, oldRoot.IsLeaf);
-  return Capital(old) + " was the root: there is no node above it to take the separator " +
-         KeyWords(separator) + ", so the tree grows at the top. Node " + Id(&root) +
-         " is made as the new root, at height " + Decimal(levels) + ", to hold " +
-         KeyWords(separator) + " between " + old + " and the new " + Name(fresh, fresh.IsLeaf) +
-         "; every leaf is one step further from the root, so all leaves stay at the same depth. "
-         "The tree writes: ";
+Sentence Sentences::Growth(const Node& root, int32_t levels, const Node& oldRoot, const Node& fresh,
+                           const AnsiString& separator) {
+  Named named;
+  const std::string old = Name(oldRoot, oldRoot.IsLeaf, named);
+  return Said(
+      Capital(old) + " was the root: there is no node above it to take the separator " +
+          KeyWords(separator) + ", so the tree grows at the top. Node " + Id(&root, named) +
+          " is made as the new root, at height " + Decimal(levels) + ", to hold " +
+          KeyWords(separator) + " between " + old + " and the new " +
+          Name(fresh, fresh.IsLeaf, named) +
+          "; every leaf is one step further from the root, so all leaves stay at the same depth. "
+          "The tree writes: ",
+      named);
 }
 
-std::string Sentences::Search(const Node& leaf, int32_t slot, const AnsiString& key) {
-  const std::string name = Name(leaf, true);
+Sentence Sentences::NewRoot(const Node& root) {
+  Named named;
+  return Said("Node " + Id(&root, named) + " is the new root. The tree writes: ", named);
+}
+
+Sentence Sentences::Search(const Node& leaf, int32_t slot, const AnsiString& key) {
+  Named named;
+  const std::string name = Name(leaf, true, named);
   const std::string shown = KeyWords(key);
   if (key.empty()) {
-    return "The empty key marks an empty slot, so no slot of " + name + " holds a record of it";
+    return Said(
+        "The empty key marks an empty slot, so no slot of " + name + " holds a record of it",
+        named);
   }
   std::string sentence = Capital(name) + " is read slot by slot, slot 0 first: ";
   if (slot == 0) {
@@ -389,16 +437,16 @@ std::string Sentences::Search(const Node& leaf, int32_t slot, const AnsiString& 
           ", the newer of its two records here (a key inserted again goes in front of "
           "the older one, so the newest is found first)";
     }
-    return sentence;
+    return Said(sentence, named);
   }
   const std::string first =
       leaf.Value[0].empty() ? "slot 0 is empty" : "slot 0 holds " + KeyWords(leaf.Value[0]);
   if (slot == 1) {
-    return sentence + first + ", not " + shown + ", and slot 1 holds " + shown;
+    return Said(sentence + first + ", not " + shown + ", and slot 1 holds " + shown, named);
   }
   const std::string second =
       leaf.Value[1].empty() ? "slot 1 is empty" : "slot 1 holds " + KeyWords(leaf.Value[1]);
-  return sentence + first + " and " + second + ", so no slot holds " + shown;
+  return Said(sentence + first + " and " + second + ", so no slot holds " + shown, named);
 }
 
 }  // namespace vornal

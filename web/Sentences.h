@@ -22,7 +22,8 @@ namespace vornal {
 // repeated key is told from the older one.
 //
 // Each call reads the nodes as the tree has them at that moment, so it is
-// made right when the tree reports the step.
+// made right when the tree reports the step, and returns the sentence with
+// the nodes it names.
 
 // What a split did, as the recorder saw it.
 struct SplitSeen {
@@ -39,56 +40,67 @@ struct SplitSeen {
 // The key as a sentence names it.
 std::string KeyWords(const AnsiString& key);
 
+// Node numbers, each once, in the order first named.
+using Named = std::vector<std::size_t>;
+
+// A sentence, and the numbers of the nodes it names ("node 7", "leaf 4"),
+// which every view of its picture draws.
+struct Sentence {
+  std::string text;
+  Named named;
+
+  // Appends `more`, whose nodes it names too.
+  Sentence& operator+=(const Sentence& more);
+};
+
 class Sentences {
  public:
   explicit Sentences(NodeIds& ids) : ids_(&ids) {}
 
-  // The numbers of the nodes that the sentences written since the last call
-  // name, each once, in the order first named; clears them.
-  std::vector<std::size_t> TakeNamed();
-
-  // "leaf 4" or "node 7".
-  std::string Name(const Node& node, bool leaf);
   // A descent for `key` at `node`, of height `height`, takes child `child`.
-  std::string Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key);
+  Sentence Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key);
   // Why a climb looks for the node at height `height` by a descent from
   // Root: `split` (a leaf when `leaf`) split and `separator` goes up.
-  std::string ClimbReason(const Node& split, bool leaf, const AnsiString& separator,
-                          int32_t height);
+  Sentence ClimbReason(const Node& split, bool leaf, const AnsiString& separator, int32_t height);
   // The descent of an insertion (or of a look-up) for `key` ends at `leaf`.
-  std::string LeafReached(const Node& leaf, const AnsiString& key, bool lookUp);
+  Sentence LeafReached(const Node& leaf, const AnsiString& key, bool lookUp);
   // The climb's descent along `separator` ends at `node`, of height
   // `height`, found by `steps` steps down from Root; `split` is its child.
-  std::string ParentReached(const Node& node, int32_t height, const AnsiString& separator,
-                            const Node& split, bool leaf, bool steps);
+  Sentence ParentReached(const Node& node, int32_t height, const AnsiString& separator,
+                         const Node& split, bool leaf, bool steps);
   // The first record, placed into the new root leaf.
-  std::string FirstRecord(const Node& root);
+  Sentence FirstRecord(const Node& root);
   // A key placed into key slot `slot` of `node`, which had room.
-  std::string Placement(const Node& node, int32_t slot);
-  std::string Split(const SplitSeen& seen);
+  Sentence Placement(const Node& node, int32_t slot);
+  Sentence Split(const SplitSeen& seen);
   // The split of the root `oldRoot`, whose new node is `fresh`, made the new
   // root `root` of height `levels`; the level text follows the sentence.
-  std::string Growth(const Node& root, int32_t levels, const Node& oldRoot, const Node& fresh,
-                     const AnsiString& separator);
+  Sentence Growth(const Node& root, int32_t levels, const Node& oldRoot, const Node& fresh,
+                  const AnsiString& separator);
+  // A new root with no split seen below it; the level text follows.
+  Sentence NewRoot(const Node& root);
   // A look-up of `key` read `leaf` and matched key slot `slot`, or none (-1);
   // the answer follows the sentence.
-  std::string Search(const Node& leaf, int32_t slot, const AnsiString& key);
+  Sentence Search(const Node& leaf, int32_t slot, const AnsiString& key);
 
  private:
-  std::string Id(const Node* node);
+  // "leaf 4" or "node 7", noting the node in `named`.
+  std::string Name(const Node& node, bool leaf, Named& named);
+  // The number of `node`, noting it in `named`.
+  std::string Id(const Node* node, Named& named);
   // Which key moves where, and the children, when the incoming key of a
   // split lands in the split node or in the new one.
-  std::string SplitLanding(const SplitSeen& seen);
+  std::string SplitLanding(const SplitSeen& seen, Named& named);
   // The children that each half of a split keeps; `drawn` holds those the
   // picture shows, named by number.
-  std::string SplitChildren(const SplitSeen& seen, const std::unordered_set<const Node*>& drawn);
+  std::string SplitChildren(const SplitSeen& seen, const std::unordered_set<const Node*>& drawn,
+                            Named& named);
   // The child slots of `node`, a split node or its new node, that no
   // descent will follow when descents send it the keys of `range`.
   std::string Unfollowed(const Node& node, const std::string& name, const HeldRange& range,
-                         const std::unordered_set<const Node*>& drawn);
+                         const std::unordered_set<const Node*>& drawn, Named& named);
 
   NodeIds* ids_;
-  std::vector<std::size_t> named_;
 };
 
 }  // namespace vornal

@@ -8,21 +8,6 @@
 
 namespace vornal {
 
-namespace {
-
-// Gives node `id` the role `role` in `highlight`, in place of any it had.
-void Role(Highlight& highlight, std::size_t id, std::string role) {
-  for (NodeMark& mark : highlight.nodes) {
-    if (mark.id == id) {
-      mark.role = std::move(role);
-      return;
-    }
-  }
-  highlight.nodes.push_back({id, std::move(role)});
-}
-
-}  // namespace
-
 StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
                            const std::ostringstream& written, AnsiString key, bool lookUp,
                            StepUndo* undo)
@@ -87,22 +72,21 @@ void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
   named_.insert(&node);
-  const bool climb = !descending_ && !made_.empty();
-  std::string sentence = StartDescent();
+  const bool climb = ClimbStarts();
+  Sentence sentence = StartDescent();
   Step(node);
   sentence += words_.Descent(node, height, child, key);
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
-  Frame& frame = AddFrame(std::move(sentence), false);
-  frame.highlight.slots.push_back({Id(node), child, true, "chosen"});
-  frame.event = climb ? FrameEvent::kClimbed : FrameEvent::kDescended;
+  AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
+  frames_.Mark({Id(node), child, true, SlotRole::kChosen});
   descending_ = true;
 }
 
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
   named_.insert(&node);
   const bool stepped = descending_;
-  const bool climb = !descending_ && !made_.empty();
-  std::string sentence = StartDescent();
+  const bool climb = ClimbStarts();
+  Sentence sentence = StartDescent();
   Step(node);
   descending_ = false;
   height_ = height;
@@ -112,52 +96,51 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
     sentence += words_.ParentReached(node, height, key, *split_.node, split_.leaf, stepped);
   }
   split_.waiting = false;
-  AddFrame(std::move(sentence), false);
-  frames_.back().event = climb ? FrameEvent::kClimbed : FrameEvent::kReached;
+  AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kReached);
 }
 
-std::string StepRecorder::StartDescent() {
+Sentence StepRecorder::StartDescent() {
   if (descending_) {
-    return "";
+    return {};
   }
   range_ = HeldRange{};
-  if (!split_.waiting || split_.node == nullptr) {
-    return "";
+  if (!ClimbStarts()) {
+    return {};
   }
-  return words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1) + " ";
+  Sentence reason = words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1);
+  reason.text += ' ';
+  return reason;
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   named_.insert(&node);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
-  std::string sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
+  Sentence sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
-  Frame& frame = AddFrame(std::move(sentence), true);
-  frame.event = FrameEvent::kPlaced;
-  Role(frame.highlight, id, "changed");
-  frame.highlight.slots.push_back({id, slot, false, "placed"});
+  AddFrame(sentence, true, FrameEvent::kPlaced);
+  frames_.SetRole(id, NodeRole::kChanged);
+  frames_.Mark({id, slot, false, SlotRole::kPlaced});
   if (moved) {
-    frame.highlight.slots.push_back({id, 1, false, "moved"});
+    frames_.Mark({id, 1, false, SlotRole::kMoved});
   } else if (slot == 1) {
-    frame.highlight.slots.push_back({id, 0, false, "kept"});
+    frames_.Mark({id, 0, false, SlotRole::kKept});
   }
   if (height_ > 0) {
-    frame.highlight.slots.push_back({id, slot + 1, true, "placed"});
+    frames_.Mark({id, slot + 1, true, SlotRole::kPlaced});
     if (moved && node.Ptr[2] != nullptr) {
-      frame.highlight.slots.push_back({id, 2, true, "moved"});
+      frames_.Mark({id, 2, true, SlotRole::kMoved});
     }
   }
-  frame.highlight.focus = id;
 }
 
 void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString& separator) {
   int32_t placed = -1;  // the incoming key is the largest: it went to `fresh`
   if (placedNode_ == &node && placedFrame_ + 1 == frames_.size()) {
-    frames_.pop_back();  // the placement inside the full node is part of the split
-    changed_ = false;    // and its picture is the split's
+    frames_.PopBack();  // the placement inside the full node is part of the split
+    changed_ = false;   // and its picture is the split's
     placed = placedSlot_;
   }
   named_.insert(&node);
@@ -167,29 +150,29 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   const Node* right = leaf ? nullptr : split_.fresh;
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
-  Frame& frame =
-      AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true);
-  frame.event = FrameEvent::kSplit;
-  Role(frame.highlight, id, "split");
-  Role(frame.highlight, freshId, "new");
+  AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true,
+           FrameEvent::kSplit);
+  frames_.SetRole(id, NodeRole::kSplit);
+  frames_.SetRole(freshId, NodeRole::kNew);
   // Each key's own fate shows: the separator's mark comes first, so that
   // the mark of what happened to the key in its slot is the one drawn.
-  frame.highlight.slots.push_back({id, 1, false, "separator"});
-  const char* smaller = placed == 0 ? "placed" : "kept";
-  const char* larger = placed == 1 ? "placed" : placed == 0 ? "moved" : "kept";
-  frame.highlight.slots.push_back({id, 0, false, smaller});
-  frame.highlight.slots.push_back({id, 1, false, larger});
-  frame.highlight.slots.push_back({freshId, 0, false, placed < 0 ? "placed" : "moved"});
+  frames_.Mark({id, 1, false, SlotRole::kSeparator});
+  const SlotRole smaller = placed == 0 ? SlotRole::kPlaced : SlotRole::kKept;
+  const SlotRole larger = placed == 1   ? SlotRole::kPlaced
+                          : placed == 0 ? SlotRole::kMoved
+                                        : SlotRole::kKept;
+  frames_.Mark({id, 0, false, smaller});
+  frames_.Mark({id, 1, false, larger});
+  frames_.Mark({freshId, 0, false, placed < 0 ? SlotRole::kPlaced : SlotRole::kMoved});
   for (int32_t slot = 0; slot < Node::kPtrSlots && !leaf; ++slot) {
     if (node.Ptr[slot] != nullptr && node.Ptr[slot] == right) {
-      frame.highlight.slots.push_back({id, slot, true, "placed"});
+      frames_.Mark({id, slot, true, SlotRole::kPlaced});
     }
     if (fresh.Ptr[slot] != nullptr) {
-      frame.highlight.slots.push_back(
-          {freshId, slot, true, fresh.Ptr[slot] == right ? "placed" : "moved"});
+      frames_.Mark(
+          {freshId, slot, true, fresh.Ptr[slot] == right ? SlotRole::kPlaced : SlotRole::kMoved});
     }
   }
-  frame.highlight.focus = id;
   placedNode_ = nullptr;
   split_ = {&node, &fresh, separator, leaf, true};
   Settle();
@@ -202,26 +185,23 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
   root_ = &root;
   const std::size_t id = Id(root);
   height_ = levels;
-  path_.assign(1, id);
-  std::string sentence = old != nullptr && split_.fresh != nullptr
-                             ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
-                             : "Node " + std::to_string(id) + " is the new root. The tree writes: ";
+  frames_.StartPath(id);
+  Sentence sentence = old != nullptr && split_.fresh != nullptr
+                          ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
+                          : words_.NewRoot(root);
   split_.waiting = false;
-  Frame& frame = AddFrame(std::move(sentence), true);
-  frame.event = FrameEvent::kGrew;
-  frame.text = NewText();
-  frame.sentence += frame.text;
-  Role(frame.highlight, id, "new");
-  frame.highlight.focus = id;
+  AddFrame(sentence, true, FrameEvent::kGrew);
+  frames_.AddText(NewText());
+  frames_.SetRole(id, NodeRole::kNew);
   Settle();
 }
 
 void StepRecorder::OnSearched(const Node& leaf, int32_t slot) {
   const std::size_t id = Id(leaf);
-  Frame& frame = AddFrame(words_.Search(leaf, slot, key_), false);
-  frame.event = slot >= 0 ? FrameEvent::kSearched : FrameEvent::kMissed;
+  AddFrame(words_.Search(leaf, slot, key_), false,
+           slot >= 0 ? FrameEvent::kSearched : FrameEvent::kMissed);
   if (slot >= 0) {
-    frame.highlight.slots.push_back({id, slot, false, "matched"});
+    frames_.Mark({id, slot, false, SlotRole::kMatched});
   }
 }
 
@@ -300,25 +280,21 @@ std::vector<std::pair<std::size_t, Mark>> StepRecorder::Marks() const {
   return marks;
 }
 
-Frame& StepRecorder::AddFrame(std::string sentence, bool changes) {
+void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent event) {
   if (!lookUp_) {
     Settle();
   }
-  Frame& frame = frames_.emplace_back();
-  frame.sentence = std::move(sentence);
-  frame.snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
-  frame.highlight.path = path_;
-  frame.highlight.focus = path_.empty() ? 0 : path_.back();
-  frame.highlight.named = words_.TakeNamed();
+  const std::size_t snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
+  frames_.Add(sentence.text, sentence.named, snapshot, event);
   changed_ = changed_ || changes;
-  return frame;
 }
 
 void StepRecorder::Step(const Node& node) {
-  if (!descending_) {
-    path_.clear();
+  if (descending_) {
+    frames_.ExtendPath(Id(node));
+  } else {
+    frames_.StartPath(Id(node));
   }
-  path_.push_back(Id(node));
 }
 
 std::string StepRecorder::NewText() {

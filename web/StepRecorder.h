@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -61,7 +62,7 @@ class StepRecorder : public TreeObserver {
 
   // Whether a lack of memory left the frames, numbers or undo not whole.
   [[nodiscard]] bool Failed() const { return numbering_.Failed(); }
-  [[nodiscard]] std::vector<Frame>& Frames() { return frames_; }
+  [[nodiscard]] SubSteps& Frames() { return frames_; }
   [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
   // The nodes that the insertion made or changed, by number.
   [[nodiscard]] std::vector<std::pair<std::size_t, Mark>> Marks() const;
@@ -81,11 +82,15 @@ class StepRecorder : public TreeObserver {
   // How the picture shows `loose`, which the walk from Root missed.
   LooseNode LooseOf(const NodeViews::Loose& loose);
   // Adds a frame showing the picture now, or with `changes` the one the
-  // next Settle takes; returns it.
-  Frame& AddFrame(std::string sentence, bool changes);
+  // next Settle takes; the marks that follow are its own.
+  void AddFrame(const Sentence& sentence, bool changes, FrameEvent event);
   // At the first step of a descent, starts its range; for a climb's
   // descent, the words that say why it starts from Root.
-  std::string StartDescent();
+  Sentence StartDescent();
+  // Whether the descent that starts now is a climb's fresh descent from
+  // Root: no descent is under way, and a split waits for the node its
+  // separator goes into.
+  [[nodiscard]] bool ClimbStarts() const { return !descending_ && split_.waiting; }
   // Starts a new descent's path when the last frame was no descent step.
   void Step(const Node& node);
   // What the tree wrote since the last look.
@@ -122,14 +127,13 @@ class StepRecorder : public TreeObserver {
     bool waiting = false;  // the climb has not found the node for it yet
   };
   LastSplit split_;
-  HeldRange range_;  // the keys descents send to the node the last descent is at
-  std::vector<std::size_t> path_;
-  std::vector<NodeViews::Loose> made_;     // the nodes that may stand unlinked
+  HeldRange range_;                     // the keys descents send to the node the last descent is at
+  std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   Sentences words_;
-  std::vector<Frame> frames_;
+  SubSteps frames_;
   std::vector<Picture> pictures_;
 };
 

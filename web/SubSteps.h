@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/TreeView.h"
@@ -14,41 +16,50 @@ namespace vornal {
 // frame with a sentence, the marks on the nodes and slots it touches, and
 // the picture of the tree at that moment.
 
-// A mark on one key slot or child slot of a node; `role` is one of
-// "chosen", "matched", "placed", "moved", "kept", "separator". A key slot
-// that a placement or split touches is marked for what happened to its key:
-// "placed" for the incoming key wherever it lands, "moved" for a key that
-// changed its slot or its node, "kept" for one that stayed. The key a copy
-// of which goes up from a split is the "separator" too, marked before that.
+// What a mark on a key slot or child slot says. A key slot that a
+// placement or split touches is marked for what happened to its key:
+// kPlaced for the incoming key wherever it lands, kMoved for a key that
+// changed its slot or its node, kKept for one that stayed. The key a copy
+// of which goes up from a split is kSeparator too, marked before that. A
+// descent marks the child slot it takes kChosen, a look-up the key slot
+// that matched kMatched.
+enum class SlotRole : uint8_t { kChosen, kMatched, kPlaced, kMoved, kKept, kSeparator };
+// What a frame did to a node.
+enum class NodeRole : uint8_t { kChanged, kSplit, kNew };
+
+// The word the page reads for each role: "chosen", "split" and so on.
+std::string_view RoleName(SlotRole role);
+std::string_view RoleName(NodeRole role);
+
+// A mark on one key slot or child slot of a node.
 struct SlotMark {
   std::size_t id = 0;
   int32_t slot = 0;
   bool child = false;  // a child slot, else a key slot
-  std::string role;
+  SlotRole role = SlotRole::kChosen;
 };
 
-// A mark on a node; `role` is one of "changed", "split", "new".
 struct NodeMark {
   std::size_t id = 0;
-  std::string role;
+  NodeRole role = NodeRole::kChanged;
 };
 
 // The nodes of `path` have the role "path", the last of them "current",
 // unless `nodes` gives them another.
 struct Highlight {
-  std::vector<std::size_t> path;  // the nodes of the descent so far, Root first
-  std::vector<NodeMark> nodes;    // the roles of the nodes the frame changes
-  std::vector<SlotMark> slots;
-  std::size_t focus = 0;  // the node to bring into sight
+  std::span<const std::size_t> path;  // the nodes of the descent so far, Root first
+  std::span<const NodeMark> nodes;    // the roles of the nodes the frame changes
+  std::span<const SlotMark> slots;
+  std::size_t focus = 0;  // the node to bring into sight: the end of the path
   // The nodes its sentence names by number, which every view of the
   // picture draws.
-  std::vector<std::size_t> named;
+  std::span<const std::size_t> named;
 };
 
 // The call of the Tree that a frame comes from. The page shows the line of
 // tree/Tree.cpp that makes it, which is why a climb's fresh descent and a
 // look-up's miss have kinds of their own.
-enum class FrameEvent {
+enum class FrameEvent : uint8_t {
   kNone,       // no call of the tree: a look-up in an empty tree
   kDescended,  // Descended: one step of a descent
   kClimbed,    // the first step or the end of a climb's fresh descent (InsertUp's FindNode)
@@ -60,12 +71,97 @@ enum class FrameEvent {
   kMissed,     // Searched, no slot matched
 };
 
+// One frame as SubSteps hands it out: views into them, valid until they
+// change.
 struct Frame {
-  std::string sentence;  // plain words, naming keys and node numbers
-  std::string text;      // what the tree wrote at this sub-step: a level text or nothing
+  std::string_view sentence;  // plain words, naming keys and node numbers
+  std::string_view text;      // what the tree wrote at this sub-step: a level text or nothing
   Highlight highlight;
   std::size_t snapshot = 0;              // the picture it shows, an index into the pictures
   FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
+};
+
+// The frames of one insertion or look-up. An insertion into a tall tree has
+// hundreds of thousands of them (each climb descends again from Root), so
+// they are kept in a few lists shared by all: the sentences end to end in
+// one text, the marks and named nodes each in one list, and the paths as
+// the descents made them, each frame's path a first part of its descent's.
+// Frames are added in order; the last one takes marks and words until the
+// next is added.
+class SubSteps {
+ public:
+  class Iterator {
+   public:
+    Iterator(const SubSteps& steps, std::size_t at) : steps_(&steps), at_(at) {}
+    Frame operator*() const { return (*steps_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& other) const { return at_ == other.at_; }
+
+   private:
+    const SubSteps* steps_;
+    std::size_t at_;
+  };
+
+  [[nodiscard]] std::size_t size() const { return frames_.size(); }
+  [[nodiscard]] bool empty() const { return frames_.empty(); }
+  [[nodiscard]] Frame operator[](std::size_t index) const;
+  [[nodiscard]] Frame back() const { return (*this)[size() - 1]; }
+  [[nodiscard]] Iterator begin() const { return {*this, 0}; }
+  [[nodiscard]] Iterator end() const { return {*this, size()}; }
+
+  // Starts a new path at `id`: a descent from Root, or a new root.
+  void StartPath(std::size_t id);
+  // The descent under way takes one more step, to `id`.
+  void ExtendPath(std::size_t id);
+  // The path that a frame added now takes.
+  [[nodiscard]] std::span<const std::size_t> Path() const;
+
+  // Adds a frame that says `sentence`, which names the nodes `named`, and
+  // shows picture `snapshot`.
+  void Add(std::string_view sentence, std::span<const std::size_t> named, std::size_t snapshot,
+           FrameEvent event);
+  // Appends `words` to the last frame's sentence.
+  void AddWords(std::string_view words);
+  // Appends what the tree wrote to the last frame's text and sentence.
+  void AddText(std::string_view text);
+  void Mark(SlotMark mark);
+  // Gives node `id` `role` in the last frame, in place of any it had.
+  void SetRole(std::size_t id, NodeRole role);
+  // Takes the last frame away.
+  void PopBack();
+
+ private:
+  // Where each list ends after a frame: the next frame's part starts there.
+  struct Ends {
+    uint32_t sentence = 0;
+    uint32_t text = 0;
+    uint32_t nodes = 0;
+    uint32_t slots = 0;
+    uint32_t named = 0;
+  };
+  struct Kept {
+    Ends ends;
+    uint32_t pathStart = 0;  // in paths_
+    uint32_t pathLength = 0;
+    uint32_t snapshot = 0;
+    FrameEvent event = FrameEvent::kNone;
+  };
+
+  [[nodiscard]] Ends EndsBefore(std::size_t index) const;
+  // Notes where the lists end now, after the last frame's part.
+  void EndLast();
+
+  std::vector<char> sentences_;
+  std::vector<char> texts_;
+  std::vector<NodeMark> nodes_;
+  std::vector<SlotMark> slots_;
+  std::vector<std::size_t> named_;
+  std::vector<std::size_t> paths_;  // every path, one after the other
+  std::size_t pathStart_ = 0;       // where the path under way starts in paths_
+  std::vector<Kept> frames_;
 };
 
 // A node of a picture that no descent from Root reaches: a node that the

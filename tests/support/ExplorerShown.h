@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -45,13 +46,14 @@ inline Mark MarkOf(const Explorer& explorer, std::size_t id) {
 
 // The nodes a look-up's descent took, Root first: the last frame's path.
 inline std::vector<std::size_t> FoundPath(const Explorer::Lookup& lookup) {
-  return lookup.frames.back().highlight.path;
+  const std::span<const std::size_t> path = lookup.frames.back().highlight.path;
+  return {path.begin(), path.end()};
 }
 
 // The key slot of the leaf that a look-up matched, or -1.
 inline int32_t FoundSlot(const Explorer::Lookup& lookup) {
   for (const SlotMark& mark : lookup.frames.back().highlight.slots) {
-    if (mark.role == "matched") {
+    if (mark.role == SlotRole::kMatched) {
       return mark.slot;
     }
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/web/EachAllocationFailing.h"
+#include "tree/ReachableNodes.h"
 #include "web/ExplorerApi.h"
 #include "web/ModuleAnswer.h"
 
@@ -164,34 +165,38 @@ std::size_t ValueOf(const std::string& json, const char* name, std::size_t from)
   return json.find(member, from) + member.size();
 }
 
+// The children that the "slots" of `node`, a node object, lead to, in slot order.
+std::vector<std::size_t> Children(const std::string& node) {
+  std::vector<std::size_t> children;
+  for (std::size_t at = ValueOf(node, "slots", 0) + 1; at < node.size(); ++at) {
+    if (node[at] >= '0' && node[at] <= '9') {
+      children.push_back(std::stoul(node.substr(at)));
+    }
+    at = node.find_first_of(",]", at);
+    if (node[at] == ']') {
+      break;
+    }
+  }
+  return children;
+}
+
 // The nodes of `nodes` that the child slots lead to from `starts`, depth
 // first, each once, as the page draws them (web/page/frames.js).
 std::string Drawn(const NodeTexts& nodes, const std::vector<std::size_t>& starts) {
   std::string drawn;
   std::vector<bool> seen;
-  std::vector<std::size_t> stack(starts.rbegin(), starts.rend());
-  while (!stack.empty()) {
-    const std::size_t id = stack.back();
-    stack.pop_back();
-    const auto found = nodes.find(id);
-    if (found == nodes.end() || (id < seen.size() && seen[id])) {
-      continue;
-    }
-    seen.resize(std::max(seen.size(), id + 1));
-    seen[id] = true;
-    drawn += found->second + ',';
-    const std::size_t slots = ValueOf(found->second, "slots", 0);
-    std::vector<std::size_t> children;
-    for (std::size_t at = slots + 1; at < found->second.size(); ++at) {
-      if (found->second[at] >= '0' && found->second[at] <= '9') {
-        children.push_back(std::stoul(found->second.substr(at)));
+  for (const std::size_t start : starts) {
+    WalkInSlotOrder(start, seen, [&](std::size_t id, const auto& push) {
+      const auto found = nodes.find(id);
+      if (found == nodes.end()) {
+        return false;
       }
-      at = found->second.find_first_of(",]", at);
-      if (found->second[at] == ']') {
-        break;
+      drawn += found->second + ',';
+      for (const std::size_t child : Children(found->second)) {
+        push(child);
       }
-    }
-    stack.insert(stack.end(), children.rbegin(), children.rend());
+      return true;
+    });
   }
   return drawn;
 }

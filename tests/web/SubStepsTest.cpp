@@ -6,13 +6,16 @@
 #include <random>
 #include <regex>
 #include <set>
+#include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "console/SampleRecords.h"
 #include "tests/support/ExplorerShown.h"
 #include "tests/support/FreshPictures.h"
+#include "tests/support/PageCopy.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
 #include "tests/web/FailingAllocation.h"
@@ -25,10 +28,10 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines Sentences(const std::vector<Frame>& frames) {
+Lines Sentences(const SubSteps& frames) {
   Lines sentences;
   for (const Frame& frame : frames) {
-    sentences.push_back(frame.sentence);
+    sentences.emplace_back(frame.sentence);
   }
   return sentences;
 }
@@ -38,86 +41,18 @@ Lines Sorted(Lines lines) {
   return lines;
 }
 
-// The nodes of one picture in the order the page draws them: depth first
-// from Root with children in slot order, each loose node right after what
-// lies below the node it split from, a loose node beside none after the rest.
-std::vector<NodeView> DrawnOf(const std::map<std::size_t, NodeView>& views,
-                              const Picture& picture) {
-  std::multimap<std::size_t, std::size_t> besideOf;  // node -> loose nodes drawn after it
-  std::vector<std::size_t> starts;
-  if (!picture.empty) {
-    starts.push_back(picture.root);
-  }
-  for (const LooseNode& loose : picture.loose) {
-    if (loose.beside.has_value()) {
-      besideOf.emplace(*loose.beside, loose.id);
-    } else {
-      starts.push_back(loose.id);
-    }
-  }
-  std::vector<NodeView> drawn;
-  std::set<std::size_t> seen;
-  for (const std::size_t start : starts) {
-    std::vector<std::size_t> stack{start};
-    while (!stack.empty()) {
-      const std::size_t id = stack.back();
-      stack.pop_back();
-      const auto found = views.find(id);
-      if (found == views.end() || !seen.insert(id).second) {
-        continue;
-      }
-      drawn.push_back(found->second);
-      const auto [from, to] = besideOf.equal_range(id);
-      for (auto it = from; it != to; ++it) {
-        stack.push_back(it->second);
-      }
-      for (std::size_t slot = found->second.slots.size(); slot-- > 0;) {
-        if (found->second.slots[slot].kind == SlotKind::kChild) {
-          stack.push_back(found->second.slots[slot].child);
-        }
-      }
-    }
-  }
-  return drawn;
+// Every picture of the step shown, first to last, as the page draws them
+// after it read the state of that step into `page`.
+std::vector<std::vector<NodeView>> DrawnPictures(PageCopy& page, Explorer& explorer) {
+  page.Read(explorer);
+  return page.Pictures(explorer.Pictures());
 }
 
-// Every picture of the step shown, first to last, as the page draws it: the
-// last over the view of every node, each before it the one after it with its
-// change taken back.
-std::vector<std::vector<NodeView>> DrawnPictures(const Explorer& explorer) {
-  const std::vector<Picture>& pictures = explorer.Pictures();
-  std::size_t most = 0;
-  for (const NodeView& node : DrawnNodes(explorer)) {
-    most = std::max(most, node.id);
-  }
-  for (const Picture& picture : pictures) {
-    for (const std::size_t id : picture.added) {
-      most = std::max(most, id);
-    }
-  }
-  std::map<std::size_t, NodeView> views;
-  for (std::size_t id = 0; id <= most; ++id) {
-    if (const NodeView* view = explorer.Views().Of(id)) {
-      views[id] = *view;
-    }
-  }
-  std::vector<std::vector<NodeView>> drawn(pictures.size());
-  for (std::size_t i = pictures.size(); i-- > 0;) {
-    drawn[i] = DrawnOf(views, pictures[i]);
-    for (const std::size_t id : pictures[i].added) {
-      views.erase(id);
-    }
-    for (const NodeView& node : pictures[i].earlier) {
-      views[node.id] = node;
-    }
-  }
-  return drawn;
-}
-
-// Every picture as the sorted lines of its nodes.
-std::vector<Lines> Pictures(const Explorer& explorer) {
+// Every picture as the sorted lines of its nodes, read by a page opened afresh.
+std::vector<Lines> Pictures(Explorer& explorer) {
+  PageCopy page;
   std::vector<Lines> pictures;
-  for (const std::vector<NodeView>& drawn : DrawnPictures(explorer)) {
+  for (const std::vector<NodeView>& drawn : DrawnPictures(page, explorer)) {
     pictures.push_back(Sorted(ViewLines(drawn)));
   }
   return pictures;
@@ -230,10 +165,11 @@ TEST(SubSteps, EachInsertionIntoTheSampleTreeUnfoldsIntoTheTreesOwnSteps) {
 }
 
 // The node numbers that `sentence` names ("node 7", "Leaf 13").
-std::set<std::size_t> Named(const std::string& sentence) {
+std::set<std::size_t> Named(std::string_view sentence) {
   static const std::regex number("(?:[Nn]ode|[Ll]eaf) ([0-9]+)");
   std::set<std::size_t> named;
-  for (std::sregex_iterator it(sentence.begin(), sentence.end(), number), end; it != end; ++it) {
+  for (std::cregex_iterator it(sentence.data(), sentence.data() + sentence.size(), number), end;
+       it != end; ++it) {
     named.insert(std::stoul((*it)[1].str()));
   }
   return named;
@@ -304,6 +240,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
     // behind under the numbers that the case's nodes take again; made as an
     // address is, all but the last unwatched, then gone back step by step.
     Explorer explorer(Explorer::Start::kSamples);
+    PageCopy page;
     explorer.Reset(c.start);
     for (std::size_t step = 0; step < c.keys.size(); ++step) {
       const auto data = static_cast<int32_t>(step);
@@ -315,10 +252,10 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
     }
     for (std::size_t step = c.keys.size(); step > 0; --step) {
       explorer.GoTo(step);
-      const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+      const std::vector<std::vector<NodeView>> pictures = DrawnPictures(page, explorer);
       for (const Frame& frame : explorer.Frames()) {
-        const std::string where =
-            std::string(c.what) + ", step " + std::to_string(step) + ": " + frame.sentence;
+        const std::string where = std::string(c.what) + ", step " + std::to_string(step) + ": " +
+                                  std::string(frame.sentence);
         ASSERT_LT(frame.snapshot, pictures.size()) << where;
         const std::vector<NodeView>& drawn = pictures[frame.snapshot];
         std::set<std::size_t> ids;
@@ -329,7 +266,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
           EXPECT_TRUE(ids.contains(id)) << where << ": node " << id << " is not drawn";
         }
         // The frame lists the same nodes, so that the focus view can unfold to them.
-        const std::vector<std::size_t>& named = frame.highlight.named;
+        const std::span<const std::size_t> named = frame.highlight.named;
         EXPECT_EQ(std::set<std::size_t>(named.begin(), named.end()), Named(frame.sentence))
             << where;
         EXPECT_EQ(OutOfOrder(drawn), "") << where;
@@ -352,7 +289,8 @@ TEST(SubSteps, ANodeBehindTwoEqualSeparatorsStandsInThePictureThatNamesIt) {
   EXPECT_EQ(last.loose, (std::vector<LooseNode>{{3, std::size_t{0}, true}}));
   EXPECT_EQ(Named(explorer.Frames().back().sentence), (std::set<std::size_t>{1, 2, 3}));
   std::set<std::size_t> drawn;
-  const std::vector<std::vector<NodeView>> pictures = DrawnPictures(explorer);
+  PageCopy page;
+  const std::vector<std::vector<NodeView>> pictures = DrawnPictures(page, explorer);
   for (const NodeView& node : pictures.back()) {
     drawn.insert(node.id);
   }
@@ -701,12 +639,12 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
 Lines MarksOf(const Frame& frame) {
   Lines marks;
   for (const NodeMark& node : frame.highlight.nodes) {
-    marks.push_back(std::to_string(node.id) + " " + node.role);
+    marks.push_back(std::to_string(node.id) + " " + std::string(RoleName(node.role)));
   }
   for (const SlotMark& slot : frame.highlight.slots) {
-    if (slot.role != "chosen") {
+    if (slot.role != SlotRole::kChosen) {
       marks.push_back(std::to_string(slot.id) + (slot.child ? " child " : " key ") +
-                      std::to_string(slot.slot) + " " + slot.role);
+                      std::to_string(slot.slot) + " " + std::string(RoleName(slot.role)));
     }
   }
   return marks;
@@ -787,7 +725,7 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
     for (const char* key : c.keys) {
       explorer.Insert(key, ++data);
     }
-    const std::vector<Frame>& frames = explorer.Frames();
+    const SubSteps& frames = explorer.Frames();
     ASSERT_LT(c.frame, frames.size()) << c.what;
     EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
   }
@@ -809,12 +747,12 @@ TEST(SubSteps, EverySplitPlacesOneKeyAndEveryClimbEndsAtTheParent) {
     }
     explorer.Insert(AnsiString(key.c_str()), data);
     for (const Frame& frame : explorer.Frames()) {
-      const std::string& sentence = frame.sentence;
+      const std::string_view sentence = frame.sentence;
       if (sentence.find(" is full, so it splits in two. ") != std::string::npos) {
         ++splits;
         std::size_t placed = 0;
         for (const SlotMark& slot : frame.highlight.slots) {
-          placed += static_cast<std::size_t>(!slot.child && slot.role == "placed");
+          placed += static_cast<std::size_t>(!slot.child && slot.role == SlotRole::kPlaced);
         }
         EXPECT_EQ(placed, 1u) << key << ": " << sentence;
       }
@@ -833,12 +771,82 @@ TEST(SubSteps, EverySplitPlacesOneKeyAndEveryClimbEndsAtTheParent) {
   EXPECT_GT(climbs, 50u);
 }
 
+// Each frame of `frames` in one line: its sentence, text, path, node
+// roles, slot marks, named nodes, picture and event.
+Lines Described(const SubSteps& frames) {
+  const auto numbers = [](std::span<const std::size_t> ids) {
+    std::string text;
+    for (const std::size_t id : ids) {
+      text += (text.empty() ? "" : " ") + std::to_string(id);
+    }
+    return text;
+  };
+  Lines lines;
+  for (const Frame& frame : frames) {
+    std::string line = std::string(frame.sentence) + " | " + std::string(frame.text) + " | path " +
+                       numbers(frame.highlight.path) + ", focus " +
+                       std::to_string(frame.highlight.focus) + " |";
+    for (const NodeMark& node : frame.highlight.nodes) {
+      line += " " + std::to_string(node.id) + " " + std::string(RoleName(node.role));
+    }
+    line += " |";
+    for (const SlotMark& slot : frame.highlight.slots) {
+      line += " " + std::to_string(slot.id) + (slot.child ? " child " : " key ") +
+              std::to_string(slot.slot) + " " + std::string(RoleName(slot.role));
+    }
+    line += " | named " + numbers(frame.highlight.named) + " | picture " +
+            std::to_string(frame.snapshot) + ", event " +
+            std::to_string(static_cast<int>(frame.event));
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+// The frames keep their parts in lists shared by all of them: each frame
+// still has only its own words, marks and named nodes, also after the last
+// one is taken away, and a role given again replaces the last frame's
+// only. The frames of one descent share its path, each the part walked so
+// far; a new path starts afresh.
+TEST(SubSteps, EachFrameKeepsItsOwnPartsOfTheSharedLists) {
+  SubSteps frames;
+  frames.StartPath(0);
+  const std::vector<std::size_t> first{0, 1};
+  frames.Add("down", first, 0, FrameEvent::kDescended);
+  frames.Mark({0, 1, true, SlotRole::kChosen});
+  frames.ExtendPath(1);
+  frames.Add("end", std::vector<std::size_t>{1}, 0, FrameEvent::kReached);
+  frames.Add("placed", std::vector<std::size_t>{1}, 1, FrameEvent::kPlaced);
+  frames.SetRole(1, NodeRole::kChanged);
+  frames.Mark({1, 0, false, SlotRole::kPlaced});
+  frames.PopBack();  // as a split takes the place of the placement inside it
+  frames.Add("split", std::vector<std::size_t>{1, 2}, 1, FrameEvent::kSplit);
+  frames.SetRole(1, NodeRole::kChanged);
+  frames.SetRole(2, NodeRole::kNew);
+  frames.SetRole(1, NodeRole::kSplit);
+  frames.AddWords(", in two");
+  frames.StartPath(3);
+  frames.Add("grew: ", std::vector<std::size_t>{3}, 2, FrameEvent::kGrew);
+  frames.AddText("Level is increased to 1");
+  frames.SetRole(1, NodeRole::kNew);
+  EXPECT_EQ(
+      Described(frames),
+      (Lines{"down |  | path 0, focus 0 | | 0 child 1 chosen | named 0 1 | picture 0, event 1",
+             "end |  | path 0 1, focus 1 | | | named 1 | picture 0, event 3",
+             "split, in two |  | path 0 1, focus 1 | 1 split 2 new | | named 1 2 | picture "
+             "1, event 5",
+             "grew: Level is increased to 1 | Level is increased to 1 | path 3, focus 3 | 1 "
+             "new | | named 3 | picture 2, event 6"}));
+  EXPECT_EQ(frames.Path().size(), 1u);
+  EXPECT_EQ(frames[0].highlight.path.data(), frames[2].highlight.path.data());
+}
+
 TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {
   Explorer explorer(Explorer::Start::kSamples);
   explorer.Insert("Zed", 7);
   const Frame& split = explorer.Frames()[4];
   ASSERT_EQ(split.sentence.substr(0, 17), "Leaf 13 is full, ");
-  EXPECT_EQ(split.highlight.path, (std::vector<std::size_t>{0, 7, 11, 13}));
+  EXPECT_EQ(std::vector<std::size_t>(split.highlight.path.begin(), split.highlight.path.end()),
+            (std::vector<std::size_t>{0, 7, 11, 13}));
   EXPECT_EQ(split.highlight.focus, 13u);
   // The new leaf is not linked in yet: it stands on its own in the picture.
   EXPECT_EQ(explorer.Pictures()[split.snapshot].loose,

@@ -1,0 +1,180 @@
+#include "web/SubSteps.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vornal {
+
+namespace {
+
+// `size` as the frames keep it, in 32 bits: a list longer than that is
+// more than one step can hold.
+uint32_t Count32(std::size_t size) {
+  const auto kept = static_cast<uint32_t>(size);
+  if (kept != size) {
+    throw std::bad_alloc();
+  }
+  return kept;
+}
+
+// Makes room in `list` for `more` items. It grows by a quarter, where a
+// list would double: a tall tree's step keeps tens of megabytes here, and
+// doubling would leave up to half of that unused.
+template <typename List>
+void RoomFor(List& list, std::size_t more) {
+  constexpr std::size_t kLeast = 256;
+  const std::size_t needed = list.size() + more;
+  if (needed > list.capacity()) {
+    list.reserve(std::max({needed, list.capacity() + list.capacity() / 4, kLeast}));
+  }
+}
+
+// Appends `items` to `list`.
+template <typename List, typename Items>
+void AppendAll(List& list, const Items& items) {
+  RoomFor(list, items.size());
+  list.insert(list.end(), items.begin(), items.end());
+}
+
+// Appends `item` to `list`.
+template <typename List, typename Item>
+void Append(List& list, const Item& item) {
+  RoomFor(list, 1);
+  list.push_back(item);
+}
+
+template <typename Item>
+std::span<const Item> Part(const std::vector<Item>& items, uint32_t from, uint32_t to) {
+  return std::span<const Item>(items).subspan(from, to - from);
+}
+
+std::string_view Words(const std::vector<char>& text, uint32_t from, uint32_t to) {
+  return {text.data() + from, to - from};
+}
+
+}  // namespace
+
+std::string_view RoleName(SlotRole role) {
+  switch (role) {
+    case SlotRole::kChosen:
+      return "chosen";
+    case SlotRole::kMatched:
+      return "matched";
+    case SlotRole::kPlaced:
+      return "placed";
+    case SlotRole::kMoved:
+      return "moved";
+    case SlotRole::kKept:
+      return "kept";
+    case SlotRole::kSeparator:
+      return "separator";
+  }
+  return "";
+}
+
+std::string_view RoleName(NodeRole role) {
+  switch (role) {
+    case NodeRole::kChanged:
+      return "changed";
+    case NodeRole::kSplit:
+      return "split";
+    case NodeRole::kNew:
+      return "new";
+  }
+  return "";
+}
+
+Frame SubSteps::operator[](std::size_t index) const {
+  const Kept& kept = frames_[index];
+  const Ends from = EndsBefore(index);
+  const Ends& to = kept.ends;
+  Frame frame;
+  frame.sentence = Words(sentences_, from.sentence, to.sentence);
+  frame.text = Words(texts_, from.text, to.text);
+  frame.highlight.path =
+      std::span<const std::size_t>(paths_).subspan(kept.pathStart, kept.pathLength);
+  frame.highlight.nodes = Part(nodes_, from.nodes, to.nodes);
+  frame.highlight.slots = Part(slots_, from.slots, to.slots);
+  frame.highlight.named = Part(named_, from.named, to.named);
+  frame.highlight.focus = frame.highlight.path.empty() ? 0 : frame.highlight.path.back();
+  frame.snapshot = kept.snapshot;
+  frame.event = kept.event;
+  return frame;
+}
+
+SubSteps::Ends SubSteps::EndsBefore(std::size_t index) const {
+  return index == 0 ? Ends{} : frames_[index - 1].ends;
+}
+
+void SubSteps::StartPath(std::size_t id) {
+  pathStart_ = paths_.size();
+  Append(paths_, id);
+}
+
+void SubSteps::ExtendPath(std::size_t id) { Append(paths_, id); }
+
+std::span<const std::size_t> SubSteps::Path() const {
+  return std::span<const std::size_t>(paths_).subspan(pathStart_);
+}
+
+void SubSteps::Add(std::string_view sentence, std::span<const std::size_t> named,
+                   std::size_t snapshot, FrameEvent event) {
+  Kept kept;
+  kept.ends = frames_.empty() ? Ends{} : frames_.back().ends;
+  kept.pathStart = Count32(pathStart_);
+  kept.pathLength = Count32(paths_.size() - pathStart_);
+  kept.snapshot = Count32(snapshot);
+  kept.event = event;
+  Append(frames_, kept);
+  AddWords(sentence);
+  AppendAll(named_, named);
+  EndLast();
+}
+
+void SubSteps::AddWords(std::string_view words) {
+  AppendAll(sentences_, words);
+  EndLast();
+}
+
+void SubSteps::AddText(std::string_view text) {
+  AppendAll(texts_, text);
+  AddWords(text);
+}
+
+void SubSteps::Mark(SlotMark mark) {
+  Append(slots_, mark);
+  EndLast();
+}
+
+void SubSteps::SetRole(std::size_t id, NodeRole role) {
+  const auto from = nodes_.begin() + EndsBefore(frames_.size() - 1).nodes;
+  const auto found =
+      std::find_if(from, nodes_.end(), [id](const NodeMark& mark) { return mark.id == id; });
+  if (found != nodes_.end()) {
+    found->role = role;
+    return;
+  }
+  Append(nodes_, NodeMark{id, role});
+  EndLast();
+}
+
+void SubSteps::EndLast() {
+  Ends& ends = frames_.back().ends;
+  ends.sentence = Count32(sentences_.size());
+  ends.text = Count32(texts_.size());
+  ends.nodes = Count32(nodes_.size());
+  ends.slots = Count32(slots_.size());
+  ends.named = Count32(named_.size());
+}
+
+void SubSteps::PopBack() {
+  const Ends ends = EndsBefore(frames_.size() - 1);
+  frames_.pop_back();
+  sentences_.resize(ends.sentence);
+  texts_.resize(ends.text);
+  nodes_.resize(ends.nodes);
+  slots_.resize(ends.slots);
+  named_.resize(ends.named);
+}
+
+}  // namespace vornal
