@@ -240,8 +240,11 @@
     const { height } = canvasSize();
     $("world").setAttribute("transform", `translate(${cam.x} ${cam.y}) scale(${cam.scale})`);
     const near = visiblePart(200);
-    const groups = vornal.drawTree($("world"), view.shape, view.layout, view.looks, near,
+    // The full drawing folds the subtrees too narrow to see at this scale.
+    const layout = view.focus ? view.layout : vornal.foldedFull(view, cam.scale);
+    const groups = vornal.drawTree($("world"), view.shape, layout, view.looks, near,
       cam.scale >= detail);
+    vornal.drawFullFolds($("world"), layout, near);
     vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
     vornal.drawOverview(view, visiblePart(0), sizes.strip);
     $("zoom").value = String(cam.scale);
