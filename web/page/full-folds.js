@@ -144,9 +144,10 @@
     return group;
   }
 
-  // The folds that the layer shows, so that a frame of the same folds
-  // draws nothing.
-  const layerShows = new WeakMap();
+  // The shapes that the layer shows, by what each shows (foldKey), so that
+  // a frame keeps the shapes of the folds it shares with the frame before.
+  const layerShapes = new WeakMap();
+  const foldKey = (f) => `${f.id}:${f.nodes}:${f.records}:${f.x}:${f.y}:${f.width}:${f.height}`;
 
   // Draws the folds of `layout` (none for a layout without) within `view`
   // (the part of the picture in sight, in its units) into `world`, and says
@@ -154,15 +155,19 @@
   vornal.drawFullFolds = function drawFullFolds(world, layout, view) {
     const folds = layout.folds ?? [];
     const layer = foldLayer(world);
-    const seen = folds.filter((f) => f.x <= view.right && f.x + f.width >= view.left &&
-      f.y <= view.bottom && f.y + f.height >= view.top);
-    const shown = layerShows.get(layer) ?? [];
-    if (shown.length !== seen.length || seen.some((fold, n) => shown[n] !== fold)) {
-      const shapes = document.createDocumentFragment();
-      for (const fold of seen) shapes.appendChild(foldShape(fold));
-      layer.replaceChildren(shapes);
-      layerShows.set(layer, seen);
+    const shown = layerShapes.get(layer) ?? new Map();
+    const shapes = new Map();
+    for (const f of folds) {
+      if (f.x > view.right || f.x + f.width < view.left || f.y > view.bottom ||
+        f.y + f.height < view.top) continue;
+      const key = foldKey(f);
+      let shape = shown.get(key);
+      if (shape === undefined) shape = layer.appendChild(foldShape(f));
+      else shown.delete(key);
+      shapes.set(key, shape);
     }
+    for (const gone of shown.values()) gone.remove();
+    layerShapes.set(layer, shapes);
     let nodes = 0;
     let records = 0;
     for (const fold of folds) {

@@ -8,6 +8,7 @@
   const legible = 0.55; // the least scale at which the full drawing's keys can be read
   const readable = 0.75; // the least scale the focus view fits to
   const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
+  const tiny = 0.02; // and below this, where a box is a pixel or two, marked ones as boxes alone
   const scales = { least: 0.002, most: 2.5, fitMost: 1.25 };
 
   const view = {
@@ -243,7 +244,7 @@
     // The full drawing folds the subtrees too narrow to see at this scale.
     const layout = view.focus ? view.layout : vornal.foldedFull(view, cam.scale);
     const groups = vornal.drawTree($("world"), view.shape, layout, view.looks, near,
-      cam.scale >= detail);
+      cam.scale >= detail, cam.scale < tiny);
     vornal.drawFullFolds($("world"), layout, near);
     vornal.drawRowLabels($("row-labels"), view.layout.rows, cam, height);
     vornal.drawOverview(view, visiblePart(0), sizes.strip);
