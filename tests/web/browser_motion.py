@@ -305,6 +305,7 @@ def measure(page, checks):
     page.click("start-empty")
     page.fill(2000, "random")
     page.insert("mid", 1)
+    page.click("view-focus")  # check_bound chose the full drawing
     moving, _ = figures(page, "focus view")
     checks.true("at 2,000 records in the focus view sub-steps move",
                 any(f["moving"] > 0 for f in moving))

@@ -20,7 +20,10 @@ VORNAL_TREE_SOURCE names. From disk it also runs, in the tall tree that
 browser_view.py leaves, the merged moves and the log's pages of
 browser_moves.py, and the checks of
 browser_memory.py: texts too big to copy into the module, the module out of
-memory, and an address of 2,000 descending keys.
+memory, and an address of 2,000 descending keys; and those of
+browser_tall.py: the address of 1,600 descending keys built in chunks
+with its progress, and its full drawing with the subtrees too narrow to
+see folded.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -44,6 +47,7 @@ import browser_moves
 import browser_motion
 import browser_share
 import browser_steps
+import browser_tall
 import browser_view
 
 SKIPPED = 77
@@ -145,9 +149,11 @@ class Page:
         return self.text("answer")
 
     def fill(self, count, order):
+        """Fills, and waits until the fill is built (a long one runs in chunks)."""
         self.type_into("fill-count", str(count))
         self.js("document.getElementById('fill-order').value = arguments[0]", order)
         self.driver.find_element(self.by.CSS_SELECTOR, "#fill-form button").click()
+        self.settle()
 
     def set_zoom(self, zoom):
         self.js("const z = document.getElementById('zoom'); z.value = arguments[0];"
@@ -403,6 +409,7 @@ def main():
             browser_motion.run(page, checks, (page_dir / "index.html").as_uri())
             browser_memory.run(page, checks, (page_dir / "index.html").as_uri())
             check_scripts_in_reverse_order(page, checks, page_dir)
+            browser_tall.run(page, checks, (page_dir / "index.html").as_uri())
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])

@@ -293,7 +293,10 @@ def check_focus(page, checks, out_dir):
     page.click("view-full")
     full = page.js("return document.querySelector('#tree .outline').getAttribute('d')"
                    ".split('M').length - 1")
-    checks.equal("Full tree draws every node, zoomed out as outlines", full, seen["total"])
+    folded = page.js("return [...document.querySelectorAll('#tree g.full-fold')]"
+                     ".reduce((sum, f) => sum + Number(f.dataset.nodes), 0)")
+    checks.true("Full tree draws every node, zoomed out as outlines or in the folds of the "
+                "subtrees too narrow to see", full + folded == seen["total"], (full, folded))
     page.click("view-focus")
 
 

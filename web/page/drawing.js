@@ -377,6 +377,7 @@
         pathEdges: element("path", { class: "edge on-path" }, edges),
         chosenEdges: element("path", { class: "edge chosen" }, edges),
         outlines: element("path", { class: "outline" }, layer("outlines")),
+        marks: layer("tiny-marks"),
         nodes: layer("nodes"),
         note: layer("note"),
         groups: new Map(),
@@ -428,16 +429,47 @@
     return data;
   }
 
+  // The classes of a node's look that say what it is, not how it is marked.
+  const kindClasses = new Set(["node", "leaf", "inner"]);
+
+  // Draws the entries `marked` of `layout`, nodes that stand out but are
+  // too small on the screen for their keys and slots (`tiny` in drawTree),
+  // as boxes filled and framed as their marks have it: one path for the
+  // cells and one for the frames of each look, made anew only when they
+  // change.
+  function drawTinyMarks(picture, shape, layout, looks, marked) {
+    const byLook = new Map();
+    for (const k of marked) {
+      const box = layout.at(layout.place[k]);
+      const look = lookOf(box, looks, shape).classes.split(" ")
+        .filter((name) => !kindClasses.has(name)).join(" ");
+      const w = layout.boxWidth[k];
+      const part = `M${layout.x[k]} ${layout.y[k]}h${w}v${layout.boxHeight[k]}h${-w}Z`;
+      byLook.set(look, (byLook.get(look) ?? "") + part);
+    }
+    const shows = JSON.stringify([...byLook]);
+    if (picture.marksShown === shows) return;
+    picture.marksShown = shows;
+    picture.marks.replaceChildren();
+    for (const [look, data] of byLook) {
+      const group = element("g", { class: look }, picture.marks);
+      element("path", { class: "cell", d: data }, group);
+      element("path", { class: "frame", d: data }, group);
+    }
+  }
+
   // Draws the tree laid out as `layout` into the group `world`. Of more
   // than a thousand nodes only those within `view` (left, top, right,
   // bottom in the picture's units) are drawn, again when the view moves: a
   // browser repaints the whole of a picture when any of it changes. Zoomed
   // out below `detail`, every node is an outline in one path, with no
   // text, and only the nodes that something marks are drawn over it in
-  // full. The pass over the layout reads its arrays: a box object is made
-  // only for a node drawn in full. Returns the groups drawn in full by
-  // node id ({group, cells, ports}), for the motion between frames.
-  vornal.drawing.drawTree = function drawTree(world, shape, layout, looks, view, detail) {
+  // full, or, with `tiny`, as boxes in their marks' colours alone
+  // (drawTinyMarks). The pass over the layout reads its arrays: a box
+  // object is made only for a node drawn in full. Returns the groups drawn
+  // in full by node id ({group, cells, ports}), for the motion between
+  // frames.
+  vornal.drawing.drawTree = function drawTree(world, shape, layout, looks, view, detail, tiny = false) {
     const picture = pictureOf(world);
     picture.note.replaceChildren();
     if (shape.nodes.length === 0) {
@@ -450,6 +482,7 @@
     setPath(picture.pathEdges, marked.path);
     setPath(picture.chosenEdges, marked.chosen);
     const outlined = [];
+    const small = []; // the entries of marked nodes drawn as boxes alone
     const groups = new Map();
     for (let k = 0; k < layout.count; k++) {
       // The 16 below the box leave room for a stub of an unselected slot.
@@ -462,12 +495,17 @@
         outlined.push(k);
         const loose = shape.parent[place] === -1 && place !== shape.root;
         if (!standsOut(node, loose, looks)) continue;
+        if (tiny) {
+          small.push(k);
+          continue;
+        }
       }
       const box = layout.at(place);
       groups.set(node.id, groupFor(picture, box, lookOf(box, looks, shape)));
       picture.groups.delete(node.id);
     }
     setPath(picture.outlines, outlineData(layout, outlined, outlined.length === layout.count));
+    drawTinyMarks(picture, shape, layout, looks, small);
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
     return groups;

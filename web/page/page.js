@@ -285,61 +285,100 @@
       vornal.log.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
   }
 
+  // A chunk of a build this short takes its last record too.
+  const shortMs = 10;
+
   const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 
   // Inserts `list` ({key, data} each) as one step each, showing only the
   // last; logs `action` with how many it added and the levels before and
-  // after. Returns {added, failure}: the failure that stopped it, or null.
-  function insertMany(action, list) {
+  // after, then calls `then({added, failure})`: the failure that stopped it,
+  // or null. It runs in chunks (build.js), the first now; one asked for
+  // while another runs waits for it.
+  function insertMany(action, list, then = () => {}) {
+    if (vornal.build.running()) {
+      vornal.build.idle(loggingFailure(() => insertMany(action, list, then)));
+      return true;
+    }
     stopReplay();
     reach();
+    waiting = null; // the frame that the build ends with shows what it made
     vornal.dom.$("fill-warning").hidden = true;
-    const note = dropNote();
-    const levels = state.levels;
-    const numbered = state.numbered;
+    const build = { action, list, then, note: dropNote(), levels: state.levels,
+      numbered: state.numbered, before: state.step, texts: [], added: 0, failure: null };
     batch = null;
-    const texts = [];
-    let added = 0;
-    let failure = null;
-    const before = state.step;
+    const job = {
+      total: list.length,
+      made: () => build.added,
+      // The records, the last with its sub-steps, which costs the most in a
+      // tall tree: in a chunk of its own unless the chunk before it was short.
+      chunk: (until) => {
+        const from = build.added;
+        const started = performance.now();
+        while (build.added < list.length && build.failure === null) {
+          const last = build.added === list.length - 1;
+          if (last && build.added > from && performance.now() - started > shortMs) break;
+          insertOne(build, last ? tree.insert : tree.append);
+          if (performance.now() > until) break;
+        }
+        return build.failure === null && build.added < list.length;
+      },
+      finish: loggingFailure(() => finishMany(build, job.stopped())),
+    };
+    vornal.build.run(job);
+    return true;
+  }
+
+  // Inserts record `build.added` of `build.list` by `insertion` (the
+  // tree's insert or append), counting it in `build`, or else notes the
+  // failure that stopped it.
+  function insertOne(build, insertion) {
+    const i = build.added;
+    const bytes = tree.keyBytes(build.list[i].key);
+    let problem = refusal(bytes);
+    let outcome = null;
+    try {
+      if (problem === null) outcome = insertion(bytes, build.list[i].data);
+      if (outcome !== null && !outcome.stored) problem = refusedBy(outcome);
+    } catch (error) {
+      problem = error.message; // the key's copy found no memory in the module
+    }
+    if (problem !== null) {
+      build.failure = `record ${i + 1}: ${problem}`;
+      return;
+    }
+    build.added++;
+    build.texts.push(...vornal.log.levelTexts(outcome.text));
+  }
+
+  // Shows the last step of `build`, made by insertion with its sub-steps,
+  // or else (when it failed or was `stopped` before) by a move to it; logs it.
+  function finishMany(build, stopped) {
+    const { action, list, before } = build;
+    if (stopped && build.failure === null && build.added < list.length) {
+      build.failure = `record ${build.added + 1}: the build was stopped`;
+    }
     step(action, () => {
-      for (let i = 0; i < list.length; i++) {
-        const bytes = tree.keyBytes(list[i].key);
-        const last = i === list.length - 1;
-        let problem = refusal(bytes);
-        let outcome = null;
-        try {
-          if (problem === null) outcome = (last ? tree.insert : tree.append)(bytes, list[i].data);
-          if (outcome !== null && !outcome.stored) problem = refusedBy(outcome);
-        } catch (error) {
-          problem = error.message; // the key's copy found no memory in the module
-        }
-        if (problem !== null) {
-          failure = `record ${i + 1}: ${problem}`;
-          break;
-        }
-        added++;
-        texts.push(...vornal.log.levelTexts(outcome.text));
-      }
-      records = records.slice(0, before).concat(list.slice(0, added));
-      if (failure === null) return;
+      records = records.slice(0, before).concat(list.slice(0, build.added));
+      if (build.failure === null) return;
       try {
-        tree.goTo(before + added); // shows the last step made
+        tree.goTo(before + build.added); // shows the last step made
       } catch (error) {
-        failure += `; then ${error.message}`; // the state read next tells the step shown
+        build.failure += `; then ${error.message}`; // the state read next tells the step shown
       }
     });
-    const summary = `added ${vornal.treeStatus.counted(added, "record")}, levels ${levels} → ` +
-      `${state.levels}, made ${nodes(state.numbered - numbered)}`;
+    const { added, failure } = build;
+    const summary = `added ${vornal.treeStatus.counted(added, "record")}, levels ${build.levels} → ` +
+      `${state.levels}, made ${nodes(state.numbered - build.numbered)}`;
     if (added > 0) {
       const steps = added === 1 ? `step ${before + 1}` : `steps ${before + 1} to ${before + added}`;
       batch = { step: before + added, text: `${capitalized(action)}: ${summary} (${steps}).` };
       // Shown before the sum was known.
       vornal.dom.$("step-sentence").textContent = current().sentence;
     }
-    vornal.log.action(`${action}: ${summary}${note}` +
-      (failure === null ? "" : `; stopped at ${failure}`), texts);
-    return { added, failure };
+    vornal.log.action(`${action}: ${summary}${build.note}` +
+      (failure === null ? "" : `; stopped at ${failure}`), build.texts);
+    build.then({ added, failure });
   }
 
   function showLookup(event) {
@@ -551,19 +590,34 @@
   // Builds the tree that the address `hash` holds and names what it could
   // not read, or the failure that stopped it.
   function openAddress(hash) {
+    const failed = (error) => noteAddress([`address: building its tree failed: ${error}`]);
     try {
-      buildAddress(hash);
+      buildAddress(hash, failed);
     } catch (error) {
-      noteAddress([`address: building its tree failed: ${error}`]);
+      failed(error);
     }
   }
 
-  // Builds the tree that the address `hash` holds and names what it could not read.
-  function buildAddress(hash) {
+  // Builds the tree that the address `hash` holds and names what it could
+  // not read, once built; `failed(error)` names a failure after the build.
+  function buildAddress(hash, failed) {
     const found = vornal.address.read(hash);
     vornal.codePanel.setOpen(found.code);
     start(found.start === "samples");
-    const done = found.records.length > 0 ? insertMany("open address", found.records) : null;
+    const built = (done) => {
+      try {
+        addressBuilt(found, done);
+      } catch (error) {
+        failed(error);
+      }
+    };
+    if (found.records.length > 0) insertMany("open address", found.records, built);
+    else built(null);
+  }
+
+  // Goes to the step of the address `found` once its records `done` (null
+  // for none) are built, and names what it could not read.
+  function addressBuilt(found, done) {
     if (found.step !== null && found.step !== state.step) {
       step("go to", () => tree.goTo(found.step));
     }
@@ -599,8 +653,9 @@
     // Puts the address of what is shown into the address bar (address.js).
     writeAddress,
     // Whether moves made are not drawn yet (they are, once the presses
-    // queued with them are read and the frame before is on screen).
-    waits: () => waiting !== null,
+    // queued with them are read and the frame before is on screen), or a
+    // build of many records runs.
+    waits: () => waiting !== null || vornal.build.running(),
     // The step and sub-step shown, for tests and whoever draws.
     shown: () => ({ step: state.step, steps: state.steps, position, lookup: lookup !== null,
       ...current() }),
@@ -618,7 +673,7 @@
       // The address opened (a step's own write, should it come first, puts
       // another into the address bar).
       window.addEventListener("hashchange", (event) => openAddress(new URL(event.newURL).hash));
-      document.body.dataset.ready = "true";
+      vornal.build.idle(() => (document.body.dataset.ready = "true")); // once the address is built
     })
     .catch((error) => {
       vornal.dom.$("tree-status").textContent = `The tree module could not be loaded: ${error}`;

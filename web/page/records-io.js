@@ -103,13 +103,17 @@
     if (problem !== null) return refuse(source, problem);
     const count = found.records.length;
     const records = `${count} record${count === 1 ? "" : "s"}`;
-    const done = vornal.page.insertAll(`import: ${records} from ${source}`, found.records);
-    if (done === undefined) {
+    // Said once the records are in: a long import runs in chunks (build.js).
+    const imported = (done) => {
+      if (done.failure !== null) {
+        say(`Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
+      } else {
+        say(`Imported ${records} from ${source}.`);
+      }
+    };
+    if (vornal.page.insertAll(`import: ${records} from ${source}`, found.records, imported) ===
+      undefined) {
       say(`Not imported from ${source}: the page failed (see the log).`);
-    } else if (done.failure !== null) {
-      say(`Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
-    } else {
-      say(`Imported ${records} from ${source}.`);
     }
   }
 

@@ -7,6 +7,7 @@
   const legible = 0.55; // the least scale at which the full drawing's keys can be read
   const readable = 0.75; // the least scale the focus view fits to
   const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
+  const tiny = 0.02; // and below this, where a box is a pixel or two, marked ones as boxes alone
   const scales = { least: 0.002, most: 2.5, fitMost: 1.25 };
 
   const view = {
@@ -242,8 +243,11 @@
     const world = vornal.dom.$("world");
     world.setAttribute("transform", camera);
     const near = visiblePart(200);
-    const groups = vornal.drawing.drawTree(world, view.shape, view.layout, view.looks, near,
-      cam.scale >= detail);
+    // The full drawing folds the subtrees too narrow to see at this scale.
+    const layout = view.focus ? view.layout : vornal.fullFolds.folded(view, cam.scale);
+    const groups = vornal.drawing.drawTree(world, view.shape, layout, view.looks, near,
+      cam.scale >= detail, cam.scale < tiny);
+    vornal.fullFolds.draw(world, layout, near);
     vornal.drawing.drawRowLabels(vornal.dom.$("row-labels"), view.layout.rows, cam, height);
     vornal.overview.draw(view, visiblePart(0), sizes.strip, view.overview === null);
     view.overview = true;
@@ -420,5 +424,10 @@
     choose,
     canvasSize,
     scale: () => view.camera.scale,
+    // Folds the full drawing's narrow subtrees, or with false draws every
+    // box: for measuring what the folds save.
+    foldFull: (on) => {
+      view.foldFull = on;
+    },
   };
 })((globalThis.vornal ??= {}));

@@ -1,0 +1,235 @@
+"""The tree of 1,600 descending keys (640,000 nodes over 799 levels) in the
+browser of browser_test.py.
+
+run(page, checks, url) opens the page at `url` (index.html from disk) and
+checks that the build from its address shows its progress and answers the
+page between chunks, refusing an action on the half-built tree; that Start
+or a new address stops the build, which keeps the records made so far; that
+the build ends as a build in one run does; and that the full drawing folds
+the subtrees too narrow to see, says what it folded, and unfolds them as it
+zooms in. Prints the build's time in chunks and in one run, and the full
+drawing's frames with and without its folds, side by side.
+"""
+
+import re
+import statistics
+import time
+
+from browser_share import SharePage, address
+from browser_view import ctrl_wheel, drag, frame
+
+COUNT = 1600
+RECORDS = [(f"m{i:04d}", i) for i in range(COUNT, 0, -1)]
+PROGRESS = re.compile(r"Building the tree: (\d{1,3}(?:,\d{3})*) of 1,600 records")
+
+# Watches the build that the address arguments[0] starts: the progress
+# lines of the tree's status line, the ticks of a timer of 10 ms while the
+# build runs, and its milliseconds from the address to its end.
+WATCH_BUILD = """
+const status = document.getElementById('tree-status');
+window.watch = { lines: [], ticks: [], ms: null };
+const watch = window.watch;
+new MutationObserver(() => {
+  if (status.textContent.startsWith('Building')) watch.lines.push(status.textContent);
+}).observe(status, { childList: true, characterData: true, subtree: true });
+const timer = setInterval(() => {
+  if (vornal.build.running()) watch.ticks.push(performance.now());
+}, 10);
+const started = performance.now();
+watch.start = started;
+window.addEventListener('hashchange', () => {
+  const ended = () => {
+    if (vornal.build.running()) return setTimeout(ended, 5);
+    watch.ms = performance.now() - started;
+    clearInterval(timer);
+  };
+  ended();
+}, { once: true });
+location.hash = arguments[0];
+"""
+
+# The last line of the log, without the texts below it.
+LAST_LOG = ("const l = document.querySelectorAll('#log > li');"
+            "return l[l.length - 1].firstChild.textContent")
+
+# What a build ends with: its steps, the status line's words of the tree,
+# the log's last line of a build, the notes and the address.
+ENDING = """
+const s = vornal.page.shown();
+const log = [...document.querySelectorAll('#log > li')].map((li) => li.firstChild.textContent);
+return { steps: [s.step, s.steps],
+  tree: document.getElementById('tree-status').textContent.split('. Last action')[0],
+  log: log.filter((line) => line.startsWith('open address')).slice(-1),
+  notes: [...document.querySelectorAll('#address-notes li')].map((li) => li.textContent) };
+"""
+
+# What the full drawing draws: its boxes (in outline, one part of the
+# outline path each), the boxes drawn in full, the folds and the nodes they
+# hold, the tree's nodes, and the note over the canvas.
+DRAWN = """
+const d = document.querySelector('#tree .outline').getAttribute('d') || '';
+const folds = [...document.querySelectorAll('#tree g.full-fold')];
+return { outlined: d.split('M').length - 1, full: document.querySelectorAll('#tree g.node').length,
+  folds: folds.length, folded: folds.reduce((sum, f) => sum + Number(f.dataset.nodes), 0),
+  nodes: vornal.view.shown().state.nodes.length,
+  note: document.getElementById('view-folds').textContent };
+"""
+
+
+def wait_until(page, script, what, seconds=600):
+    deadline = time.monotonic() + seconds
+    while not page.js(script):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"{what} did not come in {seconds} s")
+        time.sleep(0.05)
+
+
+def check_build_stopped(share, checks):
+    """Start, or a new address, while the tall address builds: the build
+    stops, keeping the records made so far, and the action goes ahead."""
+    page = share.page
+    for what, act, steps in [
+            ("Start", lambda: page.js("document.getElementById('start-empty').click()"), [0, 0]),
+            ("a new address", lambda: page.js("location.hash = 'start=samples'"), [0, 0])]:
+        share.open_at("start=empty")
+        page.js(WATCH_BUILD, address("empty", RECORDS))
+        wait_until(page, "return window.watch.lines.length > 0", "a progress line")
+        act()
+        wait_until(page, "return !vornal.build.running()", "the end of the build", 30)
+        stopped = [line for line in page.js(ENDING)["log"] if "stopped" in line]
+        made = re.match(r"open address: added ([\d,]+) records.*; stopped at record (\d+): "
+                        r"the build was stopped$", stopped[0] if stopped else "")
+        kept = int(made[1].replace(",", "")) if made else 0
+        checks.true(f"{what} while the tall address builds stops the build, and the log says "
+                    "how many records it made", made and 0 < kept < COUNT and
+                    int(made[2]) == kept + 1, stopped)
+        checks.equal(f"and {what} goes ahead", share.steps(), steps)
+        page.insert("zz", 5)
+        checks.equal(f"and the next insertion after {what} works", share.steps(), [1, 1])
+
+
+def check_build_answers(share, checks):
+    """The tall address builds in chunks: its progress is painted, timers
+    run and a click is answered (refused) before it ends, which it does as
+    the same build in one run."""
+    page = share.page
+    share.open_at("start=empty")
+    page.js(WATCH_BUILD, address("empty", RECORDS))
+    wait_until(page, "return window.watch.lines.length > 0", "a progress line")
+    # Clicked from a script, which the page runs between two chunks.
+    refused = page.js("document.getElementById('insert-key').value = 'zz';"
+                      "document.querySelector('#insert-form button').click();" + LAST_LOG)
+    wait_until(page, "return window.watch.ms !== null", "the end of the build")
+    watch = page.js("return window.watch")
+    counts = [int(PROGRESS.match(line)[1].replace(",", "")) if PROGRESS.match(line)
+              else -1 for line in watch["lines"]]
+    checks.true("the tall address shows its progress, in lines of growing counts",
+                len(counts) >= 2 and counts == sorted(set(counts)) and counts[0] > 0 and
+                any(1000 <= n < COUNT for n in counts), watch["lines"][:3])
+    checks.equal("the last says that the tree is read", watch["lines"][-1],
+                 "Building the tree: 1,600 of 1,600 records; reading the tree with the sub-steps "
+                 "of its last insertion")
+    checks.true("timers run while it builds", len(watch["ticks"]) >= 2, len(watch["ticks"]))
+    checks.true("a click on Insert while it builds is answered at once: refused, with the "
+                "records made so far", re.fullmatch(
+                    r'not done: "Insert": the tree is being built \(\d{1,3}(,\d{3})* of 1,600 '
+                    r"records\); Start or a new address stops the build, keeping the records "
+                    "made", refused), refused)
+    chunked = page.js(ENDING)
+    checks.equal("the build ends with every record", chunked["steps"], [COUNT, COUNT])
+    checks.true("and the status counts them",
+                chunked["tree"].startswith("1,600 records in "), chunked["tree"])
+    checks.equal("the look-ups find the first and the last", [page.look_up("m1600"),
+                 page.look_up("m0001"), page.look_up("zz")], ["1600", "1", "0"])
+    chunked["hash"] = share.hash()
+    ticks = watch["ticks"]
+    gaps = sorted(b - a for a, b in zip(ticks, ticks[1:]))
+    # The same build in one run, with no chunks, in a page of its own.
+    share.open_at("start=empty")
+    page.js("vornal.build.budget.ms = Infinity")
+    page.js(WATCH_BUILD, address("empty", RECORDS))
+    wait_until(page, "return window.watch.ms !== null", "the build in one run")
+    whole = page.js("return window.watch")
+    once = page.js(ENDING)
+    once["hash"] = share.hash()
+    page.js("vornal.build.budget.ms = 50")
+    checks.equal("and it ends as the build in one run does: the same steps, tree, log line, "
+                 "notes and address", chunked, once)
+    print(f"figure: the address of 1,600 descending keys built in chunks in "
+          f"{watch['ms'] / 1000:.1f} s ({len(watch['lines'])} progress lines, {len(ticks)} timer "
+          f"ticks, the waits between two: median {statistics.median(gaps or [0]):.0f} ms, the "
+          f"two longest {', '.join(f'{g:.0f}' for g in gaps[-2:])} ms, then "
+          f"{watch['start'] + watch['ms'] - (ticks or [watch['start']])[-1]:.0f} ms from the last "
+          f"to the end); in one "
+          f"run in {whole['ms'] / 1000:.1f} s ({len(whole['ticks'])} timer ticks)")
+
+
+def check_full_folds(page, checks):
+    """The full drawing of the tall tree folds what is too narrow to see,
+    says so, and draws a fold's boxes once zoomed in on it."""
+    took = frame(page, "document.getElementById('view-full').click()")
+    seen = page.js(DRAWN)
+    print(f"figure: the full drawing of the tall tree: on screen after {took:.0f} ms, "
+          f"{seen['outlined']} boxes and {seen['folds']} folds drawn")
+    checks.true("the full drawing of the tall tree draws far fewer boxes than its nodes, "
+                "its folds the rest", seen["folds"] > 0 and
+                seen["outlined"] + seen["folded"] == seen["nodes"] and
+                seen["outlined"] < seen["nodes"] / 100, seen)
+    checks.true("and says what it folded", seen["note"].startswith(
+        f"Folded: {seen['folds']:,} subtrees too narrow to see, holding {seen['folded']:,} "
+        "nodes and "), seen["note"])
+    # The widest fold, zoomed in at its top until its keys can be read.
+    fold = page.js("""
+        const canvas = document.getElementById('canvas').getBoundingClientRect();
+        const folds = [...document.querySelectorAll('#tree g.full-fold')];
+        const box = (f) => f.querySelector('rect').getBoundingClientRect();
+        const widest = folds.reduce((a, b) => (box(b).width > box(a).width ? b : a));
+        const r = box(widest);
+        const id = Number(widest.dataset.id);
+        const node = vornal.view.shown().state.nodes.find((n) => n.id === id);
+        return { id, child: node.slots.find((s) => typeof s === 'number'),
+                 x: r.left + r.width / 2 - canvas.left, y: r.top + 2 - canvas.top,
+                 scale: vornal.view.scale() };
+    """)
+    frame(page, "vornal.view.zoomAt(arguments[0], arguments[1], arguments[2], true)",
+          0.6 / fold["scale"], fold["x"], fold["y"])
+    opened = page.js("""
+        const [id, child] = arguments;
+        return { fold: document.querySelectorAll(`#tree g.full-fold[data-id="${id}"]`).length,
+          node: document.querySelectorAll(`#tree g.node[data-id="${id}"]`).length,
+          child: document.querySelectorAll(`#tree g.node[data-id="${child}"]`).length };
+    """, fold["id"], fold["child"])
+    checks.equal(f"zoomed in on the fold of node {fold['id']}, its boxes are drawn in full",
+                 opened, {"fold": 0, "node": 1, "child": 1})
+    page.click("fit")
+
+
+def frame_times(page, folds):
+    """Fit, zoom and pan frames of the full drawing, with or without folds."""
+    page.js("vornal.view.foldFull(arguments[0])", folds)
+    frame(page, "vornal.view.fit()")  # the change from the drawing before, not counted
+    zooms = [frame(page, ctrl_wheel(-120 if i % 2 else 120)) for i in range(4)]
+    pans = [frame(page, drag(60 if i % 2 else -60, 25 if i % 2 else -25)) for i in range(4)]
+    fits = [frame(page, "vornal.view.fit()")]  # back from the pans
+    return {"fit": fits, "zoom": zooms, "pan": pans}
+
+
+def measure_full_frames(page):
+    """The full drawing's frames without folds and with, in the same tree."""
+    without = frame_times(page, False)
+    folded = frame_times(page, True)
+    for name in ["fit", "zoom", "pan"]:
+        a, b = without[name], folded[name]
+        print(f"figure: the tall tree's full drawing, {name} frame ({len(a)} each): without "
+              f"folds median {statistics.median(a):.0f} ms, slowest {max(a):.0f} ms; with "
+              f"folds median {statistics.median(b):.0f} ms, slowest {max(b):.0f} ms")
+
+
+def run(page, checks, url):
+    share = SharePage(page, url)
+    page.driver.set_script_timeout(600)
+    check_build_stopped(share, checks)
+    check_build_answers(share, checks)
+    check_full_folds(page, checks)
+    measure_full_frames(page)
+    page.driver.get("about:blank")  # gives the tall tree's memory back
