@@ -6,12 +6,7 @@
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
   const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
 
-  function element(name, attributes, parent) {
-    const made = document.createElementNS(vornal.dom.svgNs, name);
-    for (const [key, value] of Object.entries(attributes)) made.setAttribute(key, value);
-    parent.appendChild(made);
-    return made;
-  }
+  const element = (name, attributes, parent) => vornal.dom.svgElement(name, attributes, parent);
 
   function text(content, attributes, parent) {
     const made = element("text", attributes, parent);

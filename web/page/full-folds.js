@@ -47,7 +47,7 @@
     for (const i of shape.loose) stack.push(i);
     while (stack.length > 0) {
       const i = stack.pop();
-      const children = vornal.childCount(shape, i);
+      const children = vornal.layout.childCount(shape, i);
       if (children > 0 && spans.right[i] - spans.left[i] < least && !open.has(i)) {
         folded.push(i);
         continue;
@@ -133,12 +133,12 @@
     group.dataset.id = fold.id;
     group.dataset.nodes = fold.nodes;
     group.dataset.records = fold.records;
-    const rect = vornal.svgElement("rect", { x: fold.x, y: fold.y, width: fold.width,
+    const rect = vornal.dom.svgElement("rect", { x: fold.x, y: fold.y, width: fold.width,
       height: fold.height }, group);
     rect.setAttribute("rx", 2);
     const holds = `${vornal.treeStatus.counted(fold.nodes, "node")} and ` +
       `${vornal.treeStatus.counted(fold.records, "record")}`;
-    vornal.svgElement("title", {}, group).textContent =
+    vornal.dom.svgElement("title", {}, group).textContent =
       `folded: node ${fold.id} and all below it, ${holds}; zoom in to unfold`;
     return group;
   }
