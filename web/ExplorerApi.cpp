@@ -129,13 +129,26 @@ int32_t explorer_go_to(int32_t step) {
 }
 
 const char* explorer_state() {
-  const char* answer = vornal::AnswerOf([] { return vornal::StateJson(vornal::TheExplorer()); },
-                                        vornal::kOutOfMemoryJson);
-  if (answer != vornal::kOutOfMemoryJson) {
-    vornal::TheExplorer().ViewsRead();  // only a state answered was read
+  vornal::Explorer& explorer = vornal::TheExplorer();
+  const char* answer = vornal::AnswerOf(
+      [&] { return vornal::StateJson(explorer, vornal::kFramesAtOnce); }, vornal::kOutOfMemoryJson);
+  if (answer != vornal::kOutOfMemoryJson && explorer.Frames().size() <= vornal::kFramesAtOnce) {
+    explorer.ViewsRead();  // only a state answered whole was read
   }
   return answer;
 }
+
+const char* explorer_frames(int32_t from) {
+  return vornal::AnswerOf(
+      [from] {
+        return vornal::FramesJson(vornal::TheExplorer(),
+                                  from < 0 ? 0 : static_cast<std::size_t>(from),
+                                  vornal::kFramesAtOnce);
+      },
+      vornal::kOutOfMemoryJson);
+}
+
+void explorer_state_read() { vornal::TheExplorer().ViewsRead(); }
 
 const char* explorer_lookup(const char* key, int32_t length) {
   return vornal::AnswerOf(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The calls that the explorer page makes into the WebAssembly module, on one
@@ -13,6 +14,12 @@
 // explorer stays at the step it showed, with its marks and sub-steps, and the
 // next call works as if the failed one had not been made. A JSON answer is
 // then {"outOfMemory": true}, a text answer a null pointer.
+namespace vornal {
+// How many frames one answer holds at most: a tall tree's step has hundreds
+// of thousands, and an answer with all of them would need room for all at once.
+inline constexpr std::size_t kFramesAtOnce = 4096;
+}  // namespace vornal
+
 extern "C" {
 // Starts over: from the sample records when `samples` is not 0, else empty.
 // Returns 0 when memory ran out, 1 otherwise.
@@ -26,9 +33,17 @@ const char* explorer_append(const char* key, int32_t length, int32_t data);
 // Shows the tree after `step` insertions; returns 0 when memory ran out on
 // the way, and then the step shown is the one before, 1 otherwise.
 int32_t explorer_go_to(int32_t step);
-// The tree as it is now, as the nodes changed since the last call, with the
-// marks, text and sub-steps of the step shown (JSON).
+// The tree as it is now, as the nodes changed since the state was last read,
+// with the marks, text and sub-steps of the step shown (JSON), of which at
+// most the first kFramesAtOnce frames: it is read with them. A step with
+// more is read once explorer_state_read says the page has the rest.
 const char* explorer_state();
+// The next kFramesAtOnce frames of the step shown from frame `from` on, as
+// a JSON array that goes on from the frames before it.
+const char* explorer_frames(int32_t from);
+// Notes that the page has read the state and all its frames: the next state
+// holds only the nodes changed since.
+void explorer_state_read();
 // Looks a key up in the tree as it is now (JSON).
 const char* explorer_lookup(const char* key, int32_t length);
 // A key shown as the picture shows it, shortened when long (tree/ShownBytes.h).

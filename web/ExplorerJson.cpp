@@ -182,11 +182,16 @@ void AppendFrame(std::string& out, const Frame& frame, std::span<const std::size
   out += '}';
 }
 
-void AppendFrames(std::string& out, const SubSteps& frames) {
+// Appends frames `from` to `to` of `frames` as an array, each path written
+// as the change from the path of the frame before it, the very first from none.
+void AppendFrames(std::string& out, const SubSteps& frames, std::size_t from, std::size_t to) {
   out += '[';
-  std::span<const std::size_t> before;  // the first frame's path starts from none
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    if (i > 0) {
+  std::span<const std::size_t> before;
+  if (from > 0 && from <= frames.size()) {
+    before = frames[from - 1].highlight.path;
+  }
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) {
       out += ',';
     }
     const Frame frame = frames[i];
@@ -230,7 +235,7 @@ void AppendPicture(std::string& out, const Picture& picture) {
 
 }  // namespace
 
-std::string StateJson(const Explorer& explorer) {
+std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
   constexpr std::size_t kBytesPerNode = 128;  // about what a node of short keys takes
   const NodeViews& views = explorer.Views();
   std::vector<std::size_t> unread = views.Unread();
@@ -268,13 +273,24 @@ std::string StateJson(const Explorer& explorer) {
              [](std::string& to, const std::pair<std::size_t, Mark>& mark) {
                AppendById(to, mark.first, MarkName(mark.second));
              });
+  const SubSteps& frames = explorer.Frames();
   out += ",\"frames\":";
-  AppendFrames(out, explorer.Frames());
+  AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
   out += ",\"pictures\":";
   AppendArray(out, explorer.Pictures(), AppendPicture);
   out += ",\"numbered\":";
   AppendNumber(out, explorer.Numbered());
+  out += ",\"frameCount\":";
+  AppendNumber(out, frames.size());
   out += '}';
+  return out;
+}
+
+std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count) {
+  const SubSteps& frames = explorer.Frames();
+  const std::size_t start = std::min(from, frames.size());
+  std::string out;
+  AppendFrames(out, frames, start, start + std::min(count, frames.size() - start));
   return out;
 }
 
@@ -282,7 +298,7 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   std::string out = "{\"answer\":";
   AppendNumber(out, lookup.answer);
   out += ",\"frames\":";
-  AppendFrames(out, lookup.frames);
+  AppendFrames(out, lookup.frames, 0, lookup.frames.size());
   out += '}';
   return out;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "web/Explorer.h"
@@ -35,13 +37,21 @@ namespace vornal {
 // with the nodes of "earlier" put back and those of "added" taken away. A
 // frame's "event" names the call of the tree it comes from (FrameEvent):
 // "descended", "climbed", "reached", "placed", "split", "grew", "searched",
-// "missed", or "". Last, "numbered": how many nodes the tree has made up
-// to the step shown, reachable or not.
+// "missed", or "". Then "numbered": how many nodes the tree has made up
+// to the step shown, reachable or not, and last "frameCount": how many
+// frames the step has, of which "frames" may hold only the first.
 //
 // A look-up: {"answer", "frames"}, the frames all showing the tree as it is
 // (the last one's path goes from Root down to the leaf).
 
-std::string StateJson(const Explorer& explorer);
+// The state with at most `mostFrames` of its frames: a tall tree's step has
+// hundreds of thousands, and FramesJson gives the rest in parts, so that no
+// text needs room for all of them at once.
+std::string StateJson(const Explorer& explorer, std::size_t mostFrames = SIZE_MAX);
+// The frames `from` to `from + count` (fewer at the end) of the step shown,
+// as a JSON array that goes on from the frames before it: the first one's
+// path is written as the change from the path of frame `from - 1`.
+std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count);
 std::string LookupJson(const Explorer::Lookup& lookup);
 // Appends the outcome of an insertion: {"stored": true, "text"} with what
 // the tree wrote, or {"stored": false, "reason": "empty key" | "out of

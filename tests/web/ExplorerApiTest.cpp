@@ -11,7 +11,9 @@
 
 #include "tests/web/EachAllocationFailing.h"
 #include "tree/ReachableNodes.h"
+#include "web/Explorer.h"
 #include "web/ExplorerApi.h"
+#include "web/ExplorerJson.h"
 #include "web/ModuleAnswer.h"
 
 namespace vornal {
@@ -41,7 +43,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"text":"","stored":0,"root":null,"nodes":[],)"
             R"("marks":{},)"
-            R"("frames":[],"pictures":[],"numbered":0})");
+            R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":""})");
   EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1"})");
@@ -80,7 +82,51 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"({"levels":0,"root":0,"records":2,"loose":[],"earlier":[{"id":0,"height":0,)"
             R"("leaf":true,)"
             R"("keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
-            R"("added":[]}],"numbered":1})");
+            R"("added":[]}],"numbered":1,"frameCount":2})");
+}
+
+// A step with more frames than one answer holds: keys that descend, the
+// last of them watched.
+constexpr int32_t kTallKeys = 200;
+void TallStep() {
+  explorer_reset(0);
+  for (int32_t i = kTallKeys; i >= 1; --i) {
+    const std::string key = "m" + std::to_string(1000 + i);
+    if (i > 1) {
+      explorer_append(key.data(), static_cast<int32_t>(key.size()), i);
+    } else {
+      explorer_insert(key.data(), static_cast<int32_t>(key.size()), i);
+    }
+  }
+}
+
+// The frames array of a state, and what stands before it.
+std::string FramesOf(const std::string& state) {
+  const std::size_t from = state.find(R"("frames":)") + 9;
+  return state.substr(from, state.find(R"(,"pictures":)") - from);
+}
+
+TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere) {
+  TallStep();
+  const std::string first = explorer_state();
+  const std::string rest = explorer_frames(static_cast<int32_t>(kFramesAtOnce));
+  ASSERT_GT(rest.size(), 2u) << "the step fits one answer: make it taller";
+  // The whole step, written at once by an explorer that made the same steps.
+  Explorer same(Explorer::Start::kEmpty);
+  for (int32_t i = kTallKeys; i >= 1; --i) {
+    const AnsiString key(("m" + std::to_string(1000 + i)).c_str());
+    static_cast<void>(i > 1 ? same.Append(key, i) : same.Insert(key, i));
+  }
+  const std::string whole = StateJson(same);
+  const std::string firstFrames = FramesOf(first);
+  EXPECT_EQ(firstFrames.substr(0, firstFrames.size() - 1) + "," + rest.substr(1), FramesOf(whole));
+  EXPECT_EQ(BeforeFrames(first), BeforeFrames(whole));
+  EXPECT_EQ(std::string(explorer_frames(1 << 30)), "[]");
+  // Until the page says it has every part, the state sends its nodes again.
+  EXPECT_EQ(BeforeFrames(explorer_state()), BeforeFrames(first));
+  explorer_state_read();
+  EXPECT_NE(BeforeFrames(first).find(R"("nodes":[{)"), std::string::npos);
+  EXPECT_NE(BeforeFrames(explorer_state()).find(R"("nodes":[],)"), std::string::npos);
 }
 
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
@@ -342,6 +388,11 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
   // A state the page has not read stays unread.
   EXPECT_GT(EachAllocationFailing(
                 "state", [] { SamplesAndAStepAhead(), Insert("A3", 3); }, explorer_state,
+                [] { return std::string(); }, kOutOfMemoryJson),
+            0u);
+  EXPECT_GT(EachAllocationFailing(
+                "frames", [] { TallStep(), static_cast<void>(explorer_state()); },
+                [] { return explorer_frames(static_cast<int32_t>(kFramesAtOnce)); },
                 [] { return std::string(); }, kOutOfMemoryJson),
             0u);
   const std::string longKey(1000, 'k');

@@ -225,6 +225,21 @@ def measure_full_frames(page):
               f"folds median {statistics.median(b):.0f} ms, slowest {max(b):.0f} ms")
 
 
+def measure_memory(page, url):
+    """Prints the module's memory once the tall tree is built from its
+    address in a page of its own, beside the tree's own 64 bytes a node."""
+    page.driver.get("about:blank")
+    page.driver.get(f"{url}#{address('empty', RECORDS).lstrip('#')}")
+    wait_until(page, "return document.body.dataset.ready === 'true'",
+               "the tall tree built in a page of its own")
+    mib = page.js("return vornal.page.tree().module.HEAPU8.length / 1048576")
+    nodes = page.js("return vornal.view.shown().state.numbered")
+    own = (mib * 1048576 - 64 * nodes) / nodes
+    print(f"figure: the address of 1,600 descending keys opened in a page of its own: module "
+          f"memory {mib:.0f} MiB for {nodes:,} nodes, {own:.0f} bytes a node beside the tree's "
+          f"own 64")
+
+
 def run(page, checks, url):
     share = SharePage(page, url)
     page.driver.set_script_timeout(600)
@@ -232,4 +247,5 @@ def run(page, checks, url):
     check_build_answers(share, checks)
     check_full_folds(page, checks)
     measure_full_frames(page)
+    measure_memory(page, url)
     page.driver.get("about:blank")  # gives the tall tree's memory back

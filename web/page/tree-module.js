@@ -61,6 +61,23 @@
     return answer;
   }
 
+  // The state of the step shown with all its frames. A tall tree's come in
+  // parts, so that the module never holds the text of them all at once, and
+  // the state counts as read only once every part is here: a part that
+  // finds no memory throws, and the next state sends its nodes again.
+  function wholeState(module) {
+    const answer = jsonAt(module, module._explorer_state(), "the tree's state");
+    const frames = answer.frames;
+    if (frames.length === answer.frameCount) return answer;
+    while (frames.length < answer.frameCount) {
+      const part = jsonAt(module, module._explorer_frames(frames.length), "the tree's sub-steps");
+      if (part.length === 0) throw new Error("the tree's sub-steps ended early");
+      for (const frame of part) frames.push(frame);
+    }
+    module._explorer_state_read();
+    return answer;
+  }
+
   // Throws unless the call for `what` answered `done` (not 0).
   function checked(done, what) {
     if (done === 0) throw new OutOfMemory(what);
@@ -151,8 +168,7 @@
       // The same without showing it: for all but the last of many records.
       append: record((p, n, data) => module._explorer_append(p, n, data)),
       goTo: (step) => checked(module._explorer_go_to(step), `the move to step ${step}`),
-      state: () => withHighlights(withNodes(
-        jsonAt(module, module._explorer_state(), "the tree's state"), known)),
+      state: () => withHighlights(withNodes(wholeState(module), known)),
       lookup: (bytes) => withBytes(module, bytes, (p, n) =>
         withHighlights(jsonAt(module, module._explorer_lookup(p, n), "the look-up"))),
       shownKey: (bytes) => withBytes(module, bytes, (p, n) =>
