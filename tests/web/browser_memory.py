@@ -23,6 +23,17 @@ LONG_KEY_REASON = (f"the key is {MOST_KEY + 1} bytes long; the page takes keys o
                    f"{MOST_KEY} bytes (1 MiB)")
 
 # Makes the module's next _malloc, and only it, answer 0.
+# Lets the next _malloc through and makes the one after it return 0: the
+# import's copy of its text goes in, its first key's copy finds no memory.
+FAIL_SECOND_MALLOC = """
+const module = vornal.page.tree().module;
+const malloc = module._malloc;
+module._malloc = (size) => {
+  module._malloc = () => { module._malloc = malloc; return 0; };
+  return malloc(size);
+};
+"""
+
 FAIL_NEXT_MALLOC = """
 const module = vornal.page.tree().module;
 const malloc = module._malloc;
@@ -135,6 +146,24 @@ def check_copy_finds_no_memory(share, checks):
     checks.equal("a DOT export whose copy finds no memory says so", page.text("share-status"),
                  "The DOT was not written: out of memory: the tree module had no room for a "
                  "copy of 5 bytes; nothing was changed.")
+
+
+def check_first_record_runs_out(share, checks):
+    """An import whose first record finds no memory, while steps wait ahead
+    of the step shown, inserts nothing and keeps those steps."""
+    page = share.page
+    records = [("A", 1), ("B", 2), ("C", 3)]
+    share.open_at(address("samples", records, step=1))
+    page.js(FAIL_SECOND_MALLOC)
+    said = share.import_text("D 4\n")
+    checks.equal("an import whose first key finds no memory says that none went in", said,
+                 "Imported 0 of the 1 record from the pasted text: stopped at record 1: out of "
+                 "memory: the tree module had no room for a copy of 1 bytes; nothing was changed.")
+    checks.equal("and the steps ahead stay, in the tree and in the address",
+                 [share.steps(), share.hash()], [[1, 3], address("samples", records, step=1)])
+    page.click("forward-step")
+    checks.equal("a step forward shows the next of them",
+                 page.js("const s = vornal.page.shown(); return [s.step, s.steps]"), [2, 3])
 
 
 def check_start_runs_out(share, checks):
@@ -297,6 +326,7 @@ def run(page, checks, url):
     share = SharePage(page, url)
     check_too_big_to_copy(share, checks)
     check_copy_finds_no_memory(share, checks)
+    check_first_record_runs_out(share, checks)
     check_module_runs_out(share, checks)
     check_start_runs_out(share, checks)
     check_over_long_key(share, checks)

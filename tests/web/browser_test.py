@@ -126,8 +126,10 @@ class Page:
 
     def settle(self):
         """Waits until the page has drawn the moves made so far: moves merge,
-        and are drawn once the presses queued with them are read."""
-        deadline = time.monotonic() + 30
+        and are drawn once the presses queued with them are read; a build of
+        many records counts as a move until it ends (the tall tree's takes
+        half a minute on a busy machine)."""
+        deadline = time.monotonic() + 180
         while self.js("return vornal.page !== undefined && vornal.page.waits()"):
             if time.monotonic() > deadline:
                 raise RuntimeError("the moves made were never drawn")

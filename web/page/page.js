@@ -359,7 +359,8 @@
       build.failure = `record ${build.added + 1}: the build was stopped`;
     }
     step(action, () => {
-      records = records.slice(0, before).concat(list.slice(0, build.added));
+      // Only a step made drops the steps after it, in the tree and here.
+      if (build.added > 0) records = records.slice(0, before).concat(list.slice(0, build.added));
       if (build.failure === null) return;
       try {
         tree.goTo(before + build.added); // shows the last step made
