@@ -12,6 +12,59 @@ namespace vornal {
 
 namespace {
 
+// The text of an answer, written in two passes by the same code: first
+// only counting its bytes, then into a string reserved to that size. An
+// answer of hundreds of megabytes then costs its own size, where a string
+// growing by doubling would hold up to three times it as it copies.
+class JsonOut {
+ public:
+  // Counts the bytes when `text` is null, else appends them to it.
+  explicit JsonOut(std::string* text) : text_(text) {}
+
+  JsonOut& operator+=(char c) {
+    if (text_ == nullptr) {
+      ++size_;
+    } else {
+      *text_ += c;
+    }
+    return *this;
+  }
+  JsonOut& operator+=(std::string_view part) {
+    if (text_ == nullptr) {
+      size_ += part.size();
+    } else {
+      *text_ += part;
+    }
+    return *this;
+  }
+  void AppendString(std::string_view text) {
+    if (text_ == nullptr) {
+      size_ += JsonStringSize(text);
+    } else {
+      AppendJsonString(*text_, text);
+    }
+  }
+  [[nodiscard]] std::size_t Size() const { return size_; }
+
+ private:
+  std::string* text_;
+  std::size_t size_ = 0;
+};
+
+void AppendJsonString(JsonOut& out, std::string_view text) { out.AppendString(text); }
+
+// The text that `write` writes to a JsonOut, in a string of its size.
+template <typename Write>
+std::string Written(const Write& write) {
+  JsonOut counted(nullptr);
+  write(counted);
+  std::string text;
+  text.reserve(counted.Size());
+  JsonOut out(&text);
+  write(out);
+  return text;
+}
+
 std::string_view MarkName(Mark mark) {
   switch (mark) {
     case Mark::kChanged:
@@ -61,7 +114,7 @@ std::string_view EventName(FrameEvent event) {
   return "";
 }
 
-void AppendSlot(std::string& out, const SlotView& slot) {
+void AppendSlot(JsonOut& out, const SlotView& slot) {
   if (slot.kind == SlotKind::kChild) {
     out += std::to_string(slot.child);
   } else {
@@ -69,7 +122,7 @@ void AppendSlot(std::string& out, const SlotView& slot) {
   }
 }
 
-void AppendKey(std::string& out, const AnsiString& key) {
+void AppendKey(JsonOut& out, const AnsiString& key) {
   if (key.empty()) {
     out += "null";
   } else {
@@ -78,14 +131,14 @@ void AppendKey(std::string& out, const AnsiString& key) {
 }
 
 template <typename Number>
-void AppendNumber(std::string& out, Number number) {
+void AppendNumber(JsonOut& out, Number number) {
   out += std::to_string(number);
 }
 
 // Appends the items, each written by `append`, separated by commas between
 // `open` and `close`: a JSON array or object.
 template <typename Items, typename Append>
-void AppendList(std::string& out, char open, char close, const Items& items, Append append) {
+void AppendList(JsonOut& out, char open, char close, const Items& items, Append append) {
   out += open;
   bool first = true;
   for (const auto& item : items) {
@@ -99,18 +152,18 @@ void AppendList(std::string& out, char open, char close, const Items& items, App
 }
 
 template <typename Items, typename Append>
-void AppendArray(std::string& out, const Items& items, Append append) {
+void AppendArray(JsonOut& out, const Items& items, Append append) {
   AppendList(out, '[', ']', items, append);
 }
 
 // Appends "id":"text", a member of an object keyed by node numbers.
-void AppendById(std::string& out, std::size_t id, std::string_view text) {
+void AppendById(JsonOut& out, std::size_t id, std::string_view text) {
   AppendJsonString(out, std::to_string(id));
   out += ':';
   AppendJsonString(out, text);
 }
 
-void AppendNode(std::string& out, const NodeView& node) {
+void AppendNode(JsonOut& out, const NodeView& node) {
   out += "{\"id\":";
   AppendNumber(out, node.id);
   out += ",\"height\":";
@@ -125,7 +178,7 @@ void AppendNode(std::string& out, const NodeView& node) {
   out += '}';
 }
 
-void AppendSlotMark(std::string& out, const SlotMark& mark) {
+void AppendSlotMark(JsonOut& out, const SlotMark& mark) {
   out += "{\"id\":";
   AppendNumber(out, mark.id);
   out += ",\"slot\":";
@@ -154,7 +207,7 @@ std::size_t CommonStart(std::span<const std::size_t> before, std::span<const std
 // of the frame before it: "up" ids taken off its end, then those of "down"
 // put on. A tall tree's climbs descend again and again, and their paths
 // would otherwise fill most of the text.
-void AppendFrame(std::string& out, const Frame& frame, std::span<const std::size_t> before) {
+void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> before) {
   const std::span<const std::size_t> path = frame.highlight.path;
   const std::size_t common = CommonStart(before, path);
   out += "{\"sentence\":";
@@ -170,7 +223,7 @@ void AppendFrame(std::string& out, const Frame& frame, std::span<const std::size
   out += ",\"down\":";
   AppendArray(out, path.subspan(common), AppendNumber<std::size_t>);
   out += ",\"nodes\":";
-  AppendList(out, '{', '}', frame.highlight.nodes, [](std::string& to, const NodeMark& mark) {
+  AppendList(out, '{', '}', frame.highlight.nodes, [](JsonOut& to, const NodeMark& mark) {
     AppendById(to, mark.id, RoleName(mark.role));
   });
   out += ",\"slots\":";
@@ -184,7 +237,7 @@ void AppendFrame(std::string& out, const Frame& frame, std::span<const std::size
 
 // Appends frames `from` to `to` of `frames` as an array, each path written
 // as the change from the path of the frame before it, the very first from none.
-void AppendFrames(std::string& out, const SubSteps& frames, std::size_t from, std::size_t to) {
+void AppendFrames(JsonOut& out, const SubSteps& frames, std::size_t from, std::size_t to) {
   out += '[';
   std::span<const std::size_t> before;
   if (from > 0 && from <= frames.size()) {
@@ -201,7 +254,7 @@ void AppendFrames(std::string& out, const SubSteps& frames, std::size_t from, st
   out += ']';
 }
 
-void AppendLoose(std::string& out, const LooseNode& loose) {
+void AppendLoose(JsonOut& out, const LooseNode& loose) {
   out += "{\"id\":";
   AppendNumber(out, loose.id);
   out += ",\"beside\":";
@@ -213,7 +266,7 @@ void AppendLoose(std::string& out, const LooseNode& loose) {
   out += loose.linked ? ",\"linked\":true}" : ",\"linked\":false}";
 }
 
-void AppendPicture(std::string& out, const Picture& picture) {
+void AppendPicture(JsonOut& out, const Picture& picture) {
   out += "{\"levels\":";
   AppendNumber(out, picture.levels);
   out += ",\"root\":";
@@ -236,28 +289,9 @@ void AppendPicture(std::string& out, const Picture& picture) {
 }  // namespace
 
 std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
-  constexpr std::size_t kBytesPerNode = 128;  // about what a node of short keys takes
   const NodeViews& views = explorer.Views();
   std::vector<std::size_t> unread = views.Unread();
   std::sort(unread.begin(), unread.end());
-  std::string out;
-  out.reserve(unread.size() * kBytesPerNode);
-  out += "{\"levels\":";
-  AppendNumber(out, explorer.Levels());
-  out += ",\"step\":";
-  AppendNumber(out, explorer.Step());
-  out += ",\"steps\":";
-  AppendNumber(out, explorer.Steps());
-  out += ",\"text\":";
-  AppendJsonString(out, explorer.Text());
-  out += ",\"stored\":";
-  AppendNumber(out, explorer.Stored());
-  out += ",\"root\":";
-  if (views.Root().has_value()) {
-    AppendNumber(out, *views.Root());
-  } else {
-    out += "null";
-  }
   // An id can be unread with no view when memory ran out as it was viewed.
   std::vector<const NodeView*> changed;
   changed.reserve(unread.size());
@@ -266,41 +300,58 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
       changed.push_back(view);
     }
   }
-  out += ",\"nodes\":";
-  AppendArray(out, changed, [](std::string& to, const NodeView* view) { AppendNode(to, *view); });
-  out += ",\"marks\":";
-  AppendList(out, '{', '}', explorer.Marks(),
-             [](std::string& to, const std::pair<std::size_t, Mark>& mark) {
-               AppendById(to, mark.first, MarkName(mark.second));
-             });
-  const SubSteps& frames = explorer.Frames();
-  out += ",\"frames\":";
-  AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
-  out += ",\"pictures\":";
-  AppendArray(out, explorer.Pictures(), AppendPicture);
-  out += ",\"numbered\":";
-  AppendNumber(out, explorer.Numbered());
-  out += ",\"frameCount\":";
-  AppendNumber(out, frames.size());
-  out += '}';
-  return out;
+  return Written([&explorer, &views, &changed, mostFrames](JsonOut& out) {
+    out += "{\"levels\":";
+    AppendNumber(out, explorer.Levels());
+    out += ",\"step\":";
+    AppendNumber(out, explorer.Step());
+    out += ",\"steps\":";
+    AppendNumber(out, explorer.Steps());
+    out += ",\"text\":";
+    AppendJsonString(out, explorer.Text());
+    out += ",\"stored\":";
+    AppendNumber(out, explorer.Stored());
+    out += ",\"root\":";
+    if (views.Root().has_value()) {
+      AppendNumber(out, *views.Root());
+    } else {
+      out += "null";
+    }
+    out += ",\"nodes\":";
+    AppendArray(out, changed, [](JsonOut& to, const NodeView* view) { AppendNode(to, *view); });
+    out += ",\"marks\":";
+    AppendList(out, '{', '}', explorer.Marks(),
+               [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
+                 AppendById(to, mark.first, MarkName(mark.second));
+               });
+    const SubSteps& frames = explorer.Frames();
+    out += ",\"frames\":";
+    AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
+    out += ",\"pictures\":";
+    AppendArray(out, explorer.Pictures(), AppendPicture);
+    out += ",\"numbered\":";
+    AppendNumber(out, explorer.Numbered());
+    out += ",\"frameCount\":";
+    AppendNumber(out, frames.size());
+    out += '}';
+  });
 }
 
 std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count) {
   const SubSteps& frames = explorer.Frames();
   const std::size_t start = std::min(from, frames.size());
-  std::string out;
-  AppendFrames(out, frames, start, start + std::min(count, frames.size() - start));
-  return out;
+  const std::size_t end = start + std::min(count, frames.size() - start);
+  return Written([&frames, start, end](JsonOut& out) { AppendFrames(out, frames, start, end); });
 }
 
 std::string LookupJson(const Explorer::Lookup& lookup) {
-  std::string out = "{\"answer\":";
-  AppendNumber(out, lookup.answer);
-  out += ",\"frames\":";
-  AppendFrames(out, lookup.frames, 0, lookup.frames.size());
-  out += '}';
-  return out;
+  return Written([&lookup](JsonOut& out) {
+    out += "{\"answer\":";
+    AppendNumber(out, lookup.answer);
+    out += ",\"frames\":";
+    AppendFrames(out, lookup.frames, 0, lookup.frames.size());
+    out += '}';
+  });
 }
 
 void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text) {

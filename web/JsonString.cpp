@@ -14,6 +14,12 @@ bool Plain(char c) {
   return byte >= 0x20 && byte != 0x7F && c != '"' && c != '\\';
 }
 
+// Whether `c` is written as \u00NN rather than after a backslash.
+bool Control(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || byte == 0x7F;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view text) {
@@ -28,8 +34,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
     if (plain == text.size()) {
       break;
     }
-    const auto byte = static_cast<unsigned char>(text[plain]);
-    if (byte < 0x20 || byte == 0x7F) {
+    if (Control(text[plain])) {
+      const auto byte = static_cast<unsigned char>(text[plain]);
       out += "\\u00";
       out += kHexDigits[byte >> 4];
       out += kHexDigits[byte & 0x0F];
@@ -40,6 +46,14 @@ void AppendJsonString(std::string& out, std::string_view text) {
     at = plain + 1;
   }
   out += '"';
+}
+
+std::size_t JsonStringSize(std::string_view text) {
+  std::size_t size = 2;  // the quotes
+  for (const char c : text) {
+    size += Plain(c) ? 1 : Control(c) ? 6 : 2;
+  }
+  return size;
 }
 
 }  // namespace vornal

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,7 @@ namespace vornal {
 // the result to be UTF-8 JSON. Runs of plain bytes go in whole: a large
 // answer is mostly keys.
 void AppendJsonString(std::string& out, std::string_view text);
+// The bytes that AppendJsonString appends for `text`, quotes included.
+std::size_t JsonStringSize(std::string_view text);
 
 }  // namespace vornal
