@@ -1,10 +1,10 @@
 #include "web/NodeViews.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "tree/ReachableNodes.h"
+#include "web/RoomByAQuarter.h"
 
 namespace vornal {
 
@@ -100,13 +100,7 @@ void NodeViews::Read() {
 void NodeViews::Set(NodeView view, std::vector<Change>& changes) {
   const std::size_t id = view.id;
   if (id >= views_.size()) {
-    // Grows by a quarter, where the list would double: a tall tree keeps
-    // tens of megabytes of views, and doubling would leave up to half of
-    // that unused. Nothing changes when the room cannot be had.
-    constexpr std::size_t kLeast = 256;
-    if (id >= views_.capacity()) {
-      views_.reserve(std::max({id + 1, views_.capacity() + views_.capacity() / 4, kLeast}));
-    }
+    RoomByAQuarter(views_, id + 1 - views_.size());  // then the resize cannot fail
     views_.resize(id + 1);
   }
   std::optional<NodeView>& slot = views_[id];

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "web/RoomByAQuarter.h"
+
 namespace vornal {
 
 namespace {
@@ -17,29 +19,17 @@ uint32_t Count32(std::size_t size) {
   return kept;
 }
 
-// Makes room in `list` for `more` items. It grows by a quarter, where a
-// list would double: a tall tree's step keeps tens of megabytes here, and
-// doubling would leave up to half of that unused.
-template <typename List>
-void RoomFor(List& list, std::size_t more) {
-  constexpr std::size_t kLeast = 256;
-  const std::size_t needed = list.size() + more;
-  if (needed > list.capacity()) {
-    list.reserve(std::max({needed, list.capacity() + list.capacity() / 4, kLeast}));
-  }
-}
-
 // Appends `items` to `list`.
 template <typename List, typename Items>
 void AppendAll(List& list, const Items& items) {
-  RoomFor(list, items.size());
+  RoomByAQuarter(list, items.size());
   list.insert(list.end(), items.begin(), items.end());
 }
 
 // Appends `item` to `list`.
 template <typename List, typename Item>
 void Append(List& list, const Item& item) {
-  RoomFor(list, 1);
+  RoomByAQuarter(list, 1);
   list.push_back(item);
 }
 
