@@ -16,6 +16,8 @@ screenshot explorer-code.png there: a leaf split with the panel open.
 import os
 from pathlib import Path
 
+from browser_driver import each_part
+
 # Each event, the function of Tree.cpp that makes it and the text that its
 # line holds: the observer call, or for a climb's fresh descent the call of
 # FindNode in InsertUp.
@@ -258,6 +260,9 @@ class Where:
     def true(self, what, condition, detail=""):
         self.checks.true(f"{self.where}: {what}", condition, detail)
 
+    def raised(self, what, error):
+        self.checks.raised(f"{self.where}: {what}", error)
+
 
 def save_split(page, url, out_dir):
     page.driver.get("about:blank")
@@ -273,9 +278,9 @@ def run(page, checks, url, where, out_dir=None):
     source = built_source()
     lines = source.split("\n")
     page.open(url)
-    check_embedded_text(page, checks, source)
-    check_each_event(page, checks, url, lines)
-    check_toggle_and_address(page, checks, url, lines)
-    check_own_scrolling(page, checks, url)
-    if out_dir is not None:
-        save_split(page, url, out_dir)
+    each_part(page, checks,
+              (check_embedded_text, page, checks, source),
+              (check_each_event, page, checks, url, lines),
+              (check_toggle_and_address, page, checks, url, lines),
+              (check_own_scrolling, page, checks, url),
+              *([(save_split, page, url, out_dir)] if out_dir is not None else []))

@@ -10,6 +10,7 @@ picker's label has the room it needs.
 browser_test.py calls run(page, checks, url) with its page and the page's address.
 """
 
+from browser_driver import each_part
 from browser_share import SharePage
 from browser_steps import LEFT, RIGHT, shown
 
@@ -173,10 +174,11 @@ def run(page, checks, url):
     try:
         page.driver.get("about:blank")
         page.open(url)  # a fresh page, as a newcomer opens it
-        check_column_stays(page, checks)
-        check_keys_after_enter(page, checks)
-        check_fitted_views(page, checks)
-        check_file_pick(page, checks)
-        check_copied_note(page, checks, url)
+        each_part(page, checks,
+                  (check_column_stays, page, checks),
+                  (check_keys_after_enter, page, checks),
+                  (check_fitted_views, page, checks),
+                  (check_file_pick, page, checks),
+                  (check_copied_note, page, checks, url))
     finally:
         page.driver.set_window_size(size["width"], size["height"])

@@ -6,15 +6,22 @@ by its length, before any copy; that an import whose copy finds no memory
 (the module's _malloc made to answer 0 once, from the test) and one that runs
 out inside the module (the module's heap filled from the test) say so,
 change nothing, and that the next action works; that an import with a key
-over 1 MiB on any line is refused whole, with that line; that an address
-which runs out of memory (the module's limit lowered from the test) keeps
-the records before and says how many; and that the address of 2,000
-descending keys builds its tree, or says that memory ran out and keeps the
-records before, as the look-ups find them.
+over 1 MiB on any line is refused whole, with that line; and that the
+address of 2,000 descending keys, opened in a page of its own, builds its
+tree or says that memory ran out, and typed into an open page whose
+module's limit is lowered from the test, runs out of memory: either way it
+keeps the records before and says how many, as the look-ups find them.
+Every limit lowered and every block of the filled heap is given back
+whatever the check meets.
+
+run_tall_addresses(page, checks, url) runs the checks of the address of
+2,000 descending keys, run(page, checks, url) the others.
 """
 
+import contextlib
 import time
 
+from browser_driver import each_part, wait_until
 from browser_share import SharePage, address
 
 MOST_KEY = 1 << 20  # the page takes keys of up to 1 MiB
@@ -74,6 +81,17 @@ field.value = '';
 const log = [...document.querySelectorAll('#log > li')];
 return {ms, added: log.length - lines, line: log[log.length - 1].textContent};
 """
+
+
+@contextlib.contextmanager
+def memory_limit(page, mib):
+    """The module's memory limit set to `mib` MiB (from the test) while the
+    block runs, and the page's own again after it, whatever it meets."""
+    own = page.js("return vornal.page.tree().module._explorer_limit_memory(arguments[0])", mib)
+    try:
+        yield
+    finally:
+        page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", own)
 
 
 def heap_mib(page):
@@ -171,10 +189,9 @@ def check_start_runs_out(share, checks):
     page = share.page
     share.open_at(address("samples", [("Nokia", 1865)]))
     before = share.state()
-    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(0)")
-    page.click("start-empty")
-    line = log_line(page)
-    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
+    with memory_limit(page, 0):
+        page.click("start-empty")
+        line = log_line(page)
     checks.equal("a start that runs out of memory says so", line,
                  "failed: out of memory: the tree module had no room for a new start; "
                  "nothing was changed")
@@ -191,14 +208,17 @@ def check_module_runs_out(share, checks):
     share.open_at("start=samples")
     before = share.state()
     steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
-    heap = page.js(FILL_HEAP)
-    page.js("const m = vornal.page.tree().module; m._free(window.filling.pop());")  # room for a copy
-    said = share.import_text("Nokia 1865\n")
-    page.insert("Sega", 1960)
-    inserted = log_line(page)
-    looked = page.look_up("IBM")
-    looked_line = log_line(page)
-    page.js(GIVE_BACK)
+    try:
+        heap = page.js(FILL_HEAP)
+        # Room for the import's copy of its text, and no more.
+        page.js("const m = vornal.page.tree().module; m._free(window.filling.pop());")
+        said = share.import_text("Nokia 1865\n")
+        page.insert("Sega", 1960)
+        inserted = log_line(page)
+        looked = page.look_up("IBM")
+        looked_line = log_line(page)
+    finally:
+        page.js(GIVE_BACK)
     print(f"figure: the module's heap filled at {heap:.0f} MiB")
     checks.equal("an import that runs out inside the module says so", said,
                  "Not imported from the pasted text: out of memory: the tree module had no room "
@@ -229,90 +249,84 @@ def check_over_long_key(share, checks):
         checks.equal(f"and inserts nothing (line {line})", share.state(), before)
 
 
-def check_tall_address(share, checks):
-    """The address of 2,000 descending keys builds its tree, or says that memory
-    ran out and keeps every record before; the look-ups find what is drawn."""
+TALL_RECORDS = [(f"m{i:04d}", i) for i in range(2000, 0, -1)]
+
+# The address of TALL_RECORDS, each way it is built: what the case is, the
+# module's memory limit in MiB while it builds (None: the page's own, which
+# keeps 3.5 GiB), and whether it must run out of memory.
+TALL_ADDRESS_CASES = [
+    ("opened in a page of its own", None, False),
+    ("typed into an open page whose limit is 128 MiB", 128, True),
+]
+
+# Whether the build of the address arguments[0] records long has ended:
+# the page ready, no move waiting, and the address's notes written (a tree
+# this tall always has one) or every record built.
+TALL_BUILT = """
+return document.body.dataset.ready === 'true' && window.vornal?.page !== undefined &&
+  !vornal.page.waits() && (document.querySelectorAll('#address-notes li').length > 0 ||
+                           vornal.page.shown().steps === arguments[0]);
+"""
+
+
+def check_tall_address(share, checks, what, limit, runs_out):
+    """The address of 2,000 descending keys builds its tree, or says that
+    memory ran out and keeps every record before; the look-ups find what is
+    drawn, and an insertion after it is a step of its own."""
     page = share.page
-    records = [(f"m{i:04d}", i) for i in range(2000, 0, -1)]
+    count = len(TALL_RECORDS)
+    hash_text = address("empty", TALL_RECORDS)
     page.driver.set_script_timeout(600)  # the page answers no script while it builds
-    page.driver.get("about:blank")
-    started = time.monotonic()
-    page.driver.get(f"{share.url}#{address('empty', records)}")
-    while page.js("return document.body.dataset.ready") != "true":
-        if time.monotonic() - started > 600:
-            raise RuntimeError("the tall address was not built in 10 minutes")
-        time.sleep(0.2)
-    built_s = time.monotonic() - started
-    notes = share.notes()
-    steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
-    drawn = page.js("return document.getElementById('tree-status').textContent")
-    print(f"figure: the address of 2,000 descending keys: {steps[1]} records built, on screen "
-          f"after {built_s:.1f} s, module memory {heap_mib(page):.0f} MiB; {drawn}")
-    out_of_memory = [note for note in notes if "out of memory" in note]
-    kept = steps[1]
-    checks.true("the tall address is built whole, or its note says memory ran out",
-                kept == 2000 or (len(out_of_memory) == 1 and
-                                 f"the {kept} records before it are built" in out_of_memory[0]),
-                notes)
-    checks.true("the records drawn are those built", drawn.startswith(f"{kept:,} records in "),
-                drawn)
-    last_key, last_data = records[kept - 1]
-    checks.equal("the last record built is found", page.look_up(last_key), str(last_data))
-    if kept < 2000:
-        checks.equal("the first not built is not", page.look_up(records[kept][0]), "0")
+    if limit is None:
+        page.driver.get("about:blank")
+    else:
+        share.open_at("start=samples")
+    with memory_limit(page, limit) if limit is not None else contextlib.nullcontext():
+        started = time.monotonic()
+        if limit is None:
+            page.driver.get(f"{share.url}#{hash_text}")
+        else:
+            page.js("location.hash = arguments[0]", hash_text)
+        wait_until(lambda: page.js(TALL_BUILT, count), 600, f"the tall address {what} built",
+                   every=0.2)
+        built_s = time.monotonic() - started
+        notes = share.notes()
+        steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
+        drawn = page.js("return document.getElementById('tree-status').textContent")
+        kept = steps[1]
+        print(f"figure: the address of 2,000 descending keys {what}: {kept} records built, on "
+              f"screen after {built_s:.1f} s, module memory {heap_mib(page):.0f} MiB; {drawn}")
+        ran_out = 0 < kept < count and steps[0] == kept and any(
+            note.startswith(f"address: stopped at record {kept + 1}: the tree ran out of memory")
+            and note.endswith(f"the {kept} records before it are built") for note in notes)
+        if runs_out:
+            checks.true(f"the tall address {what} runs out of memory, and says how many records "
+                        "it built", ran_out, (steps, notes))
+        else:
+            checks.true(f"the tall address {what} is built whole, or its note says memory ran out",
+                        steps == [count, count] or ran_out, (steps, notes))
+        checks.true(f"{what}: the records drawn are those built",
+                    drawn.startswith(f"{kept:,} records in "), drawn)
+        if kept > 0:
+            last_key, last_data = TALL_RECORDS[kept - 1]
+            checks.equal(f"{what}: the last record built is found", page.look_up(last_key),
+                         str(last_data))
+        if kept < count:
+            checks.equal(f"{what}: the first not built is not",
+                         page.look_up(TALL_RECORDS[kept][0]), "0")
     page.insert("zz", 5)
-    checks.equal("an insertion after it is a step of its own", page.js(
-        "const s = vornal.page.shown(); return [s.step, s.steps]"), [kept + 1, kept + 1])
-    checks.equal("and is found", page.look_up("zz"), "5")
-
-
-def check_address_runs_out(share, checks):
-    """An address that runs out of memory as it builds keeps the records
-    before, says how many, and the page goes on: the address of 2,000
-    descending keys, typed into an open page whose module's limit is set to
-    128 MiB (from the test: the page keeps 3.5 GiB)."""
-    page = share.page
-    share.open_at("start=samples")
-    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(128)")
-    records = [(f"m{i:04d}", i) for i in range(2000, 0, -1)]
-    page.driver.set_script_timeout(600)
-    started = time.monotonic()
-    page.js("location.hash = arguments[0]", address("empty", records))
-    deadline = time.monotonic() + 600
-    while not share.notes() and time.monotonic() < deadline:
-        time.sleep(0.2)
-    built_s = time.monotonic() - started
-    notes = share.notes()
-    steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
-    drawn = page.js("return document.getElementById('tree-status').textContent")
-    kept = steps[1]
-    print(f"figure: the address of 2,000 descending keys under a limit of 128 MiB: {kept} "
-          f"records built, on screen after {built_s:.1f} s")
-    checks.true("an address that runs out of memory says so, and how many records it built",
-                0 < kept < 2000 and steps[0] == kept and any(
-                    note.startswith(f"address: stopped at record {kept + 1}: the tree ran out "
-                                    "of memory") and
-                    note.endswith(f"the {kept} records before it are built") for note in notes),
-                (steps, notes))
-    checks.true("the records drawn are those built", drawn.startswith(f"{kept:,} records in "),
-                drawn)
-    checks.equal("the last record built is found", page.look_up(records[kept - 1][0]),
-                 str(records[kept - 1][1]))
-    checks.equal("the first not built is not", page.look_up(records[kept][0]), "0")
-    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
-    page.insert("zz", 5)
-    checks.equal("with the page's limit again an insertion after it is a step of its own",
+    checks.equal(f"{what}: with the page's limit an insertion after it is a step of its own",
                  page.js("const s = vornal.page.shown(); return [s.step, s.steps]"),
                  [kept + 1, kept + 1])
+    checks.equal(f"{what}: and is found", page.look_up("zz"), "5")
 
 
 def check_import_runs_out(share, checks):
     """An import that runs out of memory part way keeps the records before and says how many."""
     page = share.page
     share.open_at("start=empty")
-    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(128)")
-    said = share.import_text("".join(f"m{i:04d} {i}\n" for i in range(2000, 0, -1)))
-    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
+    with memory_limit(page, 128):
+        said = share.import_text("".join(f"m{i:04d} {i}\n" for i in range(2000, 0, -1)))
     kept = page.js("return vornal.page.shown().steps")
     checks.equal("an import that runs out of memory part way says how many records went in",
                  said, f"Imported {kept} of the 2000 records from the pasted text: stopped at "
@@ -324,13 +338,18 @@ def check_import_runs_out(share, checks):
 
 def run(page, checks, url):
     share = SharePage(page, url)
-    check_too_big_to_copy(share, checks)
-    check_copy_finds_no_memory(share, checks)
-    check_first_record_runs_out(share, checks)
-    check_module_runs_out(share, checks)
-    check_start_runs_out(share, checks)
-    check_over_long_key(share, checks)
-    check_address_runs_out(share, checks)
-    check_import_runs_out(share, checks)
-    check_tall_address(share, checks)
+    each_part(page, checks,
+              (check_too_big_to_copy, share, checks),
+              (check_copy_finds_no_memory, share, checks),
+              (check_first_record_runs_out, share, checks),
+              (check_module_runs_out, share, checks),
+              (check_start_runs_out, share, checks),
+              (check_over_long_key, share, checks),
+              (check_import_runs_out, share, checks))
+
+
+def run_tall_addresses(page, checks, url):
+    share = SharePage(page, url)
+    each_part(page, checks, *[(check_tall_address, share, checks, *case)
+                              for case in TALL_ADDRESS_CASES])
     page.driver.get("about:blank")  # gives the tall tree's memory back

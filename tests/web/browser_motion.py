@@ -12,6 +12,8 @@ browser_test.py calls run(page, checks, url) with its page and the page's addres
 import re
 import statistics
 
+from browser_driver import each_part
+
 # A click on Back or Forward only aims the move: the page draws it once the
 # clicks queued with it are read and the frame before is on screen. The
 # scripts below await drawn() after each click, and hand their result to
@@ -315,15 +317,16 @@ def measure(page, checks):
 
 def run(page, checks, url):
     """Runs with motion allowed, and leaves the browser asking for reduced
-    motion again, as browser_test.py has it for every other check."""
+    motion again, as browser_test.py has it for every other module."""
     page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", NO_PREFERENCE)
     try:
         page.open(url)
-        check_split(page, checks)
-        check_quick_frames(page, checks)
-        check_reduced(page, checks)
-        check_replay(page, checks)
-        check_bound(page, checks)
-        measure(page, checks)
+        each_part(page, checks,
+                  (check_split, page, checks),
+                  (check_quick_frames, page, checks),
+                  (check_reduced, page, checks),
+                  (check_replay, page, checks),
+                  (check_bound, page, checks),
+                  (measure, page, checks))
     finally:
         page.driver.execute_cdp_cmd("Emulation.setEmulatedMedia", REDUCE)

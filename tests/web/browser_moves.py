@@ -5,13 +5,12 @@ with a button for the next page, and opening the fold of a tall insertion
 lists only its first page. Prints the time from the presses to the
 screen and the time to open and page the fold.
 
-browser_test.py calls run(page, checks, url) after browser_view.py, whose
-last tree (the 761 descending keys, shown at step 760) it goes on with; it
-builds that tree itself when the page holds another one.
+browser_test.py calls run(page, checks, url) with its page and the page's
+address; run() builds the tall tree from its address first (the 761
+descending keys of browser_view.py's real tall tree, shown at step 760).
 """
 
-import time
-
+from browser_driver import each_part, wait_until
 from browser_view import frame
 
 TALL_KEYS = 761
@@ -63,27 +62,23 @@ return { step: at.step, from_end: found === null ? 0 : found[1] - 1 - found[2],
 """
 
 
-def tall_tree(page, url):
-    """The tree of TALL_KEYS descending keys at its last step but one: the
-    one shown, or built anew."""
-    if page.js("return window.vornal?.page?.shown().steps") != TALL_KEYS:
-        keys = [f"m{i:04d}" for i in range(TALL_KEYS, 0, -1)]
-        page.driver.get("about:blank")
-        page.open(url + "#start=empty&insert=" +
-                  ",".join(f"{k}:{i + 1}" for i, k in enumerate(keys)) + f"&step={TALL_KEYS - 1}")
-    page.settle()
+def tall_address(url):
+    """The page's address of TALL_KEYS descending keys at its last step but one."""
+    keys = [f"m{i:04d}" for i in range(TALL_KEYS, 0, -1)]
+    return (url + "#start=empty&insert=" + ",".join(f"{k}:{i + 1}" for i, k in enumerate(keys))
+            + f"&step={TALL_KEYS - 1}")
 
 
 def burst(page, presses):
     """Makes the presses at once; the frames drawn and painted after them."""
     page.js(BURST_SCRIPT, presses)
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
+
+    def painted():
         page.settle()
         record = page.js("return window.moveRecord")
-        if len(record["handled"]) == len(presses) and record["drawn"] == len(record["painted"]):
-            break
-        time.sleep(0.01)
+        done = len(record["handled"]) == len(presses) and record["drawn"] == len(record["painted"])
+        return done and record
+    record = wait_until(painted, 60, "the frames of the presses painted", every=0.01)
     page.js("window.moveRecord.stop(); window.moveRecord = null")
     return record
 
@@ -157,7 +152,10 @@ def check_tall_fold(page, checks):
 
 
 def run(page, checks, url):
-    tall_tree(page, url)
-    check_bursts(page, checks)
-    check_log_pages(page, checks)
-    check_tall_fold(page, checks)
+    page.home = tall_address(url)  # and again after a part that raised
+    page.open(page.home)
+    page.settle()
+    each_part(page, checks,
+              (check_bursts, page, checks),
+              (check_log_pages, page, checks),
+              (check_tall_fold, page, checks))

@@ -18,10 +18,11 @@ import os
 import re
 import subprocess
 import tempfile
-import time
 import urllib.parse
 import xml.etree.ElementTree as ElementTree
 from pathlib import Path
+
+from browser_driver import each_part, wait_until
 
 # The sample records in the order the seeding inserts them, as vornal-dot reads them.
 SAMPLE_LINES = ("Hevrik 1979\nHulpa 1972\nMillenium 2000\nAvrel 1975\nMetallica 1980\n"
@@ -63,21 +64,17 @@ class SharePage:
 
     def hash(self):
         """The address after "#", once the page has written the step shown into it."""
-        deadline = time.monotonic() + 10
-        while self.page.js("return vornal.address.pending()") and time.monotonic() < deadline:
-            time.sleep(0.01)
+        wait_until(lambda: not self.page.js("return vornal.address.pending()"), 10,
+                   "the address written", every=0.01)
         return self.page.js("return location.hash.slice(1)")
 
     def reload(self):
         """Reloads the page, which builds its tree again from the address bar."""
         self.page.js("window.beforeReload = true")
         self.page.driver.refresh()
-        deadline = time.monotonic() + 60
-        while self.page.js("return window.beforeReload === true || "
-                           "document.body.dataset.ready !== 'true'"):
-            if time.monotonic() > deadline:
-                raise RuntimeError("the page did not get ready after a reload")
-            time.sleep(0.05)
+        wait_until(lambda: self.page.js("return window.beforeReload !== true && "
+                                        "document.body.dataset.ready === 'true'"), 60,
+                   "the page ready after a reload")
 
     def insert_long(self, key_script, data):
         """Inserts the key that `key_script` (an expression) makes, by the form."""
@@ -122,14 +119,9 @@ class SharePage:
             "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"]})
         self.page.js("navigator.clipboard.writeText('').catch(() => {})")
         self.page.click("copy-link")
-        deadline = time.monotonic() + 10
-        while time.monotonic() < deadline:
-            copied = self.page.driver.execute_async_script(
-                "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](null))")
-            if copied:
-                return copied
-            time.sleep(0.05)
-        return None
+        return wait_until(lambda: self.page.driver.execute_async_script(
+            "navigator.clipboard.readText().then(arguments[0], (e) => arguments[0](null))"),
+            10, "the link in the clipboard")
 
     def import_text(self, text):
         self.page.js("document.getElementById('import-text').value = arguments[0]", text)
@@ -154,10 +146,8 @@ class SharePage:
 
     def wait_for_status(self):
         """What the share section says, once it says something."""
-        deadline = time.monotonic() + 10
-        while self.page.text("share-status") == "" and time.monotonic() < deadline:
-            time.sleep(0.05)
-        return self.page.text("share-status")
+        return wait_until(lambda: self.page.text("share-status"), 10,
+                          "a word in the share section")
 
     def download(self, button, folder, name):
         """Clicks `button` and returns the bytes of the file `name` it saved into `folder`."""
@@ -165,14 +155,11 @@ class SharePage:
         if target.exists():
             target.unlink()
         self.page.click(button)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            if target.exists() and not Path(str(target) + ".crdownload").exists():
-                data = target.read_bytes()
-                if data:
-                    return data
-            time.sleep(0.05)
-        raise RuntimeError(f"{name} was not downloaded into {folder}")
+
+        def downloaded():
+            partial = Path(str(target) + ".crdownload")
+            return target.exists() and not partial.exists() and target.read_bytes()
+        return wait_until(downloaded, 20, f"{name} downloaded")
 
 
 def vornal_dot(text):
@@ -486,9 +473,7 @@ def check_markup_key(share, checks, where):
                 not page.alert_raised() and page.count("img") == 0, str(share.notes()))
     checks.equal(f"{where}: and the key is the markup's text", share.leaves(), [[MARKUP_KEY]])
     page.js("location.hash = arguments[0]", address("empty", [("y", 1), (MARKUP_KEY, 2)]))
-    deadline = time.monotonic() + 10
-    while share.steps() != [2, 2] and time.monotonic() < deadline:
-        time.sleep(0.05)
+    wait_until(lambda: share.steps() == [2, 2], 10, "the tree of the new address")
     checks.equal(f"{where}: a new address in the same tab builds its tree", share.leaves(),
                  [[MARKUP_KEY, "y"]])
     checks.true(f"{where}: with no dialog", not page.alert_raised())
@@ -570,16 +555,17 @@ def run(page, checks, url, where):
     with tempfile.TemporaryDirectory() as folder:
         page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": folder})
-        check_round_trip(share, checks, where)
-        check_address_writes(share, checks, where)
-        check_bad_parts(share, checks, where)
-        check_parts_twice(share, checks, where)
-        check_fills_reload(share, checks, where, folder)
-        check_most_built(share, checks, where)
-        check_integer_words(share, checks, where)
-        check_long_key_in_address(share, checks, where)
-        check_address_too_long(share, checks, where, folder)
-        check_import_too_long(share, checks, where)
-        check_markup_key(share, checks, where)
-        check_import(share, checks, where, folder)
-        check_export(share, checks, where, folder)
+        each_part(page, checks,
+                  (check_round_trip, share, checks, where),
+                  (check_address_writes, share, checks, where),
+                  (check_bad_parts, share, checks, where),
+                  (check_parts_twice, share, checks, where),
+                  (check_fills_reload, share, checks, where, folder),
+                  (check_most_built, share, checks, where),
+                  (check_integer_words, share, checks, where),
+                  (check_long_key_in_address, share, checks, where),
+                  (check_address_too_long, share, checks, where, folder),
+                  (check_import_too_long, share, checks, where),
+                  (check_markup_key, share, checks, where),
+                  (check_import, share, checks, where, folder),
+                  (check_export, share, checks, where, folder))

@@ -7,6 +7,8 @@ browser_test.py calls run(page, checks, url, out_dir) with the page's address fr
 
 import time
 
+from browser_driver import each_part
+
 
 def shown(page):
     """The step and sub-step shown, with its sentence and highlight."""
@@ -437,47 +439,53 @@ def walk_back(page, url, start, keys, view):
     return page.driver.execute_async_script(WALK_SCRIPT)
 
 
-def check_every_sub_step(page, checks, url, where):
-    cases = [
-        ("a repeated key behind two equal separators", "empty", ["A", "B", "C", "B"], "full"),
-        ("the ten sample keys one by one", "empty", SAMPLE_KEYS_AS_INSERTED, "full"),
-        ("A to F, then Aa, G, Ca", "empty", ["A", "B", "C", "D", "E", "F", "Aa", "G", "Ca"],
-         "full"),
-        ("the sample tree, then Hz", "samples", ["Hz"], "full"),
-        ("twelve descending keys", "empty", list("lkjihgfedcba"), "full"),
-        ("twelve descending keys in the focus view", "empty", list("lkjihgfedcba"), "focus"),
-        ("one key eight times", "empty", ["A"] * 8, "full"),
-        ("forty random short keys", "empty", random_short_keys(40), "full"),
-    ]
-    for what, start, keys, view in cases:
-        started = time.monotonic()
-        walk = walk_back(page, url, start, keys, view)
-        print(f"figure: walking back through {walk['frames']} pictures of {what} ({where}): "
-              f"{time.monotonic() - started:.1f} s")
-        what = f"{where}, {what}"
-        checks.true(f"{what}: the walk goes back through every sub-step",
-                    walk["frames"] > len(keys))
-        checks.equal(f"{what}: every picture draws what its sentence names, in key order, "
-                     "and nothing looks broken", walk["problems"][:5], [])
-        if "a repeated key" in what:
-            checks.equal("the status counts the records stored and says where the older one is",
-                         walk["statuses"][0], "4 records stored; 3 reachable: an older B lies "
-                         "where no descent goes. 2 leaves, 3 nodes, levels 1")
-            checks.equal("and a plain tree's status says its counts with plurals right",
-                         walk["statuses"][-2], "1 record in 1 leaf, 1 node, levels 0")
+# The walks back: what each is, its start, the keys inserted into it, and
+# the view it walks in.
+WALKS = [
+    ("a repeated key behind two equal separators", "empty", ["A", "B", "C", "B"], "full"),
+    ("the ten sample keys one by one", "empty", SAMPLE_KEYS_AS_INSERTED, "full"),
+    ("A to F, then Aa, G, Ca", "empty", ["A", "B", "C", "D", "E", "F", "Aa", "G", "Ca"], "full"),
+    ("the sample tree, then Hz", "samples", ["Hz"], "full"),
+    ("twelve descending keys", "empty", list("lkjihgfedcba"), "full"),
+    ("twelve descending keys in the focus view", "empty", list("lkjihgfedcba"), "focus"),
+    ("one key eight times", "empty", ["A"] * 8, "full"),
+    ("forty random short keys", "empty", random_short_keys(40), "full"),
+]
 
+
+def check_walk(page, checks, url, where, what, start, keys, view):
+    started = time.monotonic()
+    walk = walk_back(page, url, start, keys, view)
+    print(f"figure: walking back through {walk['frames']} pictures of {what} ({where}): "
+          f"{time.monotonic() - started:.1f} s")
+    what = f"{where}, {what}"
+    checks.true(f"{what}: the walk goes back through every sub-step",
+                walk["frames"] > len(keys))
+    checks.equal(f"{what}: every picture draws what its sentence names, in key order, "
+                 "and nothing looks broken", walk["problems"][:5], [])
+    if "a repeated key" in what:
+        checks.equal("the status counts the records stored and says where the older one is",
+                     walk["statuses"][0], "4 records stored; 3 reachable: an older B lies "
+                     "where no descent goes. 2 leaves, 3 nodes, levels 1")
+        checks.equal("and a plain tree's status says its counts with plurals right",
+                     walk["statuses"][-2], "1 record in 1 leaf, 1 node, levels 0")
+
+
+def check_every_sub_step(page, checks, url, where):
+    each_part(page, checks, *[(check_walk, page, checks, url, where, *walk) for walk in WALKS])
 
 
 def run(page, checks, url, out_dir):
     check_every_sub_step(page, checks, url, "from disk")
     page.driver.get("about:blank")
     page.open(url)
-    check_leaf_split(page, checks, out_dir)
-    check_split_marks(page, checks, out_dir)
-    check_root_growth(page, checks)
-    check_look_ups(page, checks)
-    check_fill_log(page, checks)
-    check_long_key(page, checks)
-    check_long_history(page, checks)
+    each_part(page, checks,
+              (check_leaf_split, page, checks, out_dir),
+              (check_split_marks, page, checks, out_dir),
+              (check_root_growth, page, checks),
+              (check_look_ups, page, checks),
+              (check_fill_log, page, checks),
+              (check_long_key, page, checks),
+              (check_long_history, page, checks))
     print("out of memory in an insertion: covered natively by the glue's tests "
           "(SubSteps.AnInsertionThatRunsOutOfMemoryMakesNoStep); the page shows the outcome")

@@ -13,8 +13,8 @@ drawing's frames with and without its folds, side by side.
 
 import re
 import statistics
-import time
 
+from browser_driver import each_part, wait_until
 from browser_share import SharePage, address
 from browser_view import ctrl_wheel, drag, frame
 
@@ -76,14 +76,6 @@ return { outlined: d.split('M').length - 1, full: document.querySelectorAll('#tr
 """
 
 
-def wait_until(page, script, what, seconds=600):
-    deadline = time.monotonic() + seconds
-    while not page.js(script):
-        if time.monotonic() > deadline:
-            raise RuntimeError(f"{what} did not come in {seconds} s")
-        time.sleep(0.05)
-
-
 def check_build_stopped(share, checks):
     """Start, or a new address, while the tall address builds: the build
     stops, keeping the records made so far, and the action goes ahead."""
@@ -93,9 +85,11 @@ def check_build_stopped(share, checks):
             ("a new address", lambda: page.js("location.hash = 'start=samples'"), [0, 0])]:
         share.open_at("start=empty")
         page.js(WATCH_BUILD, address("empty", RECORDS))
-        wait_until(page, "return window.watch.lines.length > 0", "a progress line")
+        wait_until(lambda: page.js("return window.watch.lines.length > 0"), 600,
+                   "a progress line")
         act()
-        wait_until(page, "return !vornal.build.running()", "the end of the build", 30)
+        wait_until(lambda: page.js("return !vornal.build.running()"), 30,
+                   "the end of the build")
         stopped = [line for line in page.js(ENDING)["log"] if "stopped" in line]
         made = re.match(r"open address: added ([\d,]+) records.*; stopped at record (\d+): "
                         r"the build was stopped$", stopped[0] if stopped else "")
@@ -115,11 +109,12 @@ def check_build_answers(share, checks):
     page = share.page
     share.open_at("start=empty")
     page.js(WATCH_BUILD, address("empty", RECORDS))
-    wait_until(page, "return window.watch.lines.length > 0", "a progress line")
+    wait_until(lambda: page.js("return window.watch.lines.length > 0"), 600,
+               "a progress line")
     # Clicked from a script, which the page runs between two chunks.
     refused = page.js("document.getElementById('insert-key').value = 'zz';"
                       "document.querySelector('#insert-form button').click();" + LAST_LOG)
-    wait_until(page, "return window.watch.ms !== null", "the end of the build")
+    wait_until(lambda: page.js("return window.watch.ms !== null"), 600, "the end of the build")
     watch = page.js("return window.watch")
     counts = [int(PROGRESS.match(line)[1].replace(",", "")) if PROGRESS.match(line)
               else -1 for line in watch["lines"]]
@@ -148,7 +143,7 @@ def check_build_answers(share, checks):
     share.open_at("start=empty")
     page.js("vornal.build.budget.ms = Infinity")
     page.js(WATCH_BUILD, address("empty", RECORDS))
-    wait_until(page, "return window.watch.ms !== null", "the build in one run")
+    wait_until(lambda: page.js("return window.watch.ms !== null"), 600, "the build in one run")
     whole = page.js("return window.watch")
     once = page.js(ENDING)
     once["hash"] = share.hash()
@@ -230,7 +225,7 @@ def measure_memory(page, url):
     address in a page of its own, beside the tree's own 64 bytes a node."""
     page.driver.get("about:blank")
     page.driver.get(f"{url}#{address('empty', RECORDS).lstrip('#')}")
-    wait_until(page, "return document.body.dataset.ready === 'true'",
+    wait_until(lambda: page.js("return document.body.dataset.ready === 'true'"), 600,
                "the tall tree built in a page of its own")
     mib = page.js("return vornal.page.tree().module.HEAPU8.length / 1048576")
     nodes = page.js("return vornal.view.shown().state.numbered")
@@ -243,9 +238,10 @@ def measure_memory(page, url):
 def run(page, checks, url):
     share = SharePage(page, url)
     page.driver.set_script_timeout(600)
-    check_build_stopped(share, checks)
-    check_build_answers(share, checks)
-    check_full_folds(page, checks)
-    measure_full_frames(page)
-    measure_memory(page, url)
+    each_part(page, checks,
+              (check_build_stopped, share, checks),
+              (check_build_answers, share, checks),
+              (check_full_folds, page, checks),
+              (measure_full_frames, page),
+              (measure_memory, page, url))
     page.driver.get("about:blank")  # gives the tall tree's memory back

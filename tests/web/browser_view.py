@@ -11,6 +11,8 @@ sample keys, the folder for the screenshots and the page's address.
 
 import statistics
 
+from browser_driver import each_part
+
 # Runs `action` (a script's body), then calls back with the milliseconds
 # from its start until the browser has painted the frame after it.
 FRAME_SCRIPT = """
@@ -428,12 +430,13 @@ def measure_frames(page, checks):
 
 def run(page, checks, sample_keys, out_dir, url):
     page.open(url)  # a fresh page: nothing chosen, nothing zoomed
-    check_fitted_samples(page, checks, sample_keys, out_dir)
-    check_marks_of_one_tree(page, checks)
-    check_long_key(page, checks)
-    check_narrow(page, checks)
-    check_focus(page, checks, out_dir)
-    measure_frames(page, checks)
-    check_tall_tree(page, checks)
-    check_real_tall_tree(page, checks, url)
-    check_failures_shown(page, checks)
+    each_part(page, checks,
+              (check_fitted_samples, page, checks, sample_keys, out_dir),
+              (check_marks_of_one_tree, page, checks),
+              (check_long_key, page, checks),
+              (check_narrow, page, checks),
+              (check_focus, page, checks, out_dir),
+              (measure_frames, page, checks),
+              (check_tall_tree, page, checks),
+              (check_real_tall_tree, page, checks, url),
+              (check_failures_shown, page, checks))
