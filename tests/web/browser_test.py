@@ -28,6 +28,7 @@ where a skip is a failure.
 import functools
 import http.server
 import importlib
+import importlib.util
 import re
 import shutil
 import sys
@@ -300,15 +301,12 @@ def missing(page_dir):
         skip("no chromium on PATH (Debian: chromium)")
     if not shutil.which("chromedriver"):
         skip("no chromedriver on PATH (Debian: chromium-driver)")
-    try:
-        import selenium  # noqa: F401
-    except ImportError:
+    if importlib.util.find_spec("selenium") is None:
         skip(f"Selenium is not installed for {sys.executable} (Debian: python3-selenium)")
 
 
-def run_module(name, at):
-    """Runs the module `name` in a browser of its own; its checks."""
-    checks = Checks()
+def run_module(name, at, checks):
+    """Runs the module `name` in a browser of its own, into `checks`."""
     with tempfile.TemporaryDirectory() as user_data:
         driver = start_browser(user_data)
         try:
@@ -319,15 +317,11 @@ def run_module(name, at):
             page = Page(driver, at.url)
             try:
                 MODULES[name](page, checks, at)
-            except Exception as error:  # a part that could not even start again
+            except Exception as error:  # raised outside a part, or the page could not reopen
                 checks.raised(name, error)
-            try:
-                checks.equal("no errors in the browser console", page.console_errors(), [])
-            except Exception as error:
-                checks.raised("reading the browser console", error)
+            checks.equal("no errors in the browser console", page.console_errors(), [])
         finally:
             driver.quit()
-    return checks
 
 
 def main():
@@ -342,7 +336,11 @@ def main():
     page_dir = Path(sys.argv[2]).resolve()
     missing(page_dir)
     at = At((page_dir / "index.html").as_uri(), page_dir, Path(sys.argv[3]))
-    checks = run_module(name, at)
+    checks = Checks()
+    try:
+        run_module(name, at, checks)
+    except Exception as error:  # the browser did not start, or did not answer
+        checks.raised(f"{name} in its browser", error)
     if checks.passed == 0 and not checks.failed:
         checks.failed.append("the module made no check")
         print(f"FAILED: {name} made no check")
