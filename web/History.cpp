@@ -6,6 +6,7 @@
 
 #include "console/SampleRecords.h"
 #include "web/NodeNumbering.h"
+#include "web/RoomByAQuarter.h"
 #include "web/TreeView.h"
 
 namespace vornal {
@@ -34,15 +35,6 @@ void CheckWritten(std::ostringstream& written) {
   }
 }
 
-// Gives `items` room for one more, so that adding it after the tree has
-// changed cannot fail; the room grows by doubling.
-template <typename Item>
-void RoomForOneMore(std::vector<Item>& items) {
-  if (items.size() == items.capacity()) {
-    items.reserve(2 * items.size() + 16);
-  }
-}
-
 }  // namespace
 
 History::History() : tree_(std::make_unique<Tree>(written_)) {}
@@ -60,7 +52,7 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
   }
   Record record{std::move(key), data};
   try {
-    RoomForOneMore(records_);
+    RoomByAQuarter(records_, 1);  // so that adding it after the tree changed cannot fail
   } catch (const std::bad_alloc&) {
     return Outcome::kOutOfMemory;
   }
@@ -140,7 +132,7 @@ void History::TakeBackOne(Moves& moves) {
     top.TakeBack(*tree_, ids_);  // made again only to be watched: its first making waits in redo_
     copy_ = false;
   } else {
-    RoomForOneMore(redo_);
+    RoomByAQuarter(redo_, 1);
     top.TakeBack(*tree_, ids_);
     redo_.push_back(std::move(top));
   }
@@ -150,7 +142,7 @@ void History::TakeBackOne(Moves& moves) {
 }
 
 void History::MakeAgainOne(Moves& moves) {
-  RoomForOneMore(undo_);
+  RoomByAQuarter(undo_, 1);
   const StepUndo& next = redo_.back();
   next.MakeAgain(*tree_, ids_);
   if (moves.few) {
@@ -220,7 +212,7 @@ void History::CatchUp(Drawer& drawer) {
 template <typename Make>
 void History::Made(Make make) {
   written_.str("");
-  RoomForOneMore(undo_);
+  RoomByAQuarter(undo_, 1);
   StepUndo undo(*tree_, ids_);
   make(undo);
   CheckWritten(written_);

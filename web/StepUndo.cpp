@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "web/RoomByAQuarter.h"
+
 namespace vornal {
 
 namespace {
+
+// A step keeps and passes a node or two per level: its lists start at this
+// and Trim gives back what they do not use.
+constexpr std::size_t kFewNodes = 8;
 
 // Moves `items` into a block of just their size; throws std::bad_alloc, with
 // `items` as they were, when there is no room for it.
@@ -23,10 +29,15 @@ void StepUndo::Keep(Node& node) {
     return;
   }
   // Room in both first, so that a node is kept in both or neither.
-  kept_.reserve(kept_.size() + 1);
-  before_.reserve(before_.size() + 1);
+  RoomByAQuarter(kept_, 1, kFewNodes);
+  RoomByAQuarter(before_, 1, kFewNodes);
   kept_.push_back(&node);
   before_.push_back(node);
+}
+
+void StepUndo::Pass(const Node& node) {
+  RoomByAQuarter(passed_, 1, kFewNodes);
+  passed_.push_back(&node);
 }
 
 void StepUndo::Trim() {

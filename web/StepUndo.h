@@ -35,7 +35,7 @@ class StepUndo {
   // Keeps what `node` holds now, unless it was kept before.
   void Keep(Node& node);
   // Notes that a descent passed `node`; the caller notes each node once.
-  void Pass(const Node& node) { passed_.push_back(&node); }
+  void Pass(const Node& node);
   // Gives back the room that the records grew into and do not use; throws
   // std::bad_alloc, the records whole, when there is no room to move them.
   void Trim();
