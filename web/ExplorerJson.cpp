@@ -357,10 +357,13 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
 void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text) {
   switch (outcome) {
     case Explorer::Outcome::kEmptyKey:
-      out += R"({"stored":false,"reason":"empty key"})";
+      out += R"({"stored":false,"kind":"emptyKey","reason":"empty key"})";
+      return;
+    case Explorer::Outcome::kKeyTooLong:
+      out += R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})";
       return;
     case Explorer::Outcome::kOutOfMemory:
-      out += R"({"stored":false,"reason":"out of memory"})";
+      out += kOutOfMemoryOutcomeJson;
       return;
     case Explorer::Outcome::kStored:
       break;

@@ -44,6 +44,11 @@ namespace vornal {
 // A look-up: {"answer", "frames"}, the frames all showing the tree as it is
 // (the last one's path goes from Root down to the leaf).
 
+// The outcome of an insertion that ran out of memory (AppendOutcomeJson),
+// for when there is no room to write one.
+inline constexpr const char* kOutOfMemoryOutcomeJson =
+    R"({"stored":false,"kind":"outOfMemory","reason":"out of memory"})";
+
 // The state with at most `mostFrames` of its frames: a tall tree's step has
 // hundreds of thousands, and FramesJson gives the rest in parts, so that no
 // text needs room for all of them at once.
@@ -54,8 +59,10 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames = SIZE_MA
 std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count);
 std::string LookupJson(const Explorer::Lookup& lookup);
 // Appends the outcome of an insertion: {"stored": true, "text"} with what
-// the tree wrote, or {"stored": false, "reason": "empty key" | "out of
-// memory"}. It allocates nothing when `out` has room for it.
+// the tree wrote, or {"stored": false, "kind", "reason"}: "kind" is
+// "emptyKey", "keyTooLong" or "outOfMemory", for the page to tell them
+// apart, and "reason" says it in words ("empty key", "key too long", "out of
+// memory"). It allocates nothing when `out` has room for it.
 void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text);
 
 }  // namespace vornal

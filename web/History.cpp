@@ -50,6 +50,9 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
   if (key.empty()) {
     return Outcome::kEmptyKey;
   }
+  if (key.size() > kMostKeyBytes) {
+    return Outcome::kKeyTooLong;
+  }
   Record record{std::move(key), data};
   try {
     RoomByAQuarter(records_, 1);  // so that adding it after the tree changed cannot fail

@@ -12,6 +12,7 @@
 #include "tree/Node.h"
 #include "tree/Record.h"
 #include "tree/Tree.h"
+#include "web/KeyLimit.h"
 #include "web/NodeIds.h"
 #include "web/StepUndo.h"
 
@@ -51,7 +52,7 @@ namespace vornal {
 class History {
  public:
   enum class Start { kEmpty, kSamples };
-  enum class Outcome { kStored, kEmptyKey, kOutOfMemory };
+  enum class Outcome { kStored, kEmptyKey, kKeyTooLong, kOutOfMemory };
 
   // The insertion that History makes as the step shown, for the Drawer to
   // watch: Make() inserts the record, once, with the Drawer's watcher on the
@@ -98,8 +99,9 @@ class History {
   void Reset(Start start, Drawer& drawer);
   // Inserts a record as the step after the current one, dropping any steps
   // that came after it, and shows it. The empty key cannot be stored (it
-  // marks an empty slot) and makes no step, nor does an insertion that runs
-  // out of memory, which keeps the steps after it.
+  // marks an empty slot) and makes no step, nor does a key longer than
+  // kMostKeyBytes, nor an insertion that runs out of memory, which keeps the
+  // steps after it.
   Outcome Insert(AnsiString key, int32_t data, Drawer& drawer);
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. The Drawer is told nothing unless

@@ -14,6 +14,7 @@
 #include "web/Explorer.h"
 #include "web/ExplorerApi.h"
 #include "web/ExplorerJson.h"
+#include "web/KeyLimit.h"
 #include "web/ModuleAnswer.h"
 
 namespace vornal {
@@ -30,8 +31,17 @@ std::string BeforeFrames(const std::string& json) {
   return json.substr(0, json.find(R"(,"frames":)"));
 }
 
+// The state as the page reads it: once it has the state whole, it says so.
+std::string ReadState() {
+  std::string state = explorer_state();
+  if (state != kOutOfMemoryJson) {
+    explorer_state_read();
+  }
+  return state;
+}
+
 // The state up to the sub-steps: the step and its tree.
-std::string TreePart() { return BeforeFrames(explorer_state()); }
+std::string TreePart() { return BeforeFrames(ReadState()); }
 
 std::string Lookup(std::string_view key) {
   return explorer_lookup(key.data(), static_cast<int32_t>(key.size()));
@@ -39,7 +49,7 @@ std::string Lookup(std::string_view key) {
 
 TEST(ExplorerApi, StateIsTheTreeAsJson) {
   explorer_reset(0);
-  static_cast<void>(explorer_state());  // whatever was there before is read
+  static_cast<void>(ReadState());  // whatever was there before is read
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"text":"","stored":0,"root":null,"nodes":[],)"
             R"("marks":{},)"
@@ -154,13 +164,19 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   EXPECT_LT(later.size(), 4000u);
 }
 
-TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
+TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndKeysItCannotStoreAreRefused) {
   explorer_reset(1);
   EXPECT_EQ(BeforeFrames(Lookup("IBM")), R"({"answer":1911)");
   EXPECT_EQ(BeforeFrames(Lookup("ibm")), R"({"answer":0)");
-  EXPECT_EQ(Insert("", 5), R"({"stored":false,"reason":"empty key"})");
+  const std::string longest(kMostKeyBytes, 'k');
+  const std::string tooLong = longest + 'k';
+  EXPECT_EQ(Insert("", 5), R"({"stored":false,"kind":"emptyKey","reason":"empty key"})");
+  EXPECT_EQ(Insert(tooLong, 6), R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})");
+  EXPECT_EQ(std::string(explorer_append(tooLong.data(), static_cast<int32_t>(tooLong.size()), 7)),
+            R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})");
   const std::string state = explorer_state();
   EXPECT_EQ(state.substr(0, 38), R"({"levels":3,"step":0,"steps":0,"text":)");
+  EXPECT_EQ(Insert(longest, 8), R"({"stored":true,"text":""})");
 }
 
 // Node objects by id, as JSON text.
@@ -332,7 +348,7 @@ void SamplesAndTwo() {
   Insert("Nokia", 1865);
   Insert("A5", 1);
   page.Clear();
-  page.Read(explorer_state());
+  page.Read(ReadState());
 }
 
 // The same and one more insertion, taken back, so that a step waits ahead.
@@ -343,15 +359,15 @@ void SamplesAndAStepAhead() {
   Insert("A4", 2);
   explorer_go_to(2);
   page.Clear();
-  page.Read(explorer_state());
+  page.Read(ReadState());
 }
 
 // What the page shows after reading the state now: the step, the tree and
 // the pictures of its sub-steps.
-std::string ReadAgain() { return page.Read(explorer_state()); }
+std::string ReadAgain() { return page.Read(ReadState()); }
 
 TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
-  const std::string notStored = R"({"stored":false,"reason":"out of memory"})";
+  const std::string notStored = R"({"stored":false,"kind":"outOfMemory","reason":"out of memory"})";
   // An insertion made again after one that ran out of memory part way
   // makes the same tree, marks, sub-steps and pictures, though the failed
   // one numbered nodes and took their views.

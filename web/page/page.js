@@ -245,9 +245,11 @@
   }
 
   function refusedBy(outcome) {
-    return outcome.reason === "out of memory"
-      ? "the tree ran out of memory; the tree shown is the one before it"
-      : "the empty key marks an empty slot and cannot be stored";
+    switch (outcome.kind) {
+      case "outOfMemory": return "the tree ran out of memory; the tree shown is the one before it";
+      case "keyTooLong": return `the key is longer than ${mostKeyBytes} bytes (1 MiB), the most the tree takes`;
+      default: return "the empty key marks an empty slot and cannot be stored";
+    }
   }
 
   // Inserts the typed record as the next step.
