@@ -1,6 +1,5 @@
 #include "web/Explorer.h"
 
-#include <new>
 #include <utility>
 
 #include "web/Sentences.h"
@@ -11,12 +10,9 @@ namespace vornal {
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
   Lookup lookup;
   history_.LookUp([&](Tree& tree, NodeIds& ids, const std::ostringstream& written) {
-    StepRecorder recorder(tree, ids, views_, written, key, true);
+    StepRecorder recorder(tree, ids, views_, written, key, StepRecorder::Watched::kLookUp);
     lookup.answer = tree.Search(key);
     recorder.Finish();
-    if (recorder.Failed()) {
-      throw std::bad_alloc();
-    }
     lookup.frames = std::move(recorder.Frames());
   });
   if (lookup.frames.empty()) {
@@ -40,14 +36,11 @@ void Explorer::ShowStart() {
   pictures_.clear();
 }
 
-void Explorer::Show(const History::Shown& shown) {
-  StepRecorder recorder(shown.tree, shown.ids, views_, shown.written, shown.record.key, false,
-                        &shown.undo);
-  shown.Make();
+void Explorer::Show(const History::WatchedStep& shown) {
+  StepRecorder recorder(shown.tree, shown.ids, views_, shown.written, shown.record.key,
+                        StepRecorder::Watched::kInsertion, &shown.undo);
+  shown.Insert();
   recorder.Finish();
-  if (recorder.Failed()) {
-    throw std::bad_alloc();
-  }
   marks_ = recorder.Marks();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());

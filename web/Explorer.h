@@ -56,8 +56,8 @@ class Explorer : private History::Drawer {
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. Until then (or a GoTo) the view,
   // marks and sub-steps are those of the last step shown.
-  Outcome Append(AnsiString key, int32_t data) {
-    return history_.Append(std::move(key), data, *this);
+  Outcome InsertUnwatched(AnsiString key, int32_t data) {
+    return history_.InsertUnwatched(std::move(key), data, *this);
   }
   // Shows the tree after `step` insertions (History::GoTo).
   void GoTo(std::size_t step) { history_.GoTo(step, *this); }
@@ -86,7 +86,7 @@ class Explorer : private History::Drawer {
   bool ViewAgain(const Tree& tree, NodeIds& ids,
                  const std::unordered_set<const Node*>& touched) override;
   void ShowStart() override;
-  void Show(const History::Shown& shown) override;
+  void Show(const History::WatchedStep& shown) override;
 
   History history_;
   NodeViews views_;

@@ -107,7 +107,7 @@ const char* explorer_insert(const char* key, int32_t length, int32_t data) {
 
 const char* explorer_append(const char* key, int32_t length, int32_t data) {
   return vornal::AddStep(key, length, [data](vornal::Explorer& explorer, vornal::AnsiString k) {
-    return explorer.Append(std::move(k), data);
+    return explorer.InsertUnwatched(std::move(k), data);
   });
 }
 

@@ -8,23 +8,11 @@
 #include "web/NodeNumbering.h"
 #include "web/RoomByAQuarter.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
 namespace {
-
-// Has `tree` watched by `observer` for as long as it lives, so that no way
-// out of an insertion, a thrown std::bad_alloc included, leaves it watched.
-class Watching {
- public:
-  Watching(Tree& tree, TreeObserver& observer) : tree_(&tree) { tree_->Watch(&observer); }
-  Watching(const Watching&) = delete;
-  Watching& operator=(const Watching&) = delete;
-  ~Watching() { tree_->Watch(nullptr); }
-
- private:
-  Tree* tree_;
-};
 
 // Throws std::bad_alloc when writing to `written` ran out of memory, which
 // a stream does not throw but keeps as its bad state; clears that first.
@@ -72,23 +60,23 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(step_), records_.end());
   records_.push_back(std::move(record));
   redo_.clear();
-  copy_ = false;
+  shownIsCopy_ = false;
   ++step_;
   return Outcome::kStored;
 }
 
 History::Outcome History::Insert(AnsiString key, int32_t data, Drawer& drawer) {
-  return Add(std::move(key), data, drawer, [&](const Record& record) { Show(record, drawer); });
+  return Add(std::move(key), data, drawer, [&](const Record& record) { MakeWatched(record, drawer); });
 }
 
-History::Outcome History::Append(AnsiString key, int32_t data, Drawer& drawer) {
-  return Add(std::move(key), data, drawer, [this](const Record& record) { Repeat(record); });
+History::Outcome History::InsertUnwatched(AnsiString key, int32_t data, Drawer& drawer) {
+  return Add(std::move(key), data, drawer, [this](const Record& record) { MakeUnwatched(record); });
 }
 
 void History::GoTo(std::size_t step, Drawer& drawer) {
   step = std::min(step, records_.size());
   try {
-    if (step < step_ || (step == step_ && unshown_)) {
+    if (step < step_ || (step == step_ && viewsBehind_)) {
       Back(step, drawer);
     } else if (step > step_) {
       Forward(step, drawer);
@@ -113,7 +101,7 @@ void History::Back(std::size_t step, Drawer& drawer) {
 
 void History::Forward(std::size_t step, Drawer& drawer) {
   Moves moves(step - step_);
-  if (copy_) {
+  if (shownIsCopy_) {
     TakeBackOne(moves);  // so that the steps after it can be made again
   }
   while (step_ + 1 < step && !redo_.empty()) {
@@ -121,7 +109,7 @@ void History::Forward(std::size_t step, Drawer& drawer) {
   }
   ViewAfter(moves, drawer);
   for (; step_ + 1 < step; ++step_) {
-    Repeat(records_[step_]);  // never made in this tree: after a Rebuild
+    MakeUnwatched(records_[step_]);  // never made in this tree: after a Rebuild
   }
   Arrive(step, drawer);
 }
@@ -131,9 +119,9 @@ void History::TakeBackOne(Moves& moves) {
   if (moves.few) {
     top.Name(moves.named);
   }
-  if (copy_) {
+  if (shownIsCopy_) {
     top.TakeBack(*tree_, ids_);  // made again only to be watched: its first making waits in redo_
-    copy_ = false;
+    shownIsCopy_ = false;
   } else {
     RoomByAQuarter(redo_, 1);
     top.TakeBack(*tree_, ids_);
@@ -160,7 +148,7 @@ void History::MakeAgainOne(Moves& moves) {
 void History::ViewAfter(const Moves& moves, Drawer& drawer) {
   // With the views current before, view again only what the steps touched.
   if (moves.made) {
-    unshown_ = unshown_ || !moves.few || !drawer.ViewAgain(*tree_, ids_, moves.named);
+    viewsBehind_ = viewsBehind_ || !moves.few || !drawer.ViewAgain(*tree_, ids_, moves.named);
   }
 }
 
@@ -172,7 +160,7 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
   ids_ = NodeIds();
   undo_.clear();
   redo_.clear();
-  copy_ = false;
+  shownIsCopy_ = false;
   if (start_ == Start::kSamples) {
     SeedSampleRecords(*tree_, written_);
     CheckWritten(written_);
@@ -186,9 +174,9 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
           view.keys.begin(), view.keys.end(), [](const AnsiString& key) { return !key.empty(); }));
     }
   }
-  unshown_ = true;
+  viewsBehind_ = true;
   for (step_ = 0; step_ + 1 < step; ++step_) {
-    Repeat(records_[step_]);
+    MakeUnwatched(records_[step_]);
   }
   Arrive(step, drawer);
 }
@@ -200,20 +188,20 @@ void History::Arrive(std::size_t step, Drawer& drawer) {
     drawer.ShowStart();
     return;
   }
-  Show(records_[step_], drawer);
+  MakeWatched(records_[step_], drawer);
   ++step_;
-  copy_ = !redo_.empty();  // its first making waits in redo_
+  shownIsCopy_ = !redo_.empty();  // its first making waits in redo_
 }
 
 void History::CatchUp(Drawer& drawer) {
-  if (unshown_) {
+  if (viewsBehind_) {
     drawer.ViewAll(*tree_, ids_);
-    unshown_ = false;
+    viewsBehind_ = false;
   }
 }
 
 template <typename Make>
-void History::Made(Make make) {
+void History::MakeKeepingUndo(Make make) {
   written_.str("");
   RoomByAQuarter(undo_, 1);
   StepUndo undo(*tree_, ids_);
@@ -224,25 +212,23 @@ void History::Made(Make make) {
   text_ = written_.str();
 }
 
-void History::Show(const Record& record, Drawer& drawer) {
+void History::MakeWatched(const Record& record, Drawer& drawer) {
   CatchUp(drawer);
   // A failure after the tree changed leaves views that Rebuild views again.
-  unshown_ = true;
-  Made([&](StepUndo& undo) { drawer.Show(Shown{*tree_, ids_, undo, written_, record, Stored()}); });
-  unshown_ = false;
+  viewsBehind_ = true;
+  MakeKeepingUndo([&](StepUndo& undo) { drawer.Show(WatchedStep{*tree_, ids_, undo, written_, record, Stored()}); });
+  viewsBehind_ = false;
 }
 
-void History::Repeat(const Record& record) {
-  unshown_ = true;
-  Made([&](StepUndo& undo) {
+void History::MakeUnwatched(const Record& record) {
+  viewsBehind_ = true;
+  MakeKeepingUndo([&](StepUndo& undo) {
     NodeNumbering numbering(*tree_, ids_, &undo);
     {
       const Watching watching(*tree_, numbering);
       tree_->Insert(record.key, record.data);
     }
-    if (numbering.Failed()) {
-      throw std::bad_alloc();
-    }
+    numbering.ThrowIfFailed();
   });
 }
 

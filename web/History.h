@@ -33,7 +33,7 @@ namespace vornal {
 // to the one before it, or makes those taken back again up to it, and then
 // makes the step's own insertion once more, watched by the Drawer, so that
 // every picture is one the Tree itself made. That watched making is a copy
-// when the step's first making waits in redo_ (copy_): going on takes the
+// when the step's first making waits in redo_ (shownIsCopy_): going on takes the
 // copy back and makes the first making again, so that the steps after it
 // find the very nodes they were made on. An insertion made after going back
 // drops the steps that followed. After a Rebuild (a start anew, or memory
@@ -43,7 +43,7 @@ namespace vornal {
 // The Drawer is told what it must view again: after a move of at most
 // kMostStepsViewedAgain steps, the nodes those steps passed, kept or made
 // (StepUndo::Name, NodeViews::Restore); after more, or after insertions made
-// unwatched, the whole tree (unshown_).
+// unwatched, the whole tree (viewsBehind_).
 //
 // An insertion that runs out of memory makes no step: the history is as it
 // was before it, the steps after it kept. A move that runs out of memory on
@@ -55,9 +55,9 @@ class History {
   enum class Outcome { kStored, kEmptyKey, kKeyTooLong, kOutOfMemory };
 
   // The insertion that History makes as the step shown, for the Drawer to
-  // watch: Make() inserts the record, once, with the Drawer's watcher on the
-  // tree, which keeps what it changes in `undo` (NodeNumbering).
-  struct Shown {
+  // watch: Insert() inserts the record, once, with the Drawer's watcher on
+  // the tree, which keeps what it changes in `undo` (NodeNumbering).
+  struct WatchedStep {
     Tree& tree;
     NodeIds& ids;
     StepUndo& undo;
@@ -65,7 +65,7 @@ class History {
     const Record& record;
     std::size_t storedBefore;  // the records the tree stores before it
 
-    void Make() const { tree.Insert(record.key, record.data); }
+    void Insert() const { tree.Insert(record.key, record.data); }
   };
 
   // Who draws the steps, told what each move changed.
@@ -86,7 +86,7 @@ class History {
     virtual void ShowStart() = 0;
     // Makes `shown`, watched; throws std::bad_alloc when the watching ran
     // out of memory.
-    virtual void Show(const Shown& shown) = 0;
+    virtual void Show(const WatchedStep& shown) = 0;
   };
 
   // Past this many steps in one move, viewing the whole tree costs less than
@@ -106,7 +106,7 @@ class History {
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. The Drawer is told nothing unless
   // memory runs out.
-  Outcome Append(AnsiString key, int32_t data, Drawer& drawer);
+  Outcome InsertUnwatched(AnsiString key, int32_t data, Drawer& drawer);
   // Shows the tree after `step` insertions, 0 being the start; a step past
   // the last is taken as the last. When memory runs out on the way, it
   // shows a step between the two and throws std::bad_alloc.
@@ -164,20 +164,20 @@ class History {
   // Has the whole tree viewed if insertions were made unwatched.
   void CatchUp(Drawer& drawer);
   // Inserts `record` watched by the Drawer.
-  void Show(const Record& record, Drawer& drawer);
+  void MakeWatched(const Record& record, Drawer& drawer);
   // Inserts `record` unwatched, numbering what it makes.
-  void Repeat(const Record& record);
+  void MakeUnwatched(const Record& record);
   // Makes one insertion with `make`, given its StepUndo, and keeps that.
   template <typename Make>
-  void Made(Make make);
+  void MakeKeepingUndo(Make make);
 
   Start start_ = Start::kEmpty;
   std::vector<Record> records_;
   std::size_t step_ = 0;
   std::vector<StepUndo> undo_;
   std::vector<StepUndo> redo_;
-  bool copy_ = false;
-  bool unshown_ = true;           // the tree changed since the Drawer last viewed it
+  bool shownIsCopy_ = false;      // the step shown was made again to be watched; see above
+  bool viewsBehind_ = true;       // the tree changed since the Drawer last viewed it
   std::string startText_;         // what the seeding wrote
   std::size_t startRecords_ = 0;  // the records the start holds
   std::ostringstream written_;    // receives the tree's texts; outlives tree_

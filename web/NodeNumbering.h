@@ -38,6 +38,13 @@ class NodeNumbering : public TreeObserver {
 
   // Whether a number could not be given, or a node kept, for lack of memory.
   [[nodiscard]] bool Failed() const { return failed_; }
+  // Throws std::bad_alloc when the watching failed (Failed()): the step it
+  // watched must not stand.
+  void ThrowIfFailed() const {
+    if (failed_) {
+      throw std::bad_alloc();
+    }
+  }
   // Runs `call`; running out of memory there marks the watching as failed,
   // since the tree's calls must not throw.
   template <typename Call>

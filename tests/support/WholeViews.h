@@ -10,6 +10,7 @@
 #include "web/NodeIds.h"
 #include "web/NodeNumbering.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
@@ -24,9 +25,10 @@ class WholeViews {
     while (views_.size() <= step) {
       const Record& record = records[views_.size() - 1];
       NodeNumbering numbering(tree_.tree, ids_);
-      tree_.tree.Watch(&numbering);
-      tree_.tree.Insert(record.key, record.data);
-      tree_.tree.Watch(nullptr);
+      {
+        const Watching watching(tree_.tree, numbering);
+        tree_.tree.Insert(record.key, record.data);
+      }
       views_.push_back(ViewLines(ViewTree(tree_.tree, ids_)));
     }
     return views_[step];

@@ -125,7 +125,7 @@ TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere)
   Explorer same(Explorer::Start::kEmpty);
   for (int32_t i = kTallKeys; i >= 1; --i) {
     const AnsiString key(("m" + std::to_string(1000 + i)).c_str());
-    static_cast<void>(i > 1 ? same.Append(key, i) : same.Insert(key, i));
+    static_cast<void>(i > 1 ? same.InsertUnwatched(key, i) : same.Insert(key, i));
   }
   const std::string whole = StateJson(same);
   const std::string firstFrames = FramesOf(first);

@@ -134,7 +134,7 @@ TEST(Explorer, StepsAppendedUnseenShowAsTheSameStepsInsertedOneByOne) {
   Explorer appended(Explorer::Start::kSamples);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     shown.Insert(keys[i], static_cast<int32_t>(i));
-    appended.Append(keys[i], static_cast<int32_t>(i));
+    appended.InsertUnwatched(keys[i], static_cast<int32_t>(i));
   }
   for (const std::size_t step : {11u, 4u, 7u, 0u, 10u, 11u}) {
     shown.GoTo(step);

@@ -10,6 +10,7 @@
 #include "web/History.h"
 #include "web/NodeNumbering.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 namespace {
@@ -30,11 +31,12 @@ class CountingDrawer : public History::Drawer {
     return true;
   }
   void ShowStart() override {}
-  void Show(const History::Shown& shown) override {
+  void Show(const History::WatchedStep& shown) override {
     NodeNumbering numbering(shown.tree, shown.ids, &shown.undo);
-    shown.tree.Watch(&numbering);
-    shown.Make();
-    shown.tree.Watch(nullptr);
+    {
+      const Watching watching(shown.tree, numbering);
+      shown.Insert();
+    }
     if (numbering.Failed() || failures > 0) {
       failures -= failures > 0 ? 1 : 0;
       throw std::bad_alloc();
@@ -78,7 +80,7 @@ TEST(History, AStepWhoseShowingFailsLeavesTheHistoryWhereItWas) {
   CountingDrawer other;
   fresh.Reset(History::Start::kEmpty, other);
   for (const char* key : kKeys) {
-    fresh.Append(key, 1, other);
+    fresh.InsertUnwatched(key, 1, other);
   }
   fresh.GoTo(fresh.Steps(), other);
   EXPECT_EQ(last, TreeLines(fresh));
@@ -111,7 +113,7 @@ TEST(History, TheDrawerViewsTheWholeTreeOnlyWhenAPartDoesNotDo) {
   history.Reset(History::Start::kEmpty, drawer);
   const std::size_t many = History::kMostStepsViewedAgain + 2;
   for (std::size_t i = 0; i < many; ++i) {
-    history.Append(AnsiString(std::to_string(100000 + i)), 1, drawer);
+    history.InsertUnwatched(AnsiString(std::to_string(100000 + i)), 1, drawer);
   }
   drawer.wholeViews = 0;
   history.GoTo(many, drawer);

@@ -245,7 +245,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
     for (std::size_t step = 0; step < c.keys.size(); ++step) {
       const auto data = static_cast<int32_t>(step);
       if (step + 1 < c.keys.size()) {
-        explorer.Append(AnsiString(c.keys[step]), data);
+        explorer.InsertUnwatched(AnsiString(c.keys[step]), data);
       } else {
         explorer.Insert(AnsiString(c.keys[step]), data);
       }
