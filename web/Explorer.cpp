@@ -9,9 +9,9 @@ namespace vornal {
 
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
   Lookup lookup;
-  history_.LookUp([&](Tree& tree, NodeIds& ids, const std::ostringstream& written) {
-    StepRecorder recorder(tree, ids, views_, written, key, StepRecorder::Watched::kLookUp);
-    lookup.answer = tree.Search(key);
+  history_.LookUp([&](NumberedTree tree, const std::ostringstream& written) {
+    StepRecorder recorder(tree, views_, written, key, StepRecorder::Watched::kLookUp);
+    lookup.answer = tree.tree.Search(key);
     recorder.Finish();
     lookup.frames = std::move(recorder.Frames());
   });
@@ -23,11 +23,10 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   return lookup;
 }
 
-void Explorer::ViewAll(const Tree& tree, NodeIds& ids) { views_.ViewAll(tree, ids); }
+void Explorer::ViewAll(NumberedTree tree) { views_.ViewAll(tree); }
 
-bool Explorer::ViewAgain(const Tree& tree, NodeIds& ids,
-                         const std::unordered_set<const Node*>& touched) {
-  return views_.Restore(tree, ids, touched);
+bool Explorer::ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) {
+  return views_.Restore(tree, touched);
 }
 
 void Explorer::ShowStart() {
@@ -37,7 +36,7 @@ void Explorer::ShowStart() {
 }
 
 void Explorer::Show(const History::WatchedStep& shown) {
-  StepRecorder recorder(shown.tree, shown.ids, views_, shown.written, shown.record.key,
+  StepRecorder recorder(shown.numbered, views_, shown.written, shown.record.key,
                         StepRecorder::Watched::kInsertion, &shown.undo);
   shown.Insert();
   recorder.Finish();

@@ -82,9 +82,8 @@ class Explorer : private History::Drawer {
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
-  void ViewAll(const Tree& tree, NodeIds& ids) override;
-  bool ViewAgain(const Tree& tree, NodeIds& ids,
-                 const std::unordered_set<const Node*>& touched) override;
+  void ViewAll(NumberedTree tree) override;
+  bool ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) override;
   void ShowStart() override;
   void Show(const History::WatchedStep& shown) override;
 

@@ -66,7 +66,8 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
 }
 
 History::Outcome History::Insert(AnsiString key, int32_t data, Drawer& drawer) {
-  return Add(std::move(key), data, drawer, [&](const Record& record) { MakeWatched(record, drawer); });
+  return Add(std::move(key), data, drawer,
+             [&](const Record& record) { MakeWatched(record, drawer); });
 }
 
 History::Outcome History::InsertUnwatched(AnsiString key, int32_t data, Drawer& drawer) {
@@ -120,11 +121,11 @@ void History::TakeBackOne(Moves& moves) {
     top.Name(moves.named);
   }
   if (shownIsCopy_) {
-    top.TakeBack(*tree_, ids_);  // made again only to be watched: its first making waits in redo_
+    top.TakeBack(NumberedNow());  // made again only to be watched: its first making waits in redo_
     shownIsCopy_ = false;
   } else {
     RoomByAQuarter(redo_, 1);
-    top.TakeBack(*tree_, ids_);
+    top.TakeBack(NumberedNow());
     redo_.push_back(std::move(top));
   }
   undo_.pop_back();
@@ -135,7 +136,7 @@ void History::TakeBackOne(Moves& moves) {
 void History::MakeAgainOne(Moves& moves) {
   RoomByAQuarter(undo_, 1);
   const StepUndo& next = redo_.back();
-  next.MakeAgain(*tree_, ids_);
+  next.MakeAgain(NumberedNow());
   if (moves.few) {
     next.Name(moves.named);
   }
@@ -148,7 +149,7 @@ void History::MakeAgainOne(Moves& moves) {
 void History::ViewAfter(const Moves& moves, Drawer& drawer) {
   // With the views current before, view again only what the steps touched.
   if (moves.made) {
-    viewsBehind_ = viewsBehind_ || !moves.few || !drawer.ViewAgain(*tree_, ids_, moves.named);
+    viewsBehind_ = viewsBehind_ || !moves.few || !drawer.ViewAgain(NumberedNow(), moves.named);
   }
 }
 
@@ -168,7 +169,7 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
   startText_ = written_.str();
   // The nodes of the start are numbered in the order of the view.
   startRecords_ = 0;
-  for (const NodeView& view : ViewTree(*tree_, ids_)) {
+  for (const NodeView& view : ViewTree(NumberedNow())) {
     if (view.isLeaf) {
       startRecords_ += static_cast<std::size_t>(std::count_if(
           view.keys.begin(), view.keys.end(), [](const AnsiString& key) { return !key.empty(); }));
@@ -195,7 +196,7 @@ void History::Arrive(std::size_t step, Drawer& drawer) {
 
 void History::CatchUp(Drawer& drawer) {
   if (viewsBehind_) {
-    drawer.ViewAll(*tree_, ids_);
+    drawer.ViewAll(NumberedNow());
     viewsBehind_ = false;
   }
 }
@@ -204,7 +205,7 @@ template <typename Make>
 void History::MakeKeepingUndo(Make make) {
   written_.str("");
   RoomByAQuarter(undo_, 1);
-  StepUndo undo(*tree_, ids_);
+  StepUndo undo(NumberedNow());
   make(undo);
   CheckWritten(written_);
   undo.Trim();
@@ -216,14 +217,16 @@ void History::MakeWatched(const Record& record, Drawer& drawer) {
   CatchUp(drawer);
   // A failure after the tree changed leaves views that Rebuild views again.
   viewsBehind_ = true;
-  MakeKeepingUndo([&](StepUndo& undo) { drawer.Show(WatchedStep{*tree_, ids_, undo, written_, record, Stored()}); });
+  MakeKeepingUndo([&](StepUndo& undo) {
+    drawer.Show(WatchedStep{NumberedNow(), undo, written_, record, Stored()});
+  });
   viewsBehind_ = false;
 }
 
 void History::MakeUnwatched(const Record& record) {
   viewsBehind_ = true;
   MakeKeepingUndo([&](StepUndo& undo) {
-    NodeNumbering numbering(*tree_, ids_, &undo);
+    NodeNumbering numbering(NumberedNow(), &undo);
     {
       const Watching watching(*tree_, numbering);
       tree_->Insert(record.key, record.data);

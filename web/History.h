@@ -14,6 +14,7 @@
 #include "tree/Tree.h"
 #include "web/KeyLimit.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 #include "web/StepUndo.h"
 
 namespace vornal {
@@ -58,14 +59,13 @@ class History {
   // watch: Insert() inserts the record, once, with the Drawer's watcher on
   // the tree, which keeps what it changes in `undo` (NodeNumbering).
   struct WatchedStep {
-    Tree& tree;
-    NodeIds& ids;
+    NumberedTree numbered;
     StepUndo& undo;
     const std::ostringstream& written;  // what the tree writes
     const Record& record;
     std::size_t storedBefore;  // the records the tree stores before it
 
-    void Insert() const { tree.Insert(record.key, record.data); }
+    void Insert() const { numbered.tree.Insert(record.key, record.data); }
   };
 
   // Who draws the steps, told what each move changed.
@@ -77,11 +77,10 @@ class History {
     virtual ~Drawer() = default;
 
     // Any node of `tree` may have changed.
-    virtual void ViewAll(const Tree& tree, NodeIds& ids) = 0;
+    virtual void ViewAll(NumberedTree tree) = 0;
     // Only the nodes in `touched` may have changed; false when viewing them
     // again is not enough, and ViewAll follows.
-    virtual bool ViewAgain(const Tree& tree, NodeIds& ids,
-                           const std::unordered_set<const Node*>& touched) = 0;
+    virtual bool ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) = 0;
     // The start is shown: no step.
     virtual void ShowStart() = 0;
     // Makes `shown`, watched; throws std::bad_alloc when the watching ran
@@ -111,11 +110,11 @@ class History {
   // the last is taken as the last. When memory runs out on the way, it
   // shows a step between the two and throws std::bad_alloc.
   void GoTo(std::size_t step, Drawer& drawer);
-  // Runs `look`, which watches a look-up and only reads, on the tree, its
-  // numbers and what it writes.
+  // Runs `look`, which watches a look-up and only reads, on the tree with
+  // its numbers and what it writes.
   template <typename Look>
   auto LookUp(Look look) {
-    return look(*tree_, ids_, static_cast<const std::ostringstream&>(written_));
+    return look(NumberedNow(), static_cast<const std::ostringstream&>(written_));
   }
 
   [[nodiscard]] std::size_t Step() const { return step_; }
@@ -140,6 +139,7 @@ class History {
     std::unordered_set<const Node*> named;
   };
 
+  [[nodiscard]] NumberedTree NumberedNow() { return {*tree_, ids_}; }
   template <typename Make>
   Outcome Add(AnsiString key, int32_t data, Drawer& drawer, Make make);
   // Builds the tree anew from its start, repeats the first `step`

@@ -7,6 +7,7 @@
 #include "tree/Tree.h"
 #include "tree/TreeObserver.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 #include "web/StepUndo.h"
 
 namespace vornal {
@@ -26,8 +27,8 @@ namespace vornal {
 // the writable address of the node it ends at.
 class NodeNumbering : public TreeObserver {
  public:
-  explicit NodeNumbering(const Tree& tree, NodeIds& ids, StepUndo* undo = nullptr)
-      : tree_(&tree), ids_(&ids), undo_(undo) {}
+  explicit NodeNumbering(NumberedTree tree, StepUndo* undo = nullptr)
+      : tree_(&tree.tree), ids_(&tree.ids), undo_(undo) {}
 
   void Descended(const Node& node, int32_t height, int32_t child,
                  const AnsiString& key) noexcept override;

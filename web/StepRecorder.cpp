@@ -8,23 +8,22 @@
 
 namespace vornal {
 
-StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
-                           const std::ostringstream& written, AnsiString key, Watched watched,
-                           StepUndo* undo)
-    : numbering_(tree, ids, undo),
-      ids_(&ids),
-      tree_(&tree),
+StepRecorder::StepRecorder(NumberedTree tree, NodeViews& views, const std::ostringstream& written,
+                           AnsiString key, Watched watched, StepUndo* undo)
+    : numbering_(tree, undo),
+      ids_(&tree.ids),
+      tree_(&tree.tree),
       views_(&views),
-      numbered_(ids.Count()),
+      numbered_(tree.ids.Count()),
       numberedAtPicture_(numbered_),
       written_(&written),
       textSeen_(written.str().size()),
       key_(std::move(key)),
       lookUp_(watched == Watched::kLookUp),
-      root_(tree.Root),
-      words_(ids),
+      root_(tree.tree.Root),
+      words_(tree.ids),
       both_(numbering_, *this),
-      watching_(tree, both_) {
+      watching_(tree.tree, both_) {
   if (!lookUp_) {
     pictures_.push_back(TakePicture());
   }
@@ -216,7 +215,7 @@ Picture StepRecorder::TakePicture() {
     picture.root = views_->Root().value_or(0);
     return picture;
   }
-  NodeViews::Refreshed refreshed = views_->Refresh(*tree_, *ids_, named_, made_);
+  NodeViews::Refreshed refreshed = views_->Refresh({*tree_, *ids_}, named_, made_);
   picture.root = views_->Root().value_or(0);
   for (const NodeViews::Loose* loose : refreshed.unlinked) {
     picture.loose.push_back(LooseOf(*loose));

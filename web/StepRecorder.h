@@ -46,10 +46,10 @@ class StepRecorder : private TreeObserver {
   // look-up (no pictures: the tree does not change).
   enum class Watched { kInsertion, kLookUp };
 
-  // Watches `tree`, whose nodes `ids` numbers, `views` holds as they are
-  // now and whose texts go to `written`, for the insertion of `key` (what
-  // it changes kept in `undo`) or the look-up of it.
-  StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views, const std::ostringstream& written,
+  // Watches `tree`, whose nodes `views` holds as they are now and whose
+  // texts go to `written`, for the insertion of `key` (what it changes kept
+  // in `undo`) or the look-up of it.
+  StepRecorder(NumberedTree tree, NodeViews& views, const std::ostringstream& written,
                AnsiString key, Watched watched, StepUndo* undo = nullptr);
   StepRecorder(const StepRecorder&) = delete;
   StepRecorder& operator=(const StepRecorder&) = delete;
@@ -110,12 +110,12 @@ class StepRecorder : private TreeObserver {
   NodeIds* ids_;
   Tree* tree_;
   NodeViews* views_;
-  std::size_t numbered_;   // how many nodes were numbered before the step: those after it made
+  std::size_t numbered_;  // how many nodes were numbered before the step: those after it made
   std::size_t numberedAtPicture_;  // how many were numbered at the last picture
   const std::ostringstream* written_;
   std::size_t textSeen_;
   AnsiString key_;
-  bool lookUp_;  // it watches a look-up (Watched::kLookUp)
+  bool lookUp_;                         // it watches a look-up (Watched::kLookUp)
   const Node* root_;                    // Root as the recorder last saw it
   bool descending_ = false;             // the last frame was a step of a descent
   bool changed_ = false;                // a change waits for its picture

@@ -52,7 +52,9 @@ void StepUndo::Name(std::unordered_set<const Node*>& named) const {
   named.insert(kept_.begin(), kept_.end());
 }
 
-void StepUndo::TakeBack(Tree& tree, NodeIds& ids) {
+void StepUndo::TakeBack(NumberedTree numbered) {
+  Tree& tree = numbered.tree;
+  NodeIds& ids = numbered.ids;
   std::vector<Node> left;
   left.reserve(kept_.size());
   for (const Node* node : kept_) {
@@ -70,7 +72,9 @@ void StepUndo::TakeBack(Tree& tree, NodeIds& ids) {
   ids.Forget(numbered_);
 }
 
-void StepUndo::MakeAgain(Tree& tree, NodeIds& ids) const {
+void StepUndo::MakeAgain(NumberedTree numbered) const {
+  Tree& tree = numbered.tree;
+  NodeIds& ids = numbered.ids;
   for (std::size_t i = 0; i < kept_.size(); ++i) {
     *kept_[i] = left_[i];
   }

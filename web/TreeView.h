@@ -10,6 +10,7 @@
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 
 namespace vornal {
 
@@ -59,9 +60,9 @@ void ForEachChild(const NodeView& view, Push push) {
 // The view of `node`, of height `height`, when the descents carry `range`
 // to it: a child slot is a child only if its part of the range holds a key.
 NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids);
-// The reachable nodes of `tree` in the order of ReachableNodes (depth first,
-// leaves in key order), numbered by `ids`.
-std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);
+// The reachable nodes of the tree in the order of ReachableNodes (depth
+// first, leaves in key order), numbered as it numbers them.
+std::vector<NodeView> ViewTree(NumberedTree tree);
 // The same for the nodes below `root` of height `height`, as ReachableNodes
 // lists them from there.
 std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids);

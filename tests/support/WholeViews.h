@@ -24,12 +24,12 @@ class WholeViews {
   const std::vector<std::string>& At(const std::vector<Record>& records, std::size_t step) {
     while (views_.size() <= step) {
       const Record& record = records[views_.size() - 1];
-      NodeNumbering numbering(tree_.tree, ids_);
+      NodeNumbering numbering({tree_.tree, ids_});
       {
         const Watching watching(tree_.tree, numbering);
         tree_.tree.Insert(record.key, record.data);
       }
-      views_.push_back(ViewLines(ViewTree(tree_.tree, ids_)));
+      views_.push_back(ViewLines(ViewTree({tree_.tree, ids_})));
     }
     return views_[step];
   }

@@ -23,18 +23,17 @@ using Lines = std::vector<std::string>;
 // tree changed, as a recorder that runs out of memory does.
 class CountingDrawer : public History::Drawer {
  public:
-  void ViewAll(const Tree& /*tree*/, NodeIds& /*ids*/) override { ++wholeViews; }
-  bool ViewAgain(const Tree& /*tree*/, NodeIds& /*ids*/,
-                 const std::unordered_set<const Node*>& touched) override {
+  void ViewAll(NumberedTree /*tree*/) override { ++wholeViews; }
+  bool ViewAgain(NumberedTree /*tree*/, const std::unordered_set<const Node*>& touched) override {
     ++partViews;
     lastTouched = touched.size();
     return true;
   }
   void ShowStart() override {}
   void Show(const History::WatchedStep& shown) override {
-    NodeNumbering numbering(shown.tree, shown.ids, &shown.undo);
+    NodeNumbering numbering(shown.numbered, &shown.undo);
     {
-      const Watching watching(shown.tree, numbering);
+      const Watching watching(shown.numbered.tree, numbering);
       shown.Insert();
     }
     if (numbering.Failed() || failures > 0) {
@@ -50,8 +49,8 @@ class CountingDrawer : public History::Drawer {
 };
 
 Lines TreeLines(History& history) {
-  return history.LookUp([](const Tree& tree, NodeIds& ids, const std::ostringstream& /*written*/) {
-    return ViewLines(ViewTree(tree, ids));
+  return history.LookUp([](NumberedTree tree, const std::ostringstream& /*written*/) {
+    return ViewLines(ViewTree(tree));
   });
 }
 
