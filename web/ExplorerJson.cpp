@@ -65,17 +65,7 @@ std::string Written(const Write& write) {
   return text;
 }
 
-std::string_view MarkName(Mark mark) {
-  switch (mark) {
-    case Mark::kChanged:
-      return "changed";
-    case Mark::kMade:
-      return "made";
-    case Mark::kNone:
-      break;
-  }
-  return "";
-}
+std::string_view MarkName(Mark mark) { return mark == Mark::kChanged ? "changed" : "made"; }
 
 std::string_view SlotName(SlotKind kind) {
   switch (kind) {

@@ -21,7 +21,7 @@ namespace vornal {
 // "changed". "keys" holds the two key slots
 // shown as ShowKey shows them, null for an empty slot; "slots" holds per
 // child slot the child's id, or "empty", "unselected" (a pointer no descent
-// follows) or "missing" (a selected null pointer). Then the step's
+// follows) or "missing" (a selected null pointer: SlotKind). Then the step's
 // sub-steps: "frames", each
 // {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus",
 // "named"}:

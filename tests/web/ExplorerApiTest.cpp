@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/WalkInSlotOrder.h"
 #include "tests/web/EachAllocationFailing.h"
 #include "tree/ReachableNodes.h"
 #include "web/Explorer.h"

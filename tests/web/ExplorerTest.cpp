@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +27,7 @@ Lines MarkedLines(const Explorer& explorer) {
   const std::vector<NodeView> nodes = DrawnNodes(explorer);
   Lines lines = ViewLines(nodes);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Mark mark = MarkOf(explorer, nodes[i].id);
+    const std::optional<Mark> mark = MarkOf(explorer, nodes[i].id);
     lines[i] += mark == Mark::kMade ? " [made]" : mark == Mark::kChanged ? " [changed]" : "";
   }
   return lines;
