@@ -78,6 +78,7 @@ class Explorer : private History::Drawer {
   // The nodes that the step shown made or changed, by number.
   [[nodiscard]] const std::vector<std::pair<std::size_t, Mark>>& Marks() const { return marks_; }
   [[nodiscard]] const std::string& Text() const { return history_.Text(); }
+  [[nodiscard]] std::span<const std::size_t> TextEnds() const { return history_.TextEnds(); }
   [[nodiscard]] const SubSteps& Frames() const { return frames_; }
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 

@@ -17,7 +17,8 @@ namespace vornal {
 namespace {
 
 // Room for an insertion's answer, taken before it: the text an insertion
-// writes is one level text at most.
+// writes is one level text at most, which the answer holds twice ("text"
+// and "texts").
 constexpr std::size_t kOutcomeRoom = 128;
 
 std::unique_ptr<Explorer>& Slot() {
@@ -72,11 +73,11 @@ const char* AddStep(const char* key, int32_t length, Add add) {
     return kOutOfMemoryOutcomeJson;
   }
   try {
-    AppendOutcomeJson(answer, outcome, explorer->Text());
+    AppendOutcomeJson(answer, outcome, explorer->Text(), explorer->TextEnds());
   } catch (const std::bad_alloc&) {
     // A level text longer than the room is not said; the rest fits the room.
     answer.clear();
-    AppendOutcomeJson(answer, outcome, {});
+    AppendOutcomeJson(answer, outcome, {}, {});
   }
   return Answer(std::move(answer));
 }

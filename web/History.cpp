@@ -14,6 +14,35 @@ namespace vornal {
 
 namespace {
 
+// Notes in `ends` where each level text that the tree writes to `written`
+// ends: the tree tells its watcher once it has written one
+// (TreeObserver::Grew). A lack of memory is kept in Failed(), not thrown.
+class LevelTextEnds : public TreeObserver {
+ public:
+  LevelTextEnds(std::ostringstream& written, std::vector<std::size_t>& ends)
+      : written_(&written), ends_(&ends) {}
+
+  void Grew(const Node& /*root*/, int32_t /*levels*/) noexcept override {
+    const std::streamoff end = written_->tellp();
+    try {
+      ends_->push_back(static_cast<std::size_t>(end < 0 ? 0 : end));
+    } catch (const std::bad_alloc&) {
+      failed_ = true;
+    }
+  }
+
+  void ThrowIfFailed() const {
+    if (failed_) {
+      throw std::bad_alloc();
+    }
+  }
+
+ private:
+  std::ostringstream* written_;
+  std::vector<std::size_t>* ends_;
+  bool failed_ = false;
+};
+
 // Throws std::bad_alloc when writing to `written` ran out of memory, which
 // a stream does not throw but keeps as its bad state; clears that first.
 void CheckWritten(std::ostringstream& written) {
@@ -162,9 +191,15 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
   undo_.clear();
   redo_.clear();
   shownIsCopy_ = false;
+  startTextEnds_.clear();
   if (start_ == Start::kSamples) {
-    SeedSampleRecords(*tree_, written_);
+    LevelTextEnds ends(written_, startTextEnds_);
+    {
+      const Watching watching(*tree_, ends);
+      SeedSampleRecords(*tree_, written_);
+    }
     CheckWritten(written_);
+    ends.ThrowIfFailed();
   }
   startText_ = written_.str();
   // The nodes of the start are numbered in the order of the view.
@@ -186,6 +221,7 @@ void History::Arrive(std::size_t step, Drawer& drawer) {
   if (step == 0) {
     CatchUp(drawer);
     text_ = startText_;
+    textEnds_ = startTextEnds_;
     drawer.ShowStart();
     return;
   }
@@ -211,6 +247,7 @@ void History::MakeKeepingUndo(Make make) {
   undo.Trim();
   undo_.push_back(std::move(undo));
   text_ = written_.str();
+  textEnds_.clear();  // one level text or none (TextEnds)
 }
 
 void History::MakeWatched(const Record& record, Drawer& drawer) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -128,6 +129,11 @@ class History {
   // What the tree (and, at the start, the seeding) wrote during the last
   // insertion made: the level texts exactly as the console writes them.
   [[nodiscard]] const std::string& Text() const { return text_; }
+  // Where Text() is cut into its texts, each unchanged: after each level
+  // text of the start, the seeding's announcement last. An insertion's text
+  // is one level text or none, and is not cut: an insertion grows the tree
+  // by one level at most.
+  [[nodiscard]] std::span<const std::size_t> TextEnds() const { return textEnds_; }
 
  private:
   // The steps of one move back or forward: the nodes they touched, unless
@@ -176,14 +182,16 @@ class History {
   std::size_t step_ = 0;
   std::vector<StepUndo> undo_;
   std::vector<StepUndo> redo_;
-  bool shownIsCopy_ = false;      // the step shown was made again to be watched; see above
-  bool viewsBehind_ = true;       // the tree changed since the Drawer last viewed it
-  std::string startText_;         // what the seeding wrote
-  std::size_t startRecords_ = 0;  // the records the start holds
-  std::ostringstream written_;    // receives the tree's texts; outlives tree_
+  bool shownIsCopy_ = false;  // the step shown was made again to be watched; see above
+  bool viewsBehind_ = true;   // the tree changed since the Drawer last viewed it
+  std::string startText_;     // what the seeding wrote
+  std::vector<std::size_t> startTextEnds_;  // where each level text in it ends
+  std::size_t startRecords_ = 0;            // the records the start holds
+  std::ostringstream written_;              // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;
   std::string text_;
+  std::vector<std::size_t> textEnds_;  // where text_ is cut (TextEnds)
 };
 
 }  // namespace vornal
