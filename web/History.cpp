@@ -16,7 +16,8 @@ namespace {
 
 // Notes in `ends` where each level text that the tree writes to `written`
 // ends: the tree tells its watcher once it has written one
-// (TreeObserver::Grew). A lack of memory is kept in Failed(), not thrown.
+// (TreeObserver::Grew). A lack of memory is kept, not thrown into the tree,
+// and thrown by ThrowIfFailed.
 class LevelTextEnds : public TreeObserver {
  public:
   LevelTextEnds(std::ostringstream& written, std::vector<std::size_t>& ends)
@@ -25,6 +26,7 @@ class LevelTextEnds : public TreeObserver {
   void Grew(const Node& /*root*/, int32_t /*levels*/) noexcept override {
     const std::streamoff end = written_->tellp();
     try {
+      RoomByAQuarter(*ends_, 1, kFewTexts);
       ends_->push_back(static_cast<std::size_t>(end < 0 ? 0 : end));
     } catch (const std::bad_alloc&) {
       failed_ = true;
@@ -38,6 +40,7 @@ class LevelTextEnds : public TreeObserver {
   }
 
  private:
+  static constexpr std::size_t kFewTexts = 4;  // the seeding grows three levels
   std::ostringstream* written_;
   std::vector<std::size_t>* ends_;
   bool failed_ = false;
