@@ -1,6 +1,5 @@
 #include "web/Explorer.h"
 
-#include <new>
 #include <utility>
 
 #include "web/Sentences.h"
@@ -10,13 +9,10 @@ namespace vornal {
 
 Explorer::Lookup Explorer::Find(const AnsiString& key) {
   Lookup lookup;
-  history_.LookUp([&](Tree& tree, NodeIds& ids, const std::ostringstream& written) {
-    StepRecorder recorder(tree, ids, views_, written, key, true);
-    lookup.answer = tree.Search(key);
+  history_.LookUp([&](NumberedTree tree, const std::ostringstream& written) {
+    StepRecorder recorder(tree, views_, written, key, StepRecorder::Watched::kLookUp);
+    lookup.answer = tree.tree.Search(key);
     recorder.Finish();
-    if (recorder.Failed()) {
-      throw std::bad_alloc();
-    }
     lookup.frames = std::move(recorder.Frames());
   });
   if (lookup.frames.empty()) {
@@ -27,11 +23,10 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   return lookup;
 }
 
-void Explorer::ViewAll(const Tree& tree, NodeIds& ids) { views_.ViewAll(tree, ids); }
+void Explorer::ViewAll(NumberedTree tree) { views_.ViewAll(tree); }
 
-bool Explorer::ViewAgain(const Tree& tree, NodeIds& ids,
-                         const std::unordered_set<const Node*>& touched) {
-  return views_.Restore(tree, ids, touched);
+bool Explorer::ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) {
+  return views_.Restore(tree, touched);
 }
 
 void Explorer::ShowStart() {
@@ -40,14 +35,11 @@ void Explorer::ShowStart() {
   pictures_.clear();
 }
 
-void Explorer::Show(const History::Shown& shown) {
-  StepRecorder recorder(shown.tree, shown.ids, views_, shown.written, shown.record.key, false,
-                        &shown.undo);
-  shown.Make();
+void Explorer::Show(const History::WatchedStep& shown) {
+  StepRecorder recorder(shown.numbered, views_, shown.written, shown.record.key,
+                        StepRecorder::Watched::kInsertion, &shown.undo);
+  shown.Insert();
   recorder.Finish();
-  if (recorder.Failed()) {
-    throw std::bad_alloc();
-  }
   marks_ = recorder.Marks();
   frames_ = std::move(recorder.Frames());
   pictures_ = std::move(recorder.Pictures());

@@ -56,8 +56,8 @@ class Explorer : private History::Drawer {
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. Until then (or a GoTo) the view,
   // marks and sub-steps are those of the last step shown.
-  Outcome Append(AnsiString key, int32_t data) {
-    return history_.Append(std::move(key), data, *this);
+  Outcome InsertUnwatched(AnsiString key, int32_t data) {
+    return history_.InsertUnwatched(std::move(key), data, *this);
   }
   // Shows the tree after `step` insertions (History::GoTo).
   void GoTo(std::size_t step) { history_.GoTo(step, *this); }
@@ -78,15 +78,15 @@ class Explorer : private History::Drawer {
   // The nodes that the step shown made or changed, by number.
   [[nodiscard]] const std::vector<std::pair<std::size_t, Mark>>& Marks() const { return marks_; }
   [[nodiscard]] const std::string& Text() const { return history_.Text(); }
+  [[nodiscard]] std::span<const std::size_t> TextEnds() const { return history_.TextEnds(); }
   [[nodiscard]] const SubSteps& Frames() const { return frames_; }
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
-  void ViewAll(const Tree& tree, NodeIds& ids) override;
-  bool ViewAgain(const Tree& tree, NodeIds& ids,
-                 const std::unordered_set<const Node*>& touched) override;
+  void ViewAll(NumberedTree tree) override;
+  bool ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) override;
   void ShowStart() override;
-  void Show(const History::Shown& shown) override;
+  void Show(const History::WatchedStep& shown) override;
 
   History history_;
   NodeViews views_;

@@ -16,9 +16,9 @@ namespace vornal {
 
 namespace {
 
-constexpr const char* kNotStored = R"({"stored":false,"reason":"out of memory"})";
 // Room for an insertion's answer, taken before it: the text an insertion
-// writes is one level text at most.
+// writes is one level text at most, which the answer holds twice ("text"
+// and "texts").
 constexpr std::size_t kOutcomeRoom = 128;
 
 std::unique_ptr<Explorer>& Slot() {
@@ -60,7 +60,7 @@ const char* AddStep(const char* key, int32_t length, Add add) {
     answer.reserve(kOutcomeRoom);
     record = KeyOf(key, length);
   } catch (const std::bad_alloc&) {
-    return kNotStored;
+    return kOutOfMemoryOutcomeJson;
   }
   const std::size_t before = explorer->Step();
   Explorer::Outcome outcome = Explorer::Outcome::kOutOfMemory;
@@ -70,12 +70,14 @@ const char* AddStep(const char* key, int32_t length, Add add) {
   } catch (const std::bad_alloc&) {
     // Building the step before again, after the insertion failed, failed too.
     ShowAgain(*explorer, before);
-    return kNotStored;
+    return kOutOfMemoryOutcomeJson;
   }
   try {
-    AppendOutcomeJson(answer, outcome, explorer->Text());
+    AppendOutcomeJson(answer, outcome, explorer->Text(), explorer->TextEnds());
   } catch (const std::bad_alloc&) {
-    answer = R"({"stored":true,"text":""})";  // a level text longer than the room: not said
+    // A level text longer than the room is not said; the rest fits the room.
+    answer.clear();
+    AppendOutcomeJson(answer, outcome, {}, {});
   }
   return Answer(std::move(answer));
 }
@@ -106,7 +108,7 @@ const char* explorer_insert(const char* key, int32_t length, int32_t data) {
 
 const char* explorer_append(const char* key, int32_t length, int32_t data) {
   return vornal::AddStep(key, length, [data](vornal::Explorer& explorer, vornal::AnsiString k) {
-    return explorer.Append(std::move(k), data);
+    return explorer.InsertUnwatched(std::move(k), data);
   });
 }
 
@@ -129,13 +131,9 @@ int32_t explorer_go_to(int32_t step) {
 }
 
 const char* explorer_state() {
-  vornal::Explorer& explorer = vornal::TheExplorer();
-  const char* answer = vornal::AnswerOf(
-      [&] { return vornal::StateJson(explorer, vornal::kFramesAtOnce); }, vornal::kOutOfMemoryJson);
-  if (answer != vornal::kOutOfMemoryJson && explorer.Frames().size() <= vornal::kFramesAtOnce) {
-    explorer.ViewsRead();  // only a state answered whole was read
-  }
-  return answer;
+  return vornal::AnswerOf(
+      [] { return vornal::StateJson(vornal::TheExplorer(), vornal::kFramesAtOnce); },
+      vornal::kOutOfMemoryJson);
 }
 
 const char* explorer_frames(int32_t from) {
@@ -148,7 +146,13 @@ const char* explorer_frames(int32_t from) {
       vornal::kOutOfMemoryJson);
 }
 
-void explorer_state_read() { vornal::TheExplorer().ViewsRead(); }
+void explorer_state_read() {
+  try {
+    vornal::TheExplorer().ViewsRead();
+  } catch (const std::bad_alloc&) {
+    return;  // no explorer could be made: there was no state to read
+  }
+}
 
 const char* explorer_lookup(const char* key, int32_t length) {
   return vornal::AnswerOf(

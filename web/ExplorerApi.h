@@ -35,8 +35,9 @@ const char* explorer_append(const char* key, int32_t length, int32_t data);
 int32_t explorer_go_to(int32_t step);
 // The tree as it is now, as the nodes changed since the state was last read,
 // with the marks, text and sub-steps of the step shown (JSON), of which at
-// most the first kFramesAtOnce frames: it is read with them. A step with
-// more is read once explorer_state_read says the page has the rest.
+// most the first kFramesAtOnce frames. The state counts as read only once
+// explorer_state_read says the page has it whole: until then every state
+// sends the same nodes again.
 const char* explorer_state();
 // The next kFramesAtOnce frames of the step shown from frame `from` on, as
 // a JSON array that goes on from the frames before it.

@@ -53,6 +53,27 @@ class JsonOut {
 
 void AppendJsonString(JsonOut& out, std::string_view text) { out.AppendString(text); }
 
+// Appends `text` cut at `ends` (History::TextEnds) as a JSON array of its
+// texts; allocates nothing when what `out` writes to has room for it.
+void AppendTexts(JsonOut& out, std::string_view text, std::span<const std::size_t> ends) {
+  out += '[';
+  std::size_t from = 0;
+  const auto piece = [&](std::size_t to) {
+    if (from != 0) {
+      out += ',';
+    }
+    AppendJsonString(out, text.substr(from, to - from));
+    from = to;
+  };
+  for (const std::size_t end : ends) {
+    piece(end);
+  }
+  if (from < text.size()) {
+    piece(text.size());
+  }
+  out += ']';
+}
+
 // The text that `write` writes to a JsonOut, in a string of its size.
 template <typename Write>
 std::string Written(const Write& write) {
@@ -65,17 +86,7 @@ std::string Written(const Write& write) {
   return text;
 }
 
-std::string_view MarkName(Mark mark) {
-  switch (mark) {
-    case Mark::kChanged:
-      return "changed";
-    case Mark::kMade:
-      return "made";
-    case Mark::kNone:
-      break;
-  }
-  return "";
-}
+std::string_view MarkName(Mark mark) { return mark == Mark::kChanged ? "changed" : "made"; }
 
 std::string_view SlotName(SlotKind kind) {
   switch (kind) {
@@ -309,6 +320,8 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
     AppendNumber(out, explorer.Steps());
     out += ",\"text\":";
     AppendJsonString(out, explorer.Text());
+    out += ",\"texts\":";
+    AppendTexts(out, explorer.Text(), explorer.TextEnds());
     out += ",\"stored\":";
     AppendNumber(out, explorer.Stored());
     out += ",\"root\":";
@@ -354,19 +367,26 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
   });
 }
 
-void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text) {
+void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_view text,
+                       std::span<const std::size_t> textEnds) {
   switch (outcome) {
     case Explorer::Outcome::kEmptyKey:
-      out += R"({"stored":false,"reason":"empty key"})";
+      out += R"({"stored":false,"kind":"emptyKey","reason":"empty key"})";
+      return;
+    case Explorer::Outcome::kKeyTooLong:
+      out += R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})";
       return;
     case Explorer::Outcome::kOutOfMemory:
-      out += R"({"stored":false,"reason":"out of memory"})";
+      out += kOutOfMemoryOutcomeJson;
       return;
     case Explorer::Outcome::kStored:
       break;
   }
   out += R"({"stored":true,"text":)";
   AppendJsonString(out, text);
+  out += R"(,"texts":)";
+  JsonOut texts(&out);
+  AppendTexts(texts, text, textEnds);
   out += '}';
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "web/Explorer.h"
 
@@ -10,8 +12,11 @@ namespace vornal {
 
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
-// The state: {"levels", "step", "steps", "text", "stored", "root", "nodes",
-// "marks", "frames", "pictures", "numbered"}. "stored" counts the records
+// The state: {"levels", "step", "steps", "text", "texts", "stored", "root",
+// "nodes", "marks", "frames", "pictures", "numbered"}. "text" is what the
+// tree (at the start, the seeding) wrote during the last insertion made,
+// and "texts" the same cut into its texts, each level text on its own
+// (History::TextEnds), for the log. "stored" counts the records
 // the tree stores. "root" is the number of Root, null for an empty tree.
 // "nodes" holds, in the order of their numbers, the nodes whose view
 // changed since the page last read the state (NodeViews), each {"id",
@@ -21,7 +26,7 @@ namespace vornal {
 // "changed". "keys" holds the two key slots
 // shown as ShowKey shows them, null for an empty slot; "slots" holds per
 // child slot the child's id, or "empty", "unselected" (a pointer no descent
-// follows) or "missing" (a selected null pointer). Then the step's
+// follows) or "missing" (a selected null pointer: SlotKind). Then the step's
 // sub-steps: "frames", each
 // {"sentence", "text", "picture", "event", "up", "down", "nodes", "slots", "focus",
 // "named"}:
@@ -44,6 +49,11 @@ namespace vornal {
 // A look-up: {"answer", "frames"}, the frames all showing the tree as it is
 // (the last one's path goes from Root down to the leaf).
 
+// The outcome of an insertion that ran out of memory (AppendOutcomeJson),
+// for when there is no room to write one.
+inline constexpr const char* kOutOfMemoryOutcomeJson =
+    R"({"stored":false,"kind":"outOfMemory","reason":"out of memory"})";
+
 // The state with at most `mostFrames` of its frames: a tall tree's step has
 // hundreds of thousands, and FramesJson gives the rest in parts, so that no
 // text needs room for all of them at once.
@@ -53,9 +63,13 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames = SIZE_MA
 // path is written as the change from the path of frame `from - 1`.
 std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count);
 std::string LookupJson(const Explorer::Lookup& lookup);
-// Appends the outcome of an insertion: {"stored": true, "text"} with what
-// the tree wrote, or {"stored": false, "reason": "empty key" | "out of
-// memory"}. It allocates nothing when `out` has room for it.
-void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, const std::string& text);
+// Appends the outcome of an insertion: {"stored": true, "text", "texts"}
+// with what the tree wrote, whole and cut into its texts
+// (History::TextEnds), or {"stored": false, "kind", "reason"}: "kind" is
+// "emptyKey", "keyTooLong" or "outOfMemory", for the page to tell them
+// apart, and "reason" says it in words ("empty key", "key too long", "out of
+// memory"). It allocates nothing when `out` has room for it.
+void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_view text,
+                       std::span<const std::size_t> textEnds);
 
 }  // namespace vornal

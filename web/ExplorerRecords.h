@@ -8,6 +8,7 @@
 
 #include "tree/AnsiString.h"
 #include "tree/Tree.h"
+#include "web/KeyLimit.h"
 
 namespace vornal {
 
@@ -19,10 +20,8 @@ namespace vornal {
 inline constexpr std::string_view kKeyNotUtf8 =
     "the key is not UTF-8 text, which is all that the explorer takes";
 
-// The page takes keys of up to this many bytes (1 MiB); a record with a
-// longer key cannot be imported, and its line is reported with its length
-// and this reason.
-inline constexpr std::size_t kMostKeyBytes = std::size_t{1} << 20;
+// A record with a key longer than kMostKeyBytes cannot be imported, and its
+// line is reported with its length and this reason.
 inline constexpr std::string_view kKeyTooLong =
     "the page takes keys of up to 1048576 bytes (1 MiB)";
 

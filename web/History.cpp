@@ -6,23 +6,44 @@
 
 #include "console/SampleRecords.h"
 #include "web/NodeNumbering.h"
+#include "web/RoomByAQuarter.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
 namespace {
 
-// Has `tree` watched by `observer` for as long as it lives, so that no way
-// out of an insertion, a thrown std::bad_alloc included, leaves it watched.
-class Watching {
+// Notes in `ends` where each level text that the tree writes to `written`
+// ends: the tree tells its watcher once it has written one
+// (TreeObserver::Grew). A lack of memory is kept, not thrown into the tree,
+// and thrown by ThrowIfFailed.
+class LevelTextEnds : public TreeObserver {
  public:
-  Watching(Tree& tree, TreeObserver& observer) : tree_(&tree) { tree_->Watch(&observer); }
-  Watching(const Watching&) = delete;
-  Watching& operator=(const Watching&) = delete;
-  ~Watching() { tree_->Watch(nullptr); }
+  LevelTextEnds(std::ostringstream& written, std::vector<std::size_t>& ends)
+      : written_(&written), ends_(&ends) {}
+
+  void Grew(const Node& /*root*/, int32_t /*levels*/) noexcept override {
+    const std::streamoff end = written_->tellp();
+    try {
+      RoomByAQuarter(*ends_, 1, kFewTexts);
+      ends_->push_back(static_cast<std::size_t>(end < 0 ? 0 : end));
+    } catch (const std::bad_alloc&) {
+      failed_ = true;
+    }
+  }
+
+  void ThrowIfFailed() const {
+    if (failed_) {
+      throw std::bad_alloc();
+    }
+  }
 
  private:
-  Tree* tree_;
+  static constexpr std::size_t kFewTexts = 4;  // the seeding grows three levels
+  std::ostringstream* written_;
+  std::vector<std::size_t>* ends_;
+  bool failed_ = false;
 };
 
 // Throws std::bad_alloc when writing to `written` ran out of memory, which
@@ -31,15 +52,6 @@ void CheckWritten(std::ostringstream& written) {
   if (written.bad()) {
     written.clear();
     throw std::bad_alloc();
-  }
-}
-
-// Gives `items` room for one more, so that adding it after the tree has
-// changed cannot fail; the room grows by doubling.
-template <typename Item>
-void RoomForOneMore(std::vector<Item>& items) {
-  if (items.size() == items.capacity()) {
-    items.reserve(2 * items.size() + 16);
   }
 }
 
@@ -58,9 +70,12 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
   if (key.empty()) {
     return Outcome::kEmptyKey;
   }
+  if (key.size() > kMostKeyBytes) {
+    return Outcome::kKeyTooLong;
+  }
   Record record{std::move(key), data};
   try {
-    RoomForOneMore(records_);
+    RoomByAQuarter(records_, 1);  // so that adding it after the tree changed cannot fail
   } catch (const std::bad_alloc&) {
     return Outcome::kOutOfMemory;
   }
@@ -77,23 +92,24 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(step_), records_.end());
   records_.push_back(std::move(record));
   redo_.clear();
-  copy_ = false;
+  shownIsCopy_ = false;
   ++step_;
   return Outcome::kStored;
 }
 
 History::Outcome History::Insert(AnsiString key, int32_t data, Drawer& drawer) {
-  return Add(std::move(key), data, drawer, [&](const Record& record) { Show(record, drawer); });
+  return Add(std::move(key), data, drawer,
+             [&](const Record& record) { MakeWatched(record, drawer); });
 }
 
-History::Outcome History::Append(AnsiString key, int32_t data, Drawer& drawer) {
-  return Add(std::move(key), data, drawer, [this](const Record& record) { Repeat(record); });
+History::Outcome History::InsertUnwatched(AnsiString key, int32_t data, Drawer& drawer) {
+  return Add(std::move(key), data, drawer, [this](const Record& record) { MakeUnwatched(record); });
 }
 
 void History::GoTo(std::size_t step, Drawer& drawer) {
   step = std::min(step, records_.size());
   try {
-    if (step < step_ || (step == step_ && unshown_)) {
+    if (step < step_ || (step == step_ && viewsBehind_)) {
       Back(step, drawer);
     } else if (step > step_) {
       Forward(step, drawer);
@@ -118,7 +134,7 @@ void History::Back(std::size_t step, Drawer& drawer) {
 
 void History::Forward(std::size_t step, Drawer& drawer) {
   Moves moves(step - step_);
-  if (copy_) {
+  if (shownIsCopy_) {
     TakeBackOne(moves);  // so that the steps after it can be made again
   }
   while (step_ + 1 < step && !redo_.empty()) {
@@ -126,7 +142,7 @@ void History::Forward(std::size_t step, Drawer& drawer) {
   }
   ViewAfter(moves, drawer);
   for (; step_ + 1 < step; ++step_) {
-    Repeat(records_[step_]);  // never made in this tree: after a Rebuild
+    MakeUnwatched(records_[step_]);  // never made in this tree: after a Rebuild
   }
   Arrive(step, drawer);
 }
@@ -136,12 +152,12 @@ void History::TakeBackOne(Moves& moves) {
   if (moves.few) {
     top.Name(moves.named);
   }
-  if (copy_) {
-    top.TakeBack(*tree_, ids_);  // made again only to be watched: its first making waits in redo_
-    copy_ = false;
+  if (shownIsCopy_) {
+    top.TakeBack(NumberedNow());  // made again only to be watched: its first making waits in redo_
+    shownIsCopy_ = false;
   } else {
-    RoomForOneMore(redo_);
-    top.TakeBack(*tree_, ids_);
+    RoomByAQuarter(redo_, 1);
+    top.TakeBack(NumberedNow());
     redo_.push_back(std::move(top));
   }
   undo_.pop_back();
@@ -150,9 +166,9 @@ void History::TakeBackOne(Moves& moves) {
 }
 
 void History::MakeAgainOne(Moves& moves) {
-  RoomForOneMore(undo_);
+  RoomByAQuarter(undo_, 1);
   const StepUndo& next = redo_.back();
-  next.MakeAgain(*tree_, ids_);
+  next.MakeAgain(NumberedNow());
   if (moves.few) {
     next.Name(moves.named);
   }
@@ -165,7 +181,7 @@ void History::MakeAgainOne(Moves& moves) {
 void History::ViewAfter(const Moves& moves, Drawer& drawer) {
   // With the views current before, view again only what the steps touched.
   if (moves.made) {
-    unshown_ = unshown_ || !moves.few || !drawer.ViewAgain(*tree_, ids_, moves.named);
+    viewsBehind_ = viewsBehind_ || !moves.few || !drawer.ViewAgain(NumberedNow(), moves.named);
   }
 }
 
@@ -177,23 +193,29 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
   ids_ = NodeIds();
   undo_.clear();
   redo_.clear();
-  copy_ = false;
+  shownIsCopy_ = false;
+  startTextEnds_.clear();
   if (start_ == Start::kSamples) {
-    SeedSampleRecords(*tree_, written_);
+    LevelTextEnds ends(written_, startTextEnds_);
+    {
+      const Watching watching(*tree_, ends);
+      SeedSampleRecords(*tree_, written_);
+    }
     CheckWritten(written_);
+    ends.ThrowIfFailed();
   }
   startText_ = written_.str();
   // The nodes of the start are numbered in the order of the view.
   startRecords_ = 0;
-  for (const NodeView& view : ViewTree(*tree_, ids_)) {
+  for (const NodeView& view : ViewTree(NumberedNow())) {
     if (view.isLeaf) {
       startRecords_ += static_cast<std::size_t>(std::count_if(
           view.keys.begin(), view.keys.end(), [](const AnsiString& key) { return !key.empty(); }));
     }
   }
-  unshown_ = true;
+  viewsBehind_ = true;
   for (step_ = 0; step_ + 1 < step; ++step_) {
-    Repeat(records_[step_]);
+    MakeUnwatched(records_[step_]);
   }
   Arrive(step, drawer);
 }
@@ -202,52 +224,54 @@ void History::Arrive(std::size_t step, Drawer& drawer) {
   if (step == 0) {
     CatchUp(drawer);
     text_ = startText_;
+    textEnds_ = startTextEnds_;
     drawer.ShowStart();
     return;
   }
-  Show(records_[step_], drawer);
+  MakeWatched(records_[step_], drawer);
   ++step_;
-  copy_ = !redo_.empty();  // its first making waits in redo_
+  shownIsCopy_ = !redo_.empty();  // its first making waits in redo_
 }
 
 void History::CatchUp(Drawer& drawer) {
-  if (unshown_) {
-    drawer.ViewAll(*tree_, ids_);
-    unshown_ = false;
+  if (viewsBehind_) {
+    drawer.ViewAll(NumberedNow());
+    viewsBehind_ = false;
   }
 }
 
 template <typename Make>
-void History::Made(Make make) {
+void History::MakeKeepingUndo(Make make) {
   written_.str("");
-  RoomForOneMore(undo_);
-  StepUndo undo(*tree_, ids_);
+  RoomByAQuarter(undo_, 1);
+  StepUndo undo(NumberedNow());
   make(undo);
   CheckWritten(written_);
   undo.Trim();
   undo_.push_back(std::move(undo));
   text_ = written_.str();
+  textEnds_.clear();  // one level text or none (TextEnds)
 }
 
-void History::Show(const Record& record, Drawer& drawer) {
+void History::MakeWatched(const Record& record, Drawer& drawer) {
   CatchUp(drawer);
   // A failure after the tree changed leaves views that Rebuild views again.
-  unshown_ = true;
-  Made([&](StepUndo& undo) { drawer.Show(Shown{*tree_, ids_, undo, written_, record, Stored()}); });
-  unshown_ = false;
+  viewsBehind_ = true;
+  MakeKeepingUndo([&](StepUndo& undo) {
+    drawer.Show(WatchedStep{NumberedNow(), undo, written_, record, Stored()});
+  });
+  viewsBehind_ = false;
 }
 
-void History::Repeat(const Record& record) {
-  unshown_ = true;
-  Made([&](StepUndo& undo) {
-    NodeNumbering numbering(*tree_, ids_, &undo);
+void History::MakeUnwatched(const Record& record) {
+  viewsBehind_ = true;
+  MakeKeepingUndo([&](StepUndo& undo) {
+    NodeNumbering numbering(NumberedNow(), &undo);
     {
       const Watching watching(*tree_, numbering);
       tree_->Insert(record.key, record.data);
     }
-    if (numbering.Failed()) {
-      throw std::bad_alloc();
-    }
+    numbering.ThrowIfFailed();
   });
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <unordered_set>
@@ -12,7 +13,9 @@
 #include "tree/Node.h"
 #include "tree/Record.h"
 #include "tree/Tree.h"
+#include "web/KeyLimit.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 #include "web/StepUndo.h"
 
 namespace vornal {
@@ -32,7 +35,7 @@ namespace vornal {
 // to the one before it, or makes those taken back again up to it, and then
 // makes the step's own insertion once more, watched by the Drawer, so that
 // every picture is one the Tree itself made. That watched making is a copy
-// when the step's first making waits in redo_ (copy_): going on takes the
+// when the step's first making waits in redo_ (shownIsCopy_): going on takes the
 // copy back and makes the first making again, so that the steps after it
 // find the very nodes they were made on. An insertion made after going back
 // drops the steps that followed. After a Rebuild (a start anew, or memory
@@ -42,7 +45,7 @@ namespace vornal {
 // The Drawer is told what it must view again: after a move of at most
 // kMostStepsViewedAgain steps, the nodes those steps passed, kept or made
 // (StepUndo::Name, NodeViews::Restore); after more, or after insertions made
-// unwatched, the whole tree (unshown_).
+// unwatched, the whole tree (viewsBehind_).
 //
 // An insertion that runs out of memory makes no step: the history is as it
 // was before it, the steps after it kept. A move that runs out of memory on
@@ -51,20 +54,19 @@ namespace vornal {
 class History {
  public:
   enum class Start { kEmpty, kSamples };
-  enum class Outcome { kStored, kEmptyKey, kOutOfMemory };
+  enum class Outcome { kStored, kEmptyKey, kKeyTooLong, kOutOfMemory };
 
   // The insertion that History makes as the step shown, for the Drawer to
-  // watch: Make() inserts the record, once, with the Drawer's watcher on the
-  // tree, which keeps what it changes in `undo` (NodeNumbering).
-  struct Shown {
-    Tree& tree;
-    NodeIds& ids;
+  // watch: Insert() inserts the record, once, with the Drawer's watcher on
+  // the tree, which keeps what it changes in `undo` (NodeNumbering).
+  struct WatchedStep {
+    NumberedTree numbered;
     StepUndo& undo;
     const std::ostringstream& written;  // what the tree writes
     const Record& record;
     std::size_t storedBefore;  // the records the tree stores before it
 
-    void Make() const { tree.Insert(record.key, record.data); }
+    void Insert() const { numbered.tree.Insert(record.key, record.data); }
   };
 
   // Who draws the steps, told what each move changed.
@@ -76,16 +78,15 @@ class History {
     virtual ~Drawer() = default;
 
     // Any node of `tree` may have changed.
-    virtual void ViewAll(const Tree& tree, NodeIds& ids) = 0;
+    virtual void ViewAll(NumberedTree tree) = 0;
     // Only the nodes in `touched` may have changed; false when viewing them
     // again is not enough, and ViewAll follows.
-    virtual bool ViewAgain(const Tree& tree, NodeIds& ids,
-                           const std::unordered_set<const Node*>& touched) = 0;
+    virtual bool ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) = 0;
     // The start is shown: no step.
     virtual void ShowStart() = 0;
     // Makes `shown`, watched; throws std::bad_alloc when the watching ran
     // out of memory.
-    virtual void Show(const Shown& shown) = 0;
+    virtual void Show(const WatchedStep& shown) = 0;
   };
 
   // Past this many steps in one move, viewing the whole tree costs less than
@@ -98,22 +99,23 @@ class History {
   void Reset(Start start, Drawer& drawer);
   // Inserts a record as the step after the current one, dropping any steps
   // that came after it, and shows it. The empty key cannot be stored (it
-  // marks an empty slot) and makes no step, nor does an insertion that runs
-  // out of memory, which keeps the steps after it.
+  // marks an empty slot) and makes no step, nor does a key longer than
+  // kMostKeyBytes, nor an insertion that runs out of memory, which keeps the
+  // steps after it.
   Outcome Insert(AnsiString key, int32_t data, Drawer& drawer);
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. The Drawer is told nothing unless
   // memory runs out.
-  Outcome Append(AnsiString key, int32_t data, Drawer& drawer);
+  Outcome InsertUnwatched(AnsiString key, int32_t data, Drawer& drawer);
   // Shows the tree after `step` insertions, 0 being the start; a step past
   // the last is taken as the last. When memory runs out on the way, it
   // shows a step between the two and throws std::bad_alloc.
   void GoTo(std::size_t step, Drawer& drawer);
-  // Runs `look`, which watches a look-up and only reads, on the tree, its
-  // numbers and what it writes.
+  // Runs `look`, which watches a look-up and only reads, on the tree with
+  // its numbers and what it writes.
   template <typename Look>
   auto LookUp(Look look) {
-    return look(*tree_, ids_, static_cast<const std::ostringstream&>(written_));
+    return look(NumberedNow(), static_cast<const std::ostringstream&>(written_));
   }
 
   [[nodiscard]] std::size_t Step() const { return step_; }
@@ -127,6 +129,11 @@ class History {
   // What the tree (and, at the start, the seeding) wrote during the last
   // insertion made: the level texts exactly as the console writes them.
   [[nodiscard]] const std::string& Text() const { return text_; }
+  // Where Text() is cut into its texts, each unchanged: after each level
+  // text of the start, the seeding's announcement last. An insertion's text
+  // is one level text or none, and is not cut: an insertion grows the tree
+  // by one level at most.
+  [[nodiscard]] std::span<const std::size_t> TextEnds() const { return textEnds_; }
 
  private:
   // The steps of one move back or forward: the nodes they touched, unless
@@ -138,6 +145,7 @@ class History {
     std::unordered_set<const Node*> named;
   };
 
+  [[nodiscard]] NumberedTree NumberedNow() { return {*tree_, ids_}; }
   template <typename Make>
   Outcome Add(AnsiString key, int32_t data, Drawer& drawer, Make make);
   // Builds the tree anew from its start, repeats the first `step`
@@ -162,26 +170,28 @@ class History {
   // Has the whole tree viewed if insertions were made unwatched.
   void CatchUp(Drawer& drawer);
   // Inserts `record` watched by the Drawer.
-  void Show(const Record& record, Drawer& drawer);
+  void MakeWatched(const Record& record, Drawer& drawer);
   // Inserts `record` unwatched, numbering what it makes.
-  void Repeat(const Record& record);
+  void MakeUnwatched(const Record& record);
   // Makes one insertion with `make`, given its StepUndo, and keeps that.
   template <typename Make>
-  void Made(Make make);
+  void MakeKeepingUndo(Make make);
 
   Start start_ = Start::kEmpty;
   std::vector<Record> records_;
   std::size_t step_ = 0;
   std::vector<StepUndo> undo_;
   std::vector<StepUndo> redo_;
-  bool copy_ = false;
-  bool unshown_ = true;           // the tree changed since the Drawer last viewed it
-  std::string startText_;         // what the seeding wrote
-  std::size_t startRecords_ = 0;  // the records the start holds
-  std::ostringstream written_;    // receives the tree's texts; outlives tree_
+  bool shownIsCopy_ = false;  // the step shown was made again to be watched; see above
+  bool viewsBehind_ = true;   // the tree changed since the Drawer last viewed it
+  std::string startText_;     // what the seeding wrote
+  std::vector<std::size_t> startTextEnds_;  // where each level text in it ends
+  std::size_t startRecords_ = 0;            // the records the start holds
+  std::ostringstream written_;              // receives the tree's texts; outlives tree_
   std::unique_ptr<Tree> tree_;
   NodeIds ids_;
   std::string text_;
+  std::vector<std::size_t> textEnds_;  // where text_ is cut (TextEnds)
 };
 
 }  // namespace vornal

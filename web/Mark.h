@@ -4,7 +4,6 @@ namespace vornal {
 
 // How one step touched a node that the page draws after it.
 enum class Mark {
-  kNone,     // drawn the same as before the step
   kChanged,  // there before, drawn differently now: keys, integers or child slots
   kMade,     // not drawn before the step
 };

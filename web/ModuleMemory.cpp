@@ -46,8 +46,10 @@ void Release(void* block) noexcept {
 }  // namespace
 
 extern "C" {
-// Sets the page's limit to `mib` MiB; returns the limit before, in MiB. The
-// page keeps the limit it starts with; a test lowers it to run out early.
+// A hook for the tests alone, which no script of the page calls: sets the
+// page's limit to `mib` MiB and returns the limit before, in MiB, so that a
+// browser test (tests/web/browser_memory.py) can run out of memory early
+// and put the limit back. The page keeps the limit it starts with.
 int32_t explorer_limit_memory(int32_t mib) {
   const auto before = static_cast<int32_t>(limit / kMiB);
   limit = static_cast<std::size_t>(mib < 0 ? 0 : mib) * kMiB;

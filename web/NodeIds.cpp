@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "web/RoomByAQuarter.h"
+
 namespace vornal {
 
 std::size_t NodeIds::IdOf(const Node* node) {
@@ -9,9 +11,7 @@ std::size_t NodeIds::IdOf(const Node* node) {
   if (2 * (nodes_.size() + 1) > slots_.size()) {
     Grow();
   }
-  if (nodes_.size() == nodes_.capacity()) {
-    nodes_.reserve(2 * nodes_.size() + 16);
-  }
+  RoomByAQuarter(nodes_, 1);
   const std::size_t slot = SlotOf(node);
   if (slots_[slot] != 0) {
     return slots_[slot] - 1;

@@ -7,6 +7,7 @@
 #include "tree/Tree.h"
 #include "tree/TreeObserver.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 #include "web/StepUndo.h"
 
 namespace vornal {
@@ -26,8 +27,8 @@ namespace vornal {
 // the writable address of the node it ends at.
 class NodeNumbering : public TreeObserver {
  public:
-  explicit NodeNumbering(const Tree& tree, NodeIds& ids, StepUndo* undo = nullptr)
-      : tree_(&tree), ids_(&ids), undo_(undo) {}
+  explicit NodeNumbering(NumberedTree tree, StepUndo* undo = nullptr)
+      : tree_(&tree.tree), ids_(&tree.ids), undo_(undo) {}
 
   void Descended(const Node& node, int32_t height, int32_t child,
                  const AnsiString& key) noexcept override;
@@ -38,6 +39,13 @@ class NodeNumbering : public TreeObserver {
 
   // Whether a number could not be given, or a node kept, for lack of memory.
   [[nodiscard]] bool Failed() const { return failed_; }
+  // Throws std::bad_alloc when the watching failed (Failed()): the step it
+  // watched must not stand.
+  void ThrowIfFailed() const {
+    if (failed_) {
+      throw std::bad_alloc();
+    }
+  }
   // Runs `call`; running out of memory there marks the watching as failed,
   // since the tree's calls must not throw.
   template <typename Call>

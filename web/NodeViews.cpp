@@ -8,27 +8,28 @@
 
 namespace vornal {
 
-std::vector<NodeViews::Change> NodeViews::ViewAll(const Tree& tree, NodeIds& ids) {
+std::vector<NodeViews::Change> NodeViews::ViewAll(NumberedTree tree) {
   std::vector<Change> changes;
-  for (NodeView& view : ViewTree(tree, ids)) {
+  for (NodeView& view : ViewTree(tree)) {
     Set(std::move(view), changes);
   }
-  root_ = tree.Root == nullptr ? std::nullopt : std::optional(ids.IdOf(tree.Root));
+  const Node* root = tree.tree.Root;
+  root_ = root == nullptr ? std::nullopt : std::optional(tree.ids.IdOf(root));
   return changes;
 }
 
-NodeViews::Refreshed NodeViews::Refresh(const Tree& tree, NodeIds& ids,
+NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
                                         const std::unordered_set<const Node*>& named,
                                         const std::vector<Loose>& loose) {
   Refreshed refreshed;
   Walked walked;
-  WalkFromRoot(tree, ids, named, walked, refreshed.changes);
+  WalkFromRoot(tree, named, walked, refreshed.changes);
   // The old root first: the node split from it takes its range from it.
   for (const bool alone : {true, false}) {
     for (const Loose& node : loose) {
       if ((node.beside == nullptr) == alone && !walked.contains(node.node)) {
         refreshed.unlinked.push_back(&node);
-        Walk(*node.node, node.height, RangeBeside(node, walked), named, walked, ids,
+        Walk(*node.node, node.height, RangeBeside(node, walked), named, walked, tree.ids,
              refreshed.changes);
       }
     }
@@ -45,13 +46,13 @@ KeyRange NodeViews::RangeBeside(const Loose& loose, const Walked& walked) {
   return ChildRange(*loose.beside, keys, keys, found->second);
 }
 
-void NodeViews::WalkFromRoot(const Tree& tree, NodeIds& ids,
-                             const std::unordered_set<const Node*>& named, Walked& walked,
-                             std::vector<Change>& changes) {
+void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named,
+                             Walked& walked, std::vector<Change>& changes) {
   root_.reset();
-  if (tree.Root != nullptr) {
-    root_ = ids.IdOf(tree.Root);
-    Walk(*tree.Root, tree.Levels, KeyRange{}, named, walked, ids, changes);
+  const Node* root = tree.tree.Root;
+  if (root != nullptr) {
+    root_ = tree.ids.IdOf(root);
+    Walk(*root, tree.tree.Levels, KeyRange{}, named, walked, tree.ids, changes);
   }
 }
 
@@ -71,11 +72,10 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
   WalkDescents(&start, height, range, true, view);
 }
 
-bool NodeViews::Restore(const Tree& tree, NodeIds& ids,
-                        const std::unordered_set<const Node*>& named) {
+bool NodeViews::Restore(NumberedTree tree, const std::unordered_set<const Node*>& named) {
   std::vector<Change> changes;
   Walked walked;
-  WalkFromRoot(tree, ids, named, walked, changes);
+  WalkFromRoot(tree, named, walked, changes);
   for (const Change& change : changes) {
     for (const SlotView& slot : Of(change.id)->slots) {
       if (slot.kind == SlotKind::kChild && Of(slot.child) == nullptr) {

@@ -10,6 +10,7 @@
 #include "tree/Node.h"
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 #include "web/TreeView.h"
 
 namespace vornal {
@@ -54,20 +55,20 @@ class NodeViews {
   };
 
   // Views every node reachable in `tree` anew.
-  std::vector<Change> ViewAll(const Tree& tree, NodeIds& ids);
+  std::vector<Change> ViewAll(NumberedTree tree);
   // Views again the nodes of `named` that a walk from Root through named
   // nodes reaches, then each node of `loose` that walk missed, with the
   // named nodes below it: the old root with every key, a node a split made
   // with the keys above those of the node it split from, which it takes
   // over once linked (none when it lies between two equal separators).
-  Refreshed Refresh(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
+  Refreshed Refresh(NumberedTree tree, const std::unordered_set<const Node*>& named,
                     const std::vector<Loose>& loose);
 
   // Views again, as Refresh does from Root, the nodes of `named` after
   // insertions were taken back or made again: those their descents passed
   // or ended at, and those they made. False when a child slot then leads to
   // a node with no view, which only ViewAll mends.
-  bool Restore(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named);
+  bool Restore(NumberedTree tree, const std::unordered_set<const Node*>& named);
 
   // The view of node `id`, or null if it has none.
   [[nodiscard]] const NodeView* Of(std::size_t id) const;
@@ -90,8 +91,8 @@ class NodeViews {
   static KeyRange RangeBeside(const Loose& loose, const Walked& walked);
   // Views again Root and the named nodes below it, as Walk does, and notes
   // the number of Root (none for an empty tree).
-  void WalkFromRoot(const Tree& tree, NodeIds& ids, const std::unordered_set<const Node*>& named,
-                    Walked& walked, std::vector<Change>& changes);
+  void WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named, Walked& walked,
+                    std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
   // nodes below it, skipping those in `walked`.
   void Walk(const Node& start, int32_t height, KeyRange range,

@@ -8,60 +8,54 @@
 
 namespace vornal {
 
-StepRecorder::StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views,
-                           const std::ostringstream& written, AnsiString key, bool lookUp,
-                           StepUndo* undo)
-    : numbering_(tree, ids, undo),
-      ids_(&ids),
-      tree_(&tree),
+StepRecorder::StepRecorder(NumberedTree tree, NodeViews& views, const std::ostringstream& written,
+                           AnsiString key, Watched watched, StepUndo* undo)
+    : numbering_(tree, undo),
+      ids_(&tree.ids),
+      tree_(&tree.tree),
       views_(&views),
-      numbered_(ids.Count()),
-      announced_(numbered_),
+      numbered_(tree.ids.Count()),
+      numberedAtPicture_(numbered_),
       written_(&written),
       textSeen_(written.str().size()),
       key_(std::move(key)),
-      lookUp_(lookUp),
-      root_(tree.Root),
-      words_(ids) {
+      lookUp_(watched == Watched::kLookUp),
+      root_(tree.tree.Root),
+      words_(tree.ids),
+      both_(numbering_, *this),
+      watching_(tree.tree, both_) {
   if (!lookUp_) {
     pictures_.push_back(TakePicture());
   }
-  tree_->Watch(this);
 }
 
-StepRecorder::~StepRecorder() { tree_->Watch(nullptr); }
-
 void StepRecorder::Finish() {
-  tree_->Watch(nullptr);
-  if (!lookUp_ && !Failed()) {
-    Settle();
+  watching_.Stop();
+  numbering_.ThrowIfFailed();
+  if (!lookUp_) {
+    TakeWaitingPicture();
   }
 }
 
 void StepRecorder::Descended(const Node& node, int32_t height, int32_t child,
                              const AnsiString& key) noexcept {
-  numbering_.Descended(node, height, child, key);
   Guarded([&] { OnDescended(node, height, child, key); });
 }
 
 void StepRecorder::Reached(const Node& node, int32_t height, const AnsiString& key) noexcept {
-  numbering_.Reached(node, height, key);
   Guarded([&] { OnReached(node, height, key); });
 }
 
 void StepRecorder::Placed(const Node& node, int32_t slot) noexcept {
-  numbering_.Placed(node, slot);
   Guarded([&] { OnPlaced(node, slot); });
 }
 
 void StepRecorder::Split(const Node& node, const Node& fresh,
                          const AnsiString& separator) noexcept {
-  numbering_.Split(node, fresh, separator);
   Guarded([&] { OnSplit(node, fresh, separator); });
 }
 
 void StepRecorder::Grew(const Node& root, int32_t levels) noexcept {
-  numbering_.Grew(root, levels);
   Guarded([&] { OnGrew(root, levels); });
 }
 
@@ -175,7 +169,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   }
   placedNode_ = nullptr;
   split_ = {&node, &fresh, separator, leaf, true};
-  Settle();
+  TakeWaitingPicture();
 }
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
@@ -193,7 +187,7 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
   AddFrame(sentence, true, FrameEvent::kGrew);
   frames_.AddText(NewText());
   frames_.SetRole(id, NodeRole::kNew);
-  Settle();
+  TakeWaitingPicture();
 }
 
 void StepRecorder::OnSearched(const Node& leaf, int32_t slot) {
@@ -205,7 +199,7 @@ void StepRecorder::OnSearched(const Node& leaf, int32_t slot) {
   }
 }
 
-void StepRecorder::Settle() {
+void StepRecorder::TakeWaitingPicture() {
   if (!changed_) {
     return;
   }
@@ -221,7 +215,7 @@ Picture StepRecorder::TakePicture() {
     picture.root = views_->Root().value_or(0);
     return picture;
   }
-  NodeViews::Refreshed refreshed = views_->Refresh(*tree_, *ids_, named_, made_);
+  NodeViews::Refreshed refreshed = views_->Refresh({*tree_, *ids_}, named_, made_);
   picture.root = views_->Root().value_or(0);
   for (const NodeViews::Loose* loose : refreshed.unlinked) {
     picture.loose.push_back(LooseOf(*loose));
@@ -229,13 +223,13 @@ Picture StepRecorder::TakePicture() {
   // The nodes numbered since the last picture are new in this one. Their
   // first view is no change to show even when it differs from one kept from
   // an earlier life of their number (NodeViews).
-  const std::size_t announced = announced_;
-  announced_ = ids_->Count();
-  for (std::size_t id = announced; id < announced_; ++id) {
+  const std::size_t numberedBefore = numberedAtPicture_;
+  numberedAtPicture_ = ids_->Count();
+  for (std::size_t id = numberedBefore; id < numberedAtPicture_; ++id) {
     picture.added.push_back(id);
   }
   for (NodeViews::Change& change : refreshed.changes) {
-    if (change.id >= announced) {
+    if (change.id >= numberedBefore) {
       continue;
     }
     if (change.before.has_value()) {
@@ -282,7 +276,7 @@ std::vector<std::pair<std::size_t, Mark>> StepRecorder::Marks() const {
 
 void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent event) {
   if (!lookUp_) {
-    Settle();
+    TakeWaitingPicture();
   }
   const std::size_t snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
   frames_.Add(sentence.text, sentence.named, snapshot, event);

@@ -19,6 +19,8 @@
 #include "web/Sentences.h"
 #include "web/SubSteps.h"
 #include "web/TreeView.h"
+#include "web/TwoObservers.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
@@ -34,21 +36,35 @@ namespace vornal {
 // placement when the next call comes (or at Finish), which is how the
 // placement inside a split is left out. A picture views again only the
 // nodes that the calls so far named (NodeViews), and so keeps `views`
-// current. The recorder numbers new nodes, and keeps what the insertion
-// changes, through its NodeNumbering. It catches a lack of memory rather
-// than throw into the tree: Failed() then says the frames are not whole.
-class StepRecorder : public TreeObserver {
+// current. The tree is watched by the recorder's NodeNumbering, which numbers
+// new nodes and keeps what the insertion changes, and then by the recorder
+// (TwoObservers), from its making until Finish. It catches a lack of memory
+// rather than throw into the tree; Finish then throws it.
+class StepRecorder : private TreeObserver {
  public:
-  // Watches `tree`, whose nodes `ids` numbers, `views` holds as they are
-  // now and whose texts go to `written`, for an insertion of `key`
-  // (pictures taken, and what it changes kept in `undo`) or, with `lookUp`,
-  // a look-up of it (no pictures: the tree does not change).
-  StepRecorder(Tree& tree, NodeIds& ids, NodeViews& views, const std::ostringstream& written,
-               AnsiString key, bool lookUp, StepUndo* undo = nullptr);
+  // What the recorder watches: an insertion, whose pictures it takes, or a
+  // look-up (no pictures: the tree does not change).
+  enum class Watched { kInsertion, kLookUp };
+
+  // Watches `tree`, whose nodes `views` holds as they are now and whose
+  // texts go to `written`, for the insertion of `key` (what it changes kept
+  // in `undo`) or the look-up of it.
+  StepRecorder(NumberedTree tree, NodeViews& views, const std::ostringstream& written,
+               AnsiString key, Watched watched, StepUndo* undo = nullptr);
   StepRecorder(const StepRecorder&) = delete;
   StepRecorder& operator=(const StepRecorder&) = delete;
-  ~StepRecorder() override;
+  ~StepRecorder() override = default;
 
+  // Stops watching and takes the last picture; throws std::bad_alloc when a
+  // lack of memory left the frames, numbers or undo not whole.
+  void Finish();
+
+  [[nodiscard]] SubSteps& Frames() { return frames_; }
+  [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
+  // The nodes that the insertion made or changed, by number.
+  [[nodiscard]] std::vector<std::pair<std::size_t, Mark>> Marks() const;
+
+ private:
   void Descended(const Node& node, int32_t height, int32_t child,
                  const AnsiString& key) noexcept override;
   void Reached(const Node& node, int32_t height, const AnsiString& key) noexcept override;
@@ -57,17 +73,6 @@ class StepRecorder : public TreeObserver {
   void Grew(const Node& root, int32_t levels) noexcept override;
   void Searched(const Node& leaf, int32_t slot) noexcept override;
 
-  // Stops watching and takes the last picture.
-  void Finish();
-
-  // Whether a lack of memory left the frames, numbers or undo not whole.
-  [[nodiscard]] bool Failed() const { return numbering_.Failed(); }
-  [[nodiscard]] SubSteps& Frames() { return frames_; }
-  [[nodiscard]] std::vector<Picture>& Pictures() { return pictures_; }
-  // The nodes that the insertion made or changed, by number.
-  [[nodiscard]] std::vector<std::pair<std::size_t, Mark>> Marks() const;
-
- private:
   void OnDescended(const Node& node, int32_t height, int32_t child, const AnsiString& key);
   void OnReached(const Node& node, int32_t height, const AnsiString& key);
   void OnPlaced(const Node& node, int32_t slot);
@@ -76,13 +81,13 @@ class StepRecorder : public TreeObserver {
   void OnSearched(const Node& leaf, int32_t slot);
 
   // Takes the picture that a change since the last one is waiting for.
-  void Settle();
+  void TakeWaitingPicture();
   // The picture now, as the change from the last one.
   Picture TakePicture();
   // How the picture shows `loose`, which the walk from Root missed.
   LooseNode LooseOf(const NodeViews::Loose& loose);
   // Adds a frame showing the picture now, or with `changes` the one the
-  // next Settle takes; the marks that follow are its own.
+  // next TakeWaitingPicture takes; the marks that follow are its own.
   void AddFrame(const Sentence& sentence, bool changes, FrameEvent event);
   // At the first step of a descent, starts its range; for a climb's
   // descent, the words that say why it starts from Root.
@@ -101,16 +106,16 @@ class StepRecorder : public TreeObserver {
     numbering_.Guarded(call);
   }
 
-  NodeNumbering numbering_;
+  NodeNumbering numbering_;  // watches the tree first: see TwoObservers
   NodeIds* ids_;
   Tree* tree_;
   NodeViews* views_;
-  std::size_t numbered_;   // how many nodes were numbered before the step: those after it made
-  std::size_t announced_;  // how many were numbered at the last picture
+  std::size_t numbered_;  // how many nodes were numbered before the step: those after it made
+  std::size_t numberedAtPicture_;  // how many were numbered at the last picture
   const std::ostringstream* written_;
   std::size_t textSeen_;
   AnsiString key_;
-  bool lookUp_;
+  bool lookUp_;                         // it watches a look-up (Watched::kLookUp)
   const Node* root_;                    // Root as the recorder last saw it
   bool descending_ = false;             // the last frame was a step of a descent
   bool changed_ = false;                // a change waits for its picture
@@ -135,6 +140,8 @@ class StepRecorder : public TreeObserver {
   Sentences words_;
   SubSteps frames_;
   std::vector<Picture> pictures_;
+  TwoObservers both_;  // the numbering, then the recorder
+  Watching watching_;  // last: the tree is watched while all the rest is there
 };
 
 }  // namespace vornal

@@ -3,9 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "web/RoomByAQuarter.h"
+
 namespace vornal {
 
 namespace {
+
+// A step keeps and passes a node or two per level: its lists start at this
+// and Trim gives back what they do not use.
+constexpr std::size_t kFewNodes = 8;
 
 // Moves `items` into a block of just their size; throws std::bad_alloc, with
 // `items` as they were, when there is no room for it.
@@ -23,10 +29,15 @@ void StepUndo::Keep(Node& node) {
     return;
   }
   // Room in both first, so that a node is kept in both or neither.
-  kept_.reserve(kept_.size() + 1);
-  before_.reserve(before_.size() + 1);
+  RoomByAQuarter(kept_, 1, kFewNodes);
+  RoomByAQuarter(before_, 1, kFewNodes);
   kept_.push_back(&node);
   before_.push_back(node);
+}
+
+void StepUndo::Pass(const Node& node) {
+  RoomByAQuarter(passed_, 1, kFewNodes);
+  passed_.push_back(&node);
 }
 
 void StepUndo::Trim() {
@@ -41,7 +52,9 @@ void StepUndo::Name(std::unordered_set<const Node*>& named) const {
   named.insert(kept_.begin(), kept_.end());
 }
 
-void StepUndo::TakeBack(Tree& tree, NodeIds& ids) {
+void StepUndo::TakeBack(NumberedTree numbered) {
+  Tree& tree = numbered.tree;
+  NodeIds& ids = numbered.ids;
   std::vector<Node> left;
   left.reserve(kept_.size());
   for (const Node* node : kept_) {
@@ -59,7 +72,9 @@ void StepUndo::TakeBack(Tree& tree, NodeIds& ids) {
   ids.Forget(numbered_);
 }
 
-void StepUndo::MakeAgain(Tree& tree, NodeIds& ids) const {
+void StepUndo::MakeAgain(NumberedTree numbered) const {
+  Tree& tree = numbered.tree;
+  NodeIds& ids = numbered.ids;
   for (std::size_t i = 0; i < kept_.size(); ++i) {
     *kept_[i] = left_[i];
   }

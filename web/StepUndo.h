@@ -8,6 +8,7 @@
 #include "tree/Node.h"
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 
 namespace vornal {
 
@@ -28,14 +29,14 @@ namespace vornal {
 // back or making it again can change (NodeViews).
 class StepUndo {
  public:
-  // Starts the record of an insertion into `tree`, whose nodes `ids` numbers.
-  StepUndo(const Tree& tree, const NodeIds& ids)
-      : root_(tree.Root), levels_(tree.Levels), numbered_(ids.Count()) {}
+  // Starts the record of an insertion into `tree`.
+  explicit StepUndo(NumberedTree tree)
+      : root_(tree.tree.Root), levels_(tree.tree.Levels), numbered_(tree.ids.Count()) {}
 
   // Keeps what `node` holds now, unless it was kept before.
   void Keep(Node& node);
   // Notes that a descent passed `node`; the caller notes each node once.
-  void Pass(const Node& node) { passed_.push_back(&node); }
+  void Pass(const Node& node);
   // Gives back the room that the records grew into and do not use; throws
   // std::bad_alloc, the records whole, when there is no room to move them.
   void Trim();
@@ -45,9 +46,9 @@ class StepUndo {
   // Takes the insertion back: the kept nodes, Root and Levels as they were,
   // and the numbers given since forgotten. Throws std::bad_alloc with the
   // tree unchanged when there is no room to keep what it left.
-  void TakeBack(Tree& tree, NodeIds& ids);
+  void TakeBack(NumberedTree tree);
   // Makes the insertion taken back again, in the tree as it left it.
-  void MakeAgain(Tree& tree, NodeIds& ids) const;
+  void MakeAgain(NumberedTree tree) const;
 
  private:
   Node* root_;

@@ -103,10 +103,6 @@ void SubSteps::StartPath(std::size_t id) {
 
 void SubSteps::ExtendPath(std::size_t id) { Append(paths_, id); }
 
-std::span<const std::size_t> SubSteps::Path() const {
-  return std::span<const std::size_t>(paths_).subspan(pathStart_);
-}
-
 void SubSteps::Add(std::string_view sentence, std::span<const std::size_t> named,
                    std::size_t snapshot, FrameEvent event) {
   Kept kept;

@@ -116,8 +116,6 @@ class SubSteps {
   void StartPath(std::size_t id);
   // The descent under way takes one more step, to `id`.
   void ExtendPath(std::size_t id);
-  // The path that a frame added now takes.
-  [[nodiscard]] std::span<const std::size_t> Path() const;
 
   // Adds a frame that says `sentence`, which names the nodes `named`, and
   // shows picture `snapshot`.

@@ -40,8 +40,8 @@ NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids
   return view;
 }
 
-std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids) {
-  return ViewTree(tree.Root, tree.Levels, ids);
+std::vector<NodeView> ViewTree(NumberedTree tree) {
+  return ViewTree(tree.tree.Root, tree.tree.Levels, tree.ids);
 }
 
 std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids) {

@@ -10,6 +10,7 @@
 #include "tree/ReachableNodes.h"
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
+#include "web/NumberedTree.h"
 
 namespace vornal {
 
@@ -23,7 +24,11 @@ enum class SlotKind {
   kEmpty,        // a null pointer that no descent selects
   kChild,        // a pointer that a descent follows, to `child`
   kNotSelected,  // a pointer that no descent follows: left behind by a split
-  kMissing,      // a null pointer that a descent selects: a broken tree
+  // A null pointer that a descent selects: the child is missing. Mid-way
+  // through an insertion that is a slot waiting for its child (a new root
+  // before its first separator comes, a split inner node before the
+  // separator above bounds it); between insertions a tree has none.
+  kMissing,
 };
 
 struct SlotView {
@@ -44,24 +49,12 @@ struct NodeView {
   bool operator==(const NodeView&) const = default;
 };
 
-// Calls `push(child)` with the number of each child that the child slots of
-// `view` lead to, in slot order: a walk over views (WalkInSlotOrder) goes on
-// to these.
-template <typename Push>
-void ForEachChild(const NodeView& view, Push push) {
-  for (const SlotView& slot : view.slots) {
-    if (slot.kind == SlotKind::kChild) {
-      push(slot.child);
-    }
-  }
-}
-
 // The view of `node`, of height `height`, when the descents carry `range`
 // to it: a child slot is a child only if its part of the range holds a key.
 NodeView ViewNode(const Node& node, int32_t height, KeyRange range, NodeIds& ids);
-// The reachable nodes of `tree` in the order of ReachableNodes (depth first,
-// leaves in key order), numbered by `ids`.
-std::vector<NodeView> ViewTree(const Tree& tree, NodeIds& ids);
+// The reachable nodes of the tree in the order of ReachableNodes (depth
+// first, leaves in key order), numbered as it numbers them.
+std::vector<NodeView> ViewTree(NumberedTree tree);
 // The same for the nodes below `root` of height `height`, as ReachableNodes
 // lists them from there.
 std::vector<NodeView> ViewTree(const Node* root, int32_t height, NodeIds& ids);

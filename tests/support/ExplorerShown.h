@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "tree/ReachableNodes.h"
+#include "tests/support/ViewText.h"
+#include "tests/support/WalkInSlotOrder.h"
 #include "web/Explorer.h"
 #include "web/Mark.h"
 #include "web/TreeView.h"
@@ -37,11 +39,12 @@ inline std::vector<NodeView> DrawnNodes(const Explorer& explorer) {
   return drawn;
 }
 
-// The mark of node `id` in the step shown.
-inline Mark MarkOf(const Explorer& explorer, std::size_t id) {
+// The mark of node `id` in the step shown, none for a node drawn as before it.
+inline std::optional<Mark> MarkOf(const Explorer& explorer, std::size_t id) {
   const auto& marks = explorer.Marks();
-  const auto found = std::lower_bound(marks.begin(), marks.end(), std::pair(id, Mark::kNone));
-  return found != marks.end() && found->first == id ? found->second : Mark::kNone;
+  const auto found = std::find_if(marks.begin(), marks.end(),
+                                  [id](const auto& marked) { return marked.first == id; });
+  return found != marks.end() ? std::optional(found->second) : std::nullopt;
 }
 
 // The nodes a look-up's descent took, Root first: the last frame's path.

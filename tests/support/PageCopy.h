@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/ViewText.h"
+#include "tests/support/WalkInSlotOrder.h"
 #include "tree/ReachableNodes.h"
 #include "web/Explorer.h"
 #include "web/SubSteps.h"

@@ -8,6 +8,18 @@
 
 namespace vornal {
 
+// Calls `push(child)` with the number of each child that the child slots of
+// `view` lead to, in slot order: a walk over views (tests/support/WalkInSlotOrder.h) goes on
+// to these.
+template <typename Push>
+void ForEachChild(const NodeView& view, Push push) {
+  for (const SlotView& slot : view.slots) {
+    if (slot.kind == SlotKind::kChild) {
+      push(slot.child);
+    }
+  }
+}
+
 // One line per node of a view, to compare views with the exact structure:
 // "id h<height> <keys> -> <slots>" for an inner node and
 // "id h<height> leaf <key>=<data> ..." for a leaf; "-" marks an empty key

@@ -10,6 +10,7 @@
 #include "web/NodeIds.h"
 #include "web/NodeNumbering.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
@@ -23,11 +24,12 @@ class WholeViews {
   const std::vector<std::string>& At(const std::vector<Record>& records, std::size_t step) {
     while (views_.size() <= step) {
       const Record& record = records[views_.size() - 1];
-      NodeNumbering numbering(tree_.tree, ids_);
-      tree_.tree.Watch(&numbering);
-      tree_.tree.Insert(record.key, record.data);
-      tree_.tree.Watch(nullptr);
-      views_.push_back(ViewLines(ViewTree(tree_.tree, ids_)));
+      NodeNumbering numbering({tree_.tree, ids_});
+      {
+        const Watching watching(tree_.tree, numbering);
+        tree_.tree.Insert(record.key, record.data);
+      }
+      views_.push_back(ViewLines(ViewTree({tree_.tree, ids_})));
     }
     return views_[step];
   }

@@ -12,6 +12,7 @@
 #include "tests/support/HandBuiltTree.h"
 #include "tests/support/QuietTree.h"
 #include "tests/support/TestKeys.h"
+#include "tests/support/WalkInSlotOrder.h"
 #include "tree/ReachableNodes.h"
 
 namespace vornal {

@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/WalkInSlotOrder.h"
 #include "tests/web/EachAllocationFailing.h"
 #include "tree/ReachableNodes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerApi.h"
 #include "web/ExplorerJson.h"
+#include "web/KeyLimit.h"
 #include "web/ModuleAnswer.h"
 
 namespace vornal {
@@ -30,8 +32,17 @@ std::string BeforeFrames(const std::string& json) {
   return json.substr(0, json.find(R"(,"frames":)"));
 }
 
+// The state as the page reads it: once it has the state whole, it says so.
+std::string ReadState() {
+  std::string state = explorer_state();
+  if (state != kOutOfMemoryJson) {
+    explorer_state_read();
+  }
+  return state;
+}
+
 // The state up to the sub-steps: the step and its tree.
-std::string TreePart() { return BeforeFrames(explorer_state()); }
+std::string TreePart() { return BeforeFrames(ReadState()); }
 
 std::string Lookup(std::string_view key) {
   return explorer_lookup(key.data(), static_cast<int32_t>(key.size()));
@@ -39,30 +50,32 @@ std::string Lookup(std::string_view key) {
 
 TEST(ExplorerApi, StateIsTheTreeAsJson) {
   explorer_reset(0);
-  static_cast<void>(explorer_state());  // whatever was there before is read
-  EXPECT_EQ(std::string(explorer_state()),
-            R"({"levels":0,"step":0,"steps":0,"text":"","stored":0,"root":null,"nodes":[],)"
-            R"("marks":{},)"
-            R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
-  EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":""})");
-  EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":""})");
-  EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1"})");
+  static_cast<void>(ReadState());  // whatever was there before is read
+  EXPECT_EQ(
+      std::string(explorer_state()),
+      R"({"levels":0,"step":0,"steps":0,"text":"","texts":[],"stored":0,"root":null,"nodes":[],)"
+      R"("marks":{},)"
+      R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
+  EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1",)"
+                            R"("texts":["Level is increased to 1"]})");
   // Nodes are numbered as the tree makes them: the new leaf before the new
   // root. The state holds the nodes that changed since it was last read.
-  EXPECT_EQ(TreePart(),
-            R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1","stored":3,)"
-            R"("root":2,)"
-            R"("nodes":[{"id":0,"height":0,"leaf":true,"keys":["A","B"],"data":[1,-2],)"
-            R"("slots":["empty","empty","empty"]},)"
-            R"({"id":1,"height":0,"leaf":true,"keys":["C",null],"data":[3,0],)"
-            R"("slots":["empty","empty","empty"]},)"
-            R"({"id":2,"height":1,"leaf":false,"keys":["B",null],"data":[0,0],)"
-            R"("slots":[0,1,"empty"]}],"marks":{"1":"made","2":"made"})");
+  EXPECT_EQ(TreePart(), R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1",)"
+                        R"("texts":["Level is increased to 1"],"stored":3,)"
+                        R"("root":2,)"
+                        R"("nodes":[{"id":0,"height":0,"leaf":true,"keys":["A","B"],"data":[1,-2],)"
+                        R"("slots":["empty","empty","empty"]},)"
+                        R"({"id":1,"height":0,"leaf":true,"keys":["C",null],"data":[3,0],)"
+                        R"("slots":["empty","empty","empty"]},)"
+                        R"({"id":2,"height":1,"leaf":false,"keys":["B",null],"data":[0,0],)"
+                        R"("slots":[0,1,"empty"]}],"marks":{"1":"made","2":"made"})");
   // Back by one step: leaf 0 comes again, as the step shown changed it. The
   // page keeps the new root and leaf, which nothing leads to now.
   EXPECT_EQ(explorer_go_to(2), 1);
   EXPECT_EQ(std::string(explorer_state()),
-            R"({"levels":0,"step":2,"steps":3,"text":"","stored":2,"root":0,)"
+            R"({"levels":0,"step":2,"steps":3,"text":"","texts":[],"stored":2,"root":0,)"
             R"("nodes":[{"id":0,"height":0,)"
             R"("leaf":true,"keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]}],)"
@@ -115,7 +128,7 @@ TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere)
   Explorer same(Explorer::Start::kEmpty);
   for (int32_t i = kTallKeys; i >= 1; --i) {
     const AnsiString key(("m" + std::to_string(1000 + i)).c_str());
-    static_cast<void>(i > 1 ? same.Append(key, i) : same.Insert(key, i));
+    static_cast<void>(i > 1 ? same.InsertUnwatched(key, i) : same.Insert(key, i));
   }
   const std::string whole = StateJson(same);
   const std::string firstFrames = FramesOf(first);
@@ -129,11 +142,38 @@ TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere)
   EXPECT_NE(BeforeFrames(explorer_state()).find(R"("nodes":[],)"), std::string::npos);
 }
 
+// The "texts" of a state: what the tree wrote, whole in "text".
+std::string TextsOf(const std::string& state) {
+  const std::size_t from = state.find(R"("texts":)") + 8;
+  return state.substr(from, state.find(R"(,"stored":)") - from);
+}
+
+TEST(ExplorerApi, TheTreesTextsComeCutIntoTheirLevelTexts) {
+  const std::string start =
+      R"(["Level is increased to 1","Level is increased to 2","Level is increased to 3",)"
+      R"("Added records for Hevrik, Hulpa, Millenium, Avrel, Metallica, Microsoft, Dunmarsh, )"
+      R"(TBMM, IBM, and Istanbul."])";
+  explorer_reset(1);
+  EXPECT_EQ(TextsOf(explorer_state()), start);
+  // An insertion writes one level text at most.
+  explorer_insert("A1", 2, 1);
+  EXPECT_EQ(TextsOf(explorer_state()), "[]");
+  EXPECT_EQ(Insert("A2", 2), R"({"stored":true,"text":"Level is increased to 4",)"
+                             R"("texts":["Level is increased to 4"]})");
+  EXPECT_EQ(TextsOf(explorer_state()), R"(["Level is increased to 4"])");
+  EXPECT_EQ(Insert("A3", 3), R"({"stored":true,"text":"","texts":[]})");
+  // Back at the start, its texts again; an empty start writes none.
+  explorer_go_to(0);
+  EXPECT_EQ(TextsOf(explorer_state()), start);
+  explorer_reset(0);
+  EXPECT_EQ(TextsOf(explorer_state()), "[]");
+}
+
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   explorer_reset(0);
   const std::string_view bytes("\"q\\\0\n\xc3\xa9", 7);
-  EXPECT_EQ(Insert("<img src=x onerror=alert(1)>", 1), R"({"stored":true,"text":""})");
-  EXPECT_EQ(Insert(bytes, 2), R"({"stored":true,"text":""})");
+  EXPECT_EQ(Insert("<img src=x onerror=alert(1)>", 1), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(Insert(bytes, 2), R"({"stored":true,"text":"","texts":[]})");
   EXPECT_EQ(std::string(explorer_shown_key(bytes.data(), static_cast<int32_t>(bytes.size()))),
             R"("q\\\x00\x0A\xC3\xA9)");
   const std::string state = explorer_state();
@@ -147,20 +187,27 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   // A long key travels only as its shown text, here and in every later step.
   const std::string longKey(100000, 'c');
   const std::string shownLong = std::string(64, 'c') + R"(\\...(100000 bytes))";
-  EXPECT_EQ(Insert(longKey, 3), R"({"stored":true,"text":"Level is increased to 1"})");
-  EXPECT_EQ(Insert("d", 4), R"({"stored":true,"text":""})");
+  EXPECT_EQ(Insert(longKey, 3), R"({"stored":true,"text":"Level is increased to 1",)"
+                                R"("texts":["Level is increased to 1"]})");
+  EXPECT_EQ(Insert("d", 4), R"({"stored":true,"text":"","texts":[]})");
   const std::string later = explorer_state();
   EXPECT_NE(later.find('"' + shownLong + '"'), std::string::npos);
   EXPECT_LT(later.size(), 4000u);
 }
 
-TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndTheEmptyKeyIsRefused) {
+TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndKeysItCannotStoreAreRefused) {
   explorer_reset(1);
   EXPECT_EQ(BeforeFrames(Lookup("IBM")), R"({"answer":1911)");
   EXPECT_EQ(BeforeFrames(Lookup("ibm")), R"({"answer":0)");
-  EXPECT_EQ(Insert("", 5), R"({"stored":false,"reason":"empty key"})");
+  const std::string longest(kMostKeyBytes, 'k');
+  const std::string tooLong = longest + 'k';
+  EXPECT_EQ(Insert("", 5), R"({"stored":false,"kind":"emptyKey","reason":"empty key"})");
+  EXPECT_EQ(Insert(tooLong, 6), R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})");
+  EXPECT_EQ(std::string(explorer_append(tooLong.data(), static_cast<int32_t>(tooLong.size()), 7)),
+            R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})");
   const std::string state = explorer_state();
   EXPECT_EQ(state.substr(0, 38), R"({"levels":3,"step":0,"steps":0,"text":)");
+  EXPECT_EQ(Insert(longest, 8), R"({"stored":true,"text":"","texts":[]})");
 }
 
 // Node objects by id, as JSON text.
@@ -332,7 +379,7 @@ void SamplesAndTwo() {
   Insert("Nokia", 1865);
   Insert("A5", 1);
   page.Clear();
-  page.Read(explorer_state());
+  page.Read(ReadState());
 }
 
 // The same and one more insertion, taken back, so that a step waits ahead.
@@ -343,15 +390,15 @@ void SamplesAndAStepAhead() {
   Insert("A4", 2);
   explorer_go_to(2);
   page.Clear();
-  page.Read(explorer_state());
+  page.Read(ReadState());
 }
 
 // What the page shows after reading the state now: the step, the tree and
 // the pictures of its sub-steps.
-std::string ReadAgain() { return page.Read(explorer_state()); }
+std::string ReadAgain() { return page.Read(ReadState()); }
 
 TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
-  const std::string notStored = R"({"stored":false,"reason":"out of memory"})";
+  const std::string notStored = R"({"stored":false,"kind":"outOfMemory","reason":"out of memory"})";
   // An insertion made again after one that ran out of memory part way
   // makes the same tree, marks, sub-steps and pictures, though the failed
   // one numbered nodes and took their views.

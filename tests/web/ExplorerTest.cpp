@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +27,7 @@ Lines MarkedLines(const Explorer& explorer) {
   const std::vector<NodeView> nodes = DrawnNodes(explorer);
   Lines lines = ViewLines(nodes);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Mark mark = MarkOf(explorer, nodes[i].id);
+    const std::optional<Mark> mark = MarkOf(explorer, nodes[i].id);
     lines[i] += mark == Mark::kMade ? " [made]" : mark == Mark::kChanged ? " [changed]" : "";
   }
   return lines;
@@ -134,7 +135,7 @@ TEST(Explorer, StepsAppendedUnseenShowAsTheSameStepsInsertedOneByOne) {
   Explorer appended(Explorer::Start::kSamples);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     shown.Insert(keys[i], static_cast<int32_t>(i));
-    appended.Append(keys[i], static_cast<int32_t>(i));
+    appended.InsertUnwatched(keys[i], static_cast<int32_t>(i));
   }
   for (const std::size_t step : {11u, 4u, 7u, 0u, 10u, 11u}) {
     shown.GoTo(step);

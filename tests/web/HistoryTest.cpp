@@ -10,6 +10,7 @@
 #include "web/History.h"
 #include "web/NodeNumbering.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 namespace {
@@ -22,19 +23,19 @@ using Lines = std::vector<std::string>;
 // tree changed, as a recorder that runs out of memory does.
 class CountingDrawer : public History::Drawer {
  public:
-  void ViewAll(const Tree& /*tree*/, NodeIds& /*ids*/) override { ++wholeViews; }
-  bool ViewAgain(const Tree& /*tree*/, NodeIds& /*ids*/,
-                 const std::unordered_set<const Node*>& touched) override {
+  void ViewAll(NumberedTree /*tree*/) override { ++wholeViews; }
+  bool ViewAgain(NumberedTree /*tree*/, const std::unordered_set<const Node*>& touched) override {
     ++partViews;
     lastTouched = touched.size();
     return true;
   }
   void ShowStart() override {}
-  void Show(const History::Shown& shown) override {
-    NodeNumbering numbering(shown.tree, shown.ids, &shown.undo);
-    shown.tree.Watch(&numbering);
-    shown.Make();
-    shown.tree.Watch(nullptr);
+  void Show(const History::WatchedStep& shown) override {
+    NodeNumbering numbering(shown.numbered, &shown.undo);
+    {
+      const Watching watching(shown.numbered.tree, numbering);
+      shown.Insert();
+    }
     if (numbering.Failed() || failures > 0) {
       failures -= failures > 0 ? 1 : 0;
       throw std::bad_alloc();
@@ -48,8 +49,8 @@ class CountingDrawer : public History::Drawer {
 };
 
 Lines TreeLines(History& history) {
-  return history.LookUp([](const Tree& tree, NodeIds& ids, const std::ostringstream& /*written*/) {
-    return ViewLines(ViewTree(tree, ids));
+  return history.LookUp([](NumberedTree tree, const std::ostringstream& /*written*/) {
+    return ViewLines(ViewTree(tree));
   });
 }
 
@@ -78,7 +79,7 @@ TEST(History, AStepWhoseShowingFailsLeavesTheHistoryWhereItWas) {
   CountingDrawer other;
   fresh.Reset(History::Start::kEmpty, other);
   for (const char* key : kKeys) {
-    fresh.Append(key, 1, other);
+    fresh.InsertUnwatched(key, 1, other);
   }
   fresh.GoTo(fresh.Steps(), other);
   EXPECT_EQ(last, TreeLines(fresh));
@@ -111,7 +112,7 @@ TEST(History, TheDrawerViewsTheWholeTreeOnlyWhenAPartDoesNotDo) {
   history.Reset(History::Start::kEmpty, drawer);
   const std::size_t many = History::kMostStepsViewedAgain + 2;
   for (std::size_t i = 0; i < many; ++i) {
-    history.Append(AnsiString(std::to_string(100000 + i)), 1, drawer);
+    history.InsertUnwatched(AnsiString(std::to_string(100000 + i)), 1, drawer);
   }
   drawer.wholeViews = 0;
   history.GoTo(many, drawer);

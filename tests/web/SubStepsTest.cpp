@@ -245,7 +245,7 @@ TEST(SubSteps, EveryPictureDrawsTheNodesItsSentenceNamesInKeyOrder) {
     for (std::size_t step = 0; step < c.keys.size(); ++step) {
       const auto data = static_cast<int32_t>(step);
       if (step + 1 < c.keys.size()) {
-        explorer.Append(AnsiString(c.keys[step]), data);
+        explorer.InsertUnwatched(AnsiString(c.keys[step]), data);
       } else {
         explorer.Insert(AnsiString(c.keys[step]), data);
       }
@@ -836,7 +836,7 @@ TEST(SubSteps, EachFrameKeepsItsOwnPartsOfTheSharedLists) {
              "1, event 5",
              "grew: Level is increased to 1 | Level is increased to 1 | path 3, focus 3 | 1 "
              "new | | named 3 | picture 2, event 6"}));
-  EXPECT_EQ(frames.Path().size(), 1u);
+  EXPECT_EQ(frames.back().highlight.path.size(), 1u);
   EXPECT_EQ(frames[0].highlight.path.data(), frames[2].highlight.path.data());
 }
 

@@ -23,7 +23,8 @@
     return [folded];
   }
 
-  // Adds a line for `action`; `texts` are the level texts it wrote, `steps`
+  // Adds a line for `action`; `texts` are the texts the tree wrote, as the
+  // module cut them ("texts" of a state or an insertion's outcome), `steps`
   // the sentences of its sub-steps, listed when the fold is first opened
   // (a tall tree's insertion has tens of thousands of them).
   vornal.log.action = function logAction(action, texts = [], steps = []) {
@@ -70,19 +71,5 @@
     log.append(item);
     // The log scrolls within its own box, never the column around it.
     log.scrollTop = log.scrollHeight;
-  };
-
-  // A text that the tree or the seeding wrote, cut into its level texts and
-  // the texts between them, each unchanged.
-  vornal.log.levelTexts = function levelTexts(written) {
-    const parts = [];
-    let last = 0;
-    for (const level of written.matchAll(/Level is increased to \d+/g)) {
-      if (level.index > last) parts.push(written.slice(last, level.index));
-      parts.push(level[0]);
-      last = level.index + level[0].length;
-    }
-    if (last < written.length) parts.push(written.slice(last));
-    return parts;
   };
 })((globalThis.vornal ??= {}));

@@ -212,7 +212,7 @@
     vornal.view.fit(); // a new tree opens fitted
     vornal.dom.$("address-notes").replaceChildren(); // the notes of an address opened before
     vornal.log.action(samples ? "start: the ten sample records" : "start: an empty tree",
-      vornal.log.levelTexts(state.text));
+      state.texts);
   }
 
   // The note that an action after going back drops the later steps, or "".
@@ -245,9 +245,11 @@
   }
 
   function refusedBy(outcome) {
-    return outcome.reason === "out of memory"
-      ? "the tree ran out of memory; the tree shown is the one before it"
-      : "the empty key marks an empty slot and cannot be stored";
+    switch (outcome.kind) {
+      case "outOfMemory": return "the tree ran out of memory; the tree shown is the one before it";
+      case "keyTooLong": return `the key is longer than ${mostKeyBytes} bytes (1 MiB), the most the tree takes`;
+      default: return "the empty key marks an empty slot and cannot be stored";
+    }
   }
 
   // Inserts the typed record as the next step.
@@ -282,7 +284,7 @@
     vornal.dom.$("insert-key").value = "";
     leaveField(vornal.dom.$("insert-form"));
     vornal.log.action(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
-      vornal.log.levelTexts(outcome.text), state.frames.map((frame) => frame.sentence));
+      outcome.texts, state.frames.map((frame) => frame.sentence));
   }
 
   // A chunk of a build this short takes its last record too.
@@ -348,7 +350,7 @@
       return;
     }
     build.added++;
-    build.texts.push(...vornal.log.levelTexts(outcome.text));
+    build.texts.push(...outcome.texts);
   }
 
   // Shows the last step of `build`, made by insertion with its sub-steps,
@@ -647,7 +649,7 @@
     // The milliseconds between Replay's frames while it plays, else null.
     replayPace: () => (replayTimer === null ? null : Number(vornal.dom.$("speed").value)),
     tree: () => tree,
-    log: (action, written = "") => vornal.log.action(action, vornal.log.levelTexts(written)),
+    log: (action) => vornal.log.action(action),
     insertAll: loggingFailure(insertMany),
     // Shows the result of step `n` (0 the start; past the last, the last).
     goTo: loggingFailure((n) => goTo(n)),

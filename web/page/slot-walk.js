@@ -9,7 +9,9 @@
 
   // The id of the node that child slot `s` of `node` leads to, or null
   // when it holds no child: "empty", "unselected" (a pointer that no
-  // descent follows) or "missing" (a slot waiting mid-insertion).
+  // descent follows) or "missing" (a slot that a descent selects with no
+  // child in it: mid-insertion, one waiting for its child; between
+  // insertions a tree has none, web/TreeView.h).
   function child(node, s) {
     const slot = node.slots[s];
     return typeof slot === "number" ? slot : null;

@@ -62,13 +62,13 @@
   }
 
   // The state of the step shown with all its frames. A tall tree's come in
-  // parts, so that the module never holds the text of them all at once, and
-  // the state counts as read only once every part is here: a part that
-  // finds no memory throws, and the next state sends its nodes again.
+  // parts, so that the module never holds the text of them all at once. The
+  // state counts as read only once every part is here, and then always:
+  // a part that finds no memory throws, and the next state sends its nodes
+  // again.
   function wholeState(module) {
     const answer = jsonAt(module, module._explorer_state(), "the tree's state");
     const frames = answer.frames;
-    if (frames.length === answer.frameCount) return answer;
     while (frames.length < answer.frameCount) {
       const part = jsonAt(module, module._explorer_frames(frames.length), "the tree's sub-steps");
       if (part.length === 0) throw new Error("the tree's sub-steps ended early");
@@ -162,8 +162,10 @@
       keyBytes: (text) => encoder.encode(text),
       tooBigToCopy,
       reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
-      // Inserts a record as the next step and shows it: {stored: true, text}
-      // with the text the tree wrote, or {stored: false, reason}.
+      // Inserts a record as the next step and shows it: {stored: true, text,
+      // texts} with the text the tree wrote, whole and cut into its level
+      // texts, or {stored: false, kind, reason}, kind "emptyKey",
+      // "keyTooLong" or "outOfMemory" (web/ExplorerJson.h).
       insert: record((p, n, data) => module._explorer_insert(p, n, data)),
       // The same without showing it: for all but the last of many records.
       append: record((p, n, data) => module._explorer_append(p, n, data)),
