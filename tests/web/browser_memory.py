@@ -26,7 +26,7 @@ LONG_KEY_REASON = (f"the key is {MOST_KEY + 1} bytes long; the page takes keys o
 # Lets the next _malloc through and makes the one after it return 0: the
 # import's copy of its text goes in, its first key's copy finds no memory.
 FAIL_SECOND_MALLOC = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 const malloc = module._malloc;
 module._malloc = (size) => {
   module._malloc = () => { module._malloc = malloc; return 0; };
@@ -35,7 +35,7 @@ module._malloc = (size) => {
 """
 
 FAIL_NEXT_MALLOC = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 const malloc = module._malloc;
 module._malloc = () => { module._malloc = malloc; return 0; };
 """
@@ -44,7 +44,7 @@ module._malloc = () => { module._malloc = malloc; return 0; };
 # 16 bytes, so that the module's own allocations find none; keeps them in
 # window.filling to give back. Returns the heap's size in MiB.
 FILL_HEAP = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 window.filling = [];
 for (let size = 1 << 28; size >= 16; size = Math.floor(size / 4)) {
   for (let block = module._malloc(size); block !== 0; block = module._malloc(size)) {
@@ -55,7 +55,7 @@ return module.HEAPU8.length / 1048576;
 """
 
 GIVE_BACK = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 for (const block of window.filling) module._free(block);
 window.filling = [];
 """
@@ -77,7 +77,7 @@ return {ms, added: log.length - lines, line: log[log.length - 1].textContent};
 
 
 def heap_mib(page):
-    return page.js("return vornal.page.tree().module.HEAPU8.length / 1048576")
+    return page.js("return vornal.session.tree().module.HEAPU8.length / 1048576")
 
 
 def log_line(page):
@@ -163,7 +163,7 @@ def check_first_record_runs_out(share, checks):
                  [share.steps(), share.hash()], [[1, 3], address("samples", records, step=1)])
     page.click("forward-step")
     checks.equal("a step forward shows the next of them",
-                 page.js("const s = vornal.page.shown(); return [s.step, s.steps]"), [2, 3])
+                 page.js("const s = vornal.session.shown(); return [s.step, s.steps]"), [2, 3])
 
 
 def check_start_runs_out(share, checks):
@@ -171,10 +171,10 @@ def check_start_runs_out(share, checks):
     page = share.page
     share.open_at(address("samples", [("Nokia", 1865)]))
     before = share.state()
-    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(0)")
+    limit = page.js("return vornal.session.tree().module._explorer_limit_memory(0)")
     page.click("start-empty")
     line = log_line(page)
-    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
+    page.js("vornal.session.tree().module._explorer_limit_memory(arguments[0])", limit)
     checks.equal("a start that runs out of memory says so", line,
                  "failed: out of memory: the tree module had no room for a new start; "
                  "nothing was changed")
@@ -190,9 +190,9 @@ def check_module_runs_out(share, checks):
     page = share.page
     share.open_at("start=samples")
     before = share.state()
-    steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
+    steps = page.js("const s = vornal.session.shown(); return [s.step, s.steps]")
     heap = page.js(FILL_HEAP)
-    page.js("const m = vornal.page.tree().module; m._free(window.filling.pop());")  # room for a copy
+    page.js("const m = vornal.session.tree().module; m._free(window.filling.pop());")  # room for a copy
     said = share.import_text("Nokia 1865\n")
     page.insert("Sega", 1960)
     inserted = log_line(page)
@@ -209,7 +209,7 @@ def check_module_runs_out(share, checks):
                 looked_line.startswith("failed: out of memory") and looked == "–", looked_line)
     checks.equal("none changed the tree", share.state(), before)
     checks.equal("nor the steps", page.js(
-        "const s = vornal.page.shown(); return [s.step, s.steps]"), steps)
+        "const s = vornal.session.shown(); return [s.step, s.steps]"), steps)
     checks.equal("with memory back, the import works", share.import_text("Nokia 1865\n"),
                  "Imported 1 record from the pasted text.")
     checks.equal("and the look-up", page.look_up("Nokia"), "1865")
@@ -244,7 +244,7 @@ def check_tall_address(share, checks):
         time.sleep(0.2)
     built_s = time.monotonic() - started
     notes = share.notes()
-    steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
+    steps = page.js("const s = vornal.session.shown(); return [s.step, s.steps]")
     drawn = page.js("return document.getElementById('tree-status').textContent")
     print(f"figure: the address of 2,000 descending keys: {steps[1]} records built, on screen "
           f"after {built_s:.1f} s, module memory {heap_mib(page):.0f} MiB; {drawn}")
@@ -262,7 +262,7 @@ def check_tall_address(share, checks):
         checks.equal("the first not built is not", page.look_up(records[kept][0]), "0")
     page.insert("zz", 5)
     checks.equal("an insertion after it is a step of its own", page.js(
-        "const s = vornal.page.shown(); return [s.step, s.steps]"), [kept + 1, kept + 1])
+        "const s = vornal.session.shown(); return [s.step, s.steps]"), [kept + 1, kept + 1])
     checks.equal("and is found", page.look_up("zz"), "5")
 
 
@@ -273,7 +273,7 @@ def check_address_runs_out(share, checks):
     128 MiB (from the test: the page keeps 3.5 GiB)."""
     page = share.page
     share.open_at("start=samples")
-    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(128)")
+    limit = page.js("return vornal.session.tree().module._explorer_limit_memory(128)")
     records = [(f"m{i:04d}", i) for i in range(2000, 0, -1)]
     page.driver.set_script_timeout(600)
     started = time.monotonic()
@@ -283,7 +283,7 @@ def check_address_runs_out(share, checks):
         time.sleep(0.2)
     built_s = time.monotonic() - started
     notes = share.notes()
-    steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
+    steps = page.js("const s = vornal.session.shown(); return [s.step, s.steps]")
     drawn = page.js("return document.getElementById('tree-status').textContent")
     kept = steps[1]
     print(f"figure: the address of 2,000 descending keys under a limit of 128 MiB: {kept} "
@@ -299,10 +299,10 @@ def check_address_runs_out(share, checks):
     checks.equal("the last record built is found", page.look_up(records[kept - 1][0]),
                  str(records[kept - 1][1]))
     checks.equal("the first not built is not", page.look_up(records[kept][0]), "0")
-    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
+    page.js("vornal.session.tree().module._explorer_limit_memory(arguments[0])", limit)
     page.insert("zz", 5)
     checks.equal("with the page's limit again an insertion after it is a step of its own",
-                 page.js("const s = vornal.page.shown(); return [s.step, s.steps]"),
+                 page.js("const s = vornal.session.shown(); return [s.step, s.steps]"),
                  [kept + 1, kept + 1])
 
 
@@ -310,10 +310,10 @@ def check_import_runs_out(share, checks):
     """An import that runs out of memory part way keeps the records before and says how many."""
     page = share.page
     share.open_at("start=empty")
-    limit = page.js("return vornal.page.tree().module._explorer_limit_memory(128)")
+    limit = page.js("return vornal.session.tree().module._explorer_limit_memory(128)")
     said = share.import_text("".join(f"m{i:04d} {i}\n" for i in range(2000, 0, -1)))
-    page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", limit)
-    kept = page.js("return vornal.page.shown().steps")
+    page.js("vornal.session.tree().module._explorer_limit_memory(arguments[0])", limit)
+    kept = page.js("return vornal.session.shown().steps")
     checks.equal("an import that runs out of memory part way says how many records went in",
                  said, f"Imported {kept} of the 2000 records from the pasted text: stopped at "
                  f"record {kept + 1}: the tree ran out of memory; the tree shown is the one "

@@ -96,7 +96,11 @@ def start_browser(webdriver, service_type, user_data):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     service = service_type(executable_path=shutil.which("chromedriver"))
-    return webdriver.Chrome(service=service, options=options)
+    driver = webdriver.Chrome(service=service, options=options)
+    # The test's hooks (page-hooks.js) run before the page's scripts in every document.
+    hooks = (Path(__file__).parent / "page-hooks.js").read_text(encoding="utf-8")
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": hooks})
+    return driver
 
 
 class Page:
@@ -130,7 +134,7 @@ class Page:
         many records counts as a move until it ends (the tall tree's takes
         half a minute on a busy machine)."""
         deadline = time.monotonic() + 180
-        while self.js("return vornal.page !== undefined && vornal.page.waits()"):
+        while self.js("return vornal.session !== undefined && vornal.session.waits()"):
             if time.monotonic() > deadline:
                 raise RuntimeError("the moves made were never drawn")
             time.sleep(0.005)
@@ -188,7 +192,7 @@ class Page:
         self.settle()
         deadline = time.monotonic() + 30
         while True:
-            timing = self.js("return vornal.page.timings[vornal.page.timings.length - 1]")
+            timing = self.js("return vornal.hooks.timings[vornal.hooks.timings.length - 1]")
             if "shownMs" in timing or time.monotonic() > deadline:
                 return timing
             time.sleep(0.01)

@@ -30,10 +30,10 @@
   // Saves the records of the held state as a file, and says what it holds.
   function save() {
     const { text, count, left } = recordsText(shown);
-    vornal.recordsIo.download(fileName, "text/plain", text);
+    vornal.dom.download(fileName, "text/plain", text);
     const from = shown.start === "empty" ? "Start empty" : "Start from the samples";
     note.querySelector(".saved").textContent =
-      ` Saved ${fileName}: ${count} record${count === 1 ? "" : "s"}; ${from} and import it ` +
+      ` Saved ${fileName}: ${vornal.words.counted(count, "record")}; ${from} and import it ` +
       "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
       "left out: a key with a blank, a tab or a line end cannot be written in that text.");
   }
@@ -84,5 +84,5 @@
     linkStatus().textContent = "the address holds this tree";
   }
 
-  vornal.addressHeld = { show, hide, recordsText };
+  vornal.addressHeld = { show, hide };
 })((globalThis.vornal ??= {}));
