@@ -42,6 +42,7 @@ from pathlib import Path
 
 import browser_code
 import browser_controls
+import browser_session
 import browser_memory
 import browser_moves
 import browser_motion
@@ -405,6 +406,7 @@ def main():
             check_replay_and_warning(page, checks)
             measure_thousand(page, checks)
             browser_controls.run(page, checks, (page_dir / "index.html").as_uri())
+            browser_session.run(page, checks, (page_dir / "index.html").as_uri())
             browser_share.run(page, checks, (page_dir / "index.html").as_uri(), "from disk")
             browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             browser_code.run(page, checks, (page_dir / "index.html").as_uri(), "from disk",
