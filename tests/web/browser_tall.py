@@ -33,13 +33,13 @@ new MutationObserver(() => {
   if (status.textContent.startsWith('Building')) watch.lines.push(status.textContent);
 }).observe(status, { childList: true, characterData: true, subtree: true });
 const timer = setInterval(() => {
-  if (vornal.session.building()) watch.ticks.push(performance.now());
+  if (vornal.session.buildCount() !== null) watch.ticks.push(performance.now());
 }, 10);
 const started = performance.now();
 watch.start = started;
 window.addEventListener('hashchange', () => {
   const ended = () => {
-    if (vornal.session.building()) return setTimeout(ended, 5);
+    if (vornal.session.buildCount() !== null) return setTimeout(ended, 5);
     watch.ms = performance.now() - started;
     clearInterval(timer);
   };
@@ -95,7 +95,7 @@ def check_build_stopped(share, checks):
         page.js(WATCH_BUILD, address("empty", RECORDS))
         wait_until(page, "return window.watch.lines.length > 0", "a progress line")
         act()
-        wait_until(page, "return !vornal.session.building()", "the end of the build", 30)
+        wait_until(page, "return vornal.session.buildCount() === null", "the end of the build", 30)
         stopped = [line for line in page.js(ENDING)["log"] if "stopped" in line]
         made = re.match(r"open address: added ([\d,]+) records.*; stopped at record (\d+): "
                         r"the build was stopped$", stopped[0] if stopped else "")

@@ -20,13 +20,17 @@
     " ": (shift) => (shift ? null : () => vornal.session.replay(true)),
   };
 
-  // Whether `target` is the picture region (#canvas, or anything in #stage)
-  // or nothing (the page itself): only there the page's shortcuts act; a
-  // focused control keeps its own keys.
+  // What takes keys of its own: a focused one keeps them.
+  const control = "button, input, select, textarea, summary, a[href], [contenteditable], " +
+    "[role=button], [role=slider]";
+
+  // Whether `target` is the picture region (#canvas, or what else is in
+  // #stage but a control) or nothing (the page itself): only there the
+  // page's shortcuts act.
   function onPicture(target) {
     if (!(target instanceof Element)) return true;
     if (target === document.body || target === document.documentElement) return true;
-    return target.closest("#stage") !== null;
+    return target.closest("#stage") !== null && target.closest(control) === null;
   }
 
   // The shortcut that the key press `event` asks for, or null: none with
@@ -194,7 +198,7 @@
   // Builds the tree that the address `hash` holds and names what it could
   // not read, or the failure that stopped it.
   function openAddress(hash) {
-    const failed = (error) => noteAddress([`address: building its tree failed: ${error}`]);
+    const failed = (error) => noteAddress([vornal.words.addressFailed(error)]);
     try {
       const found = vornal.addressText.read(hash);
       vornal.codePanel.setOpen(found.code);

@@ -95,7 +95,8 @@
     const problem = problemOf(found);
     if (problem !== null) return refuse(source, problem);
     const count = found.records.length;
-    const records = vornal.words.counted(count, "record");
+    // The count with no separator, as the import's notes and log lines say it.
+    const records = `${count} record${count === 1 ? "" : "s"}`;
     // Said once the records are in: a long import runs in chunks (build.js).
     const imported = (done) => {
       if (done.failure !== null) {

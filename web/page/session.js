@@ -531,7 +531,6 @@
     // queued with them are read and the frame before is on screen), or a
     // build runs.
     waits: () => waiting !== null || build !== null,
-    building: () => build !== null,
     // The build's records made and in all, while one runs.
     buildCount: () => (build === null ? null : { made: build.added, total: build.list.length }),
     whenIdle: (then) => (build === null ? then() : whenIdle.push(then)),

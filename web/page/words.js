@@ -69,7 +69,8 @@
 
   // The note of an address whose build stopped after `added` records.
   function addressStopped(failure, added) {
-    const before = added === 1 ? "the record before it is" : `the ${number(added)} records before it are`;
+    // The count as the browser test of memory reads it, with no separator.
+    const before = added === 1 ? "the record before it is" : `the ${added} records before it are`;
     return `address: stopped at ${failure}; ${before} built`;
   }
 
@@ -94,6 +95,34 @@
     return `After step ${step}, the insertion of "${record.shownKey}" with ${record.data}: ${what}.`;
   }
 
+  // The note's words for an address of `length` characters (at least that
+  // unless `exact`), past `longest`, with `written` ({start, step, steps},
+  // or null) the last one written.
+  function addressHeld({ length, exact, longest }, written) {
+    const kept = written === null ? "the address that was opened"
+      : `the last one that held its tree: step ${written.step ?? written.steps} of ` +
+        `${written.steps} from ${written.start === "empty" ? "an empty tree" : "the samples"}`;
+    return "The address no longer holds this tree: it would be " +
+      `${exact ? "" : "at least "}${length} characters long, ` +
+      `past the ${longest} that the browser keeps. The address bar keeps ${kept}. ` +
+      "To share this tree, save its records as a text file: ";
+  }
+
+  // The note of the records saved to `fileName`: `count` of them, `left`
+  // left out; `start` the start they are built on.
+  function recordsSaved(fileName, count, left, start) {
+    const from = start === "empty" ? "Start empty" : "Start from the samples";
+    return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and import it ` +
+      "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
+      "left out: a key with a blank, a tab or a line end cannot be written in that text.");
+  }
+
+  // What the text beside Copy link says of the address.
+  const linkHoldsThis = "the address holds this tree";
+  const linkHoldsOlder = "the address holds an older tree (see below)";
+
+  const addressFailed = (error) => `address: building its tree failed: ${error}`;
+
   const stepStatus = (step, steps) => `step ${step} of ${steps}`;
 
   // Which sub-step is shown: of a look-up, of a step, or the result.
@@ -108,7 +137,8 @@
 
   const failed = (error) => `Something failed: ${error.message ?? error}`;
 
-  vornal.words = { number, counted, nodes, capitalized, progress, refusedWhileBuilding, dropNote,
+  vornal.words = { number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis,
+    linkHoldsOlder, addressFailed, progress, refusedWhileBuilding, dropNote,
     notStoredKind, droppedNote, undoDrop, keyTooLong, notStored, tallFill, grownTall, addressStopped, built,
     stepsOf, result, stepStatus, subStepStatus, treeStatus, failed };
 })((globalThis.vornal ??= {}));
