@@ -62,6 +62,7 @@
   // Takes the note away: the address holds the tree shown again.
   function hide() {
     if (note === null) return;
+    if (note.contains(document.activeElement)) vornal.dom.$("copy-link").focus(); // not <body>
     note.remove();
     note = null;
     shown = null;

@@ -1,11 +1,14 @@
 // The page's controls and keys: the wiring of the buttons and forms to the
-// session (vornal.session.js), the problems said beside their fields, the fill
+// session (session.js), the problems said beside their fields, the fill
 // warning, the opening of an address, the one key map of the page, and the
 // showing of what the session tells. Drawing is the view's
 // (vornal.view.show).
 "use strict";
 (function (vornal) {
   const $ = (id) => vornal.dom.$(id);
+  // The session (session.js) and its tree, once the page's scripts have run
+  // and the tree is loaded.
+  let session = null;
   let tree = null;
   let lastTiming = null; // the last frame's figures, until it is on screen
   let dropPlace = null; // the section of the action that the session runs now
@@ -13,11 +16,11 @@
   // The page's shortcuts, by key, with Shift or not; each stops Replay but
   // Space, which starts or stops it.
   const shortcuts = {
-    ArrowLeft: (shift) => (shift ? () => (vornal.session.stopReplay(), vornal.session.backStep())
-      : () => (vornal.session.stopReplay(), vornal.session.back())),
-    ArrowRight: (shift) => (shift ? () => (vornal.session.stopReplay(), vornal.session.forwardStep())
-      : () => (vornal.session.stopReplay(), vornal.session.forward())),
-    " ": (shift) => (shift ? null : () => vornal.session.replay(true)),
+    ArrowLeft: (shift) => (shift ? () => (session.stopReplay(), session.backStep())
+      : () => (session.stopReplay(), session.back())),
+    ArrowRight: (shift) => (shift ? () => (session.stopReplay(), session.forwardStep())
+      : () => (session.stopReplay(), session.forward())),
+    " ": (shift) => (shift ? null : () => session.replay(true)),
   };
 
   // What takes keys of its own: a focused one keeps them.
@@ -86,14 +89,14 @@
   // layout with a key of megabytes in a field takes seconds.
   function typedKey(form, field, refused) {
     const text = field.value;
-    if (text.length > vornal.session.mostKeyBytes) {
+    if (text.length > session.mostKeyBytes) {
       field.value = "";
-      refuse(form, field, `${refused}: ${vornal.words.keyTooLong(text.length, vornal.session.mostKeyBytes,
-        "characters")}; the field is cleared`);
+      const tooLong = vornal.words.keyTooLong(text.length, session.mostKeyBytes, "characters");
+      refuse(form, field, `${refused}: ${tooLong}; the field is cleared`);
       return null;
     }
     const bytes = tree.keyBytes(text);
-    const problem = vornal.session.keyRefusal(bytes);
+    const problem = session.keyRefusal(bytes);
     if (problem === null) return bytes;
     refuse(form, field, `${refused}: ${problem}`);
     return null;
@@ -104,21 +107,23 @@
     event.preventDefault();
     const form = $("insert-form");
     clearProblem(form);
-    vornal.session.stopReplay();
+    session.stopReplay();
     const key = $("insert-key");
     const text = key.value;
     const bytes = typedKey(form, key, "not inserted");
     if (bytes === null) return;
     const data = vornal.addressText.integerOf($("insert-data").value.trim());
     if (data === null) {
-      refuse(form, $("insert-data"), `not inserted: the integer is ${vornal.addressText.notInteger()}`);
+      refuse(form, $("insert-data"),
+        `not inserted: the integer is ${vornal.addressText.notInteger()}`);
       return;
     }
     dropPlace = form.closest("section");
-    const outcome = vornal.session.insert(text, bytes, data);
+    const outcome = session.insert(text, bytes, data);
     if (!outcome.stored) {
       const kind = vornal.words.notStoredKind(outcome);
-      refuse(form, kind === "outOfMemory" ? null : key, `not inserted: ${vornal.words.notStored(outcome)}`);
+      refuse(form, kind === "outOfMemory" ? null : key,
+        `not inserted: ${vornal.words.notStored(outcome)}`);
       return;
     }
     key.value = "";
@@ -131,14 +136,14 @@
     clearProblem(form);
     const bytes = typedKey(form, $("lookup-key"), "not looked up");
     if (bytes === null) return;
-    const found = vornal.session.lookUp(bytes);
+    const found = session.lookUp(bytes);
     $("answer").textContent = String(found.answer);
     focusPicture();
   }
 
   function startTree(samples) {
     closeFillWarning(false);
-    vornal.session.start(samples);
+    session.start(samples);
     vornal.view.fit(); // a new tree opens fitted
     $("address-notes").replaceChildren(); // the notes of an address opened before
   }
@@ -146,7 +151,7 @@
   // The records of a fill, built as one action.
   function fill(count, order) {
     dropPlace = $("fill-form").closest("section");
-    vornal.session.insertMany(`fill with ${order} keys`,
+    session.insertMany(`fill with ${order} keys`,
       vornal.fill.records(order, count, vornal.fill.seed()));
   }
 
@@ -168,7 +173,7 @@
     }
     $("fill-warning-text").textContent = vornal.words.tallFill(order, count);
     $("fill-warning").hidden = false;
-    $("fill-confirm").onclick = vornal.session.guarded(() => {
+    $("fill-confirm").onclick = session.guarded(() => {
       closeFillWarning();
       fill(count, order);
     });
@@ -211,7 +216,7 @@
         }
       };
       dropPlace = null;
-      if (found.records.length > 0) vornal.session.insertMany("open address", found.records, built);
+      if (found.records.length > 0) session.insertMany("open address", found.records, built);
       else built(null);
     } catch (error) {
       failed(error);
@@ -221,9 +226,9 @@
   // Goes to the step of the address `found` once its records `done` (null
   // for none) are built, and names what it could not read.
   function addressBuilt(found, done) {
-    if (found.step !== null && found.step !== vornal.session.step()) vornal.session.showStep(found.step);
+    if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
     const notes = found.problems.map((problem) => `address: ${problem}`);
-    if (vornal.session.grownTall()) notes.push(vornal.words.grownTall(vornal.session.levels()));
+    if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
     // The log's line of the build names it already.
     if (done !== null && done.failure !== null) {
@@ -234,7 +239,7 @@
   // Writes the address of the step that the moves point at, after the next
   // frame; nothing while the tree is still loading.
   function writeAddress() {
-    const shown = vornal.session.addressState();
+    const shown = session.addressState();
     if (shown !== null) vornal.address.writeLater({ ...shown, code: vornal.codePanel.isOpen() });
   }
 
@@ -253,12 +258,12 @@
   // tree, which started at `started`.
   function draw({ action, treeMs }) {
     const drawStart = performance.now();
-    const now = vornal.session.shown();
+    const now = session.shown();
     vornal.view.show(now.picture, now.highlight);
     vornal.codePanel.show(now.event);
     $("step-sentence").textContent = now.sentence;
     const drawMs = performance.now() - drawStart;
-    const { records, words } = vornal.session.counts(now.picture);
+    const { records, words } = session.counts(now.picture);
     lastTiming = { action, records, nodes: now.picture.nodes.length, treeMs, drawMs };
     document.dispatchEvent(new CustomEvent("vornal:frame", { detail: lastTiming }));
     $("tree-status").textContent = vornal.words.treeStatus(words, treeMs, drawMs);
@@ -299,6 +304,7 @@
   function offerUndo(count) {
     const note = $("drop-note");
     if (count === 0) {
+      if (note.contains(document.activeElement)) focusPicture(); // not <body>
       note.hidden = true;
       return;
     }
@@ -312,6 +318,7 @@
   // of the tree before: it goes, and so does a link shown to copy by hand.
   function forgetShareNote() {
     $("share-status").textContent = "";
+    if (document.activeElement === $("share-link")) $("copy-link").focus(); // not <body>
     $("share-link").hidden = true;
     $("answer").textContent = "–";
   }
@@ -323,7 +330,9 @@
       case "painted": return painted(change);
       case "remade": return forgetShareNote();
       case "aimed": return writeAddress();
-      case "sentence": $("step-sentence").textContent = vornal.session.shown().sentence; return undefined;
+      case "sentence":
+        $("step-sentence").textContent = session.shown().sentence;
+        return undefined;
       case "log":
         return vornal.log.action(change.line, change.written.flatMap(vornal.log.levelTexts),
           change.steps);
@@ -331,6 +340,7 @@
         $("tree-status").textContent = vornal.words.progress(change.made, change.total);
         return undefined;
       case "building":
+        if (change.on) closeFillWarning();
         if (change.on) document.body.dataset.building = "true";
         else delete document.body.dataset.building;
         return undefined;
@@ -344,37 +354,37 @@
   }
 
   function wire() {
-    const on = (id, type, handler) => $(id).addEventListener(type, vornal.session.guarded(handler));
+    const on = (id, type, handler) => $(id).addEventListener(type, session.guarded(handler));
     on("start-samples", "click", () => startTree(true));
     on("start-empty", "click", () => startTree(false));
     on("insert-form", "submit", insert);
     on("lookup-form", "submit", lookUp);
-    on("back", "click", () => (vornal.session.stopReplay(), vornal.session.back()));
-    on("forward", "click", () => (vornal.session.stopReplay(), vornal.session.forward()));
-    on("back-step", "click", () => (vornal.session.stopReplay(), vornal.session.backStep()));
-    on("forward-step", "click", () => (vornal.session.stopReplay(), vornal.session.forwardStep()));
-    on("replay", "click", () => vornal.session.replay());
+    on("back", "click", () => (session.stopReplay(), session.back()));
+    on("forward", "click", () => (session.stopReplay(), session.forward()));
+    on("back-step", "click", () => (session.stopReplay(), session.backStep()));
+    on("forward-step", "click", () => (session.stopReplay(), session.forwardStep()));
+    on("replay", "click", () => session.replay());
     on("fill-form", "submit", askFill);
     on("fill-cancel", "click", () => closeFillWarning());
     on("drop-undo", "click", () => {
       dropPlace = $("drop-note").closest("section");
-      vornal.session.undoDrop();
+      session.undoDrop();
       focusPicture();
     });
     for (const id of ["insert-form", "lookup-form", "fill-form"]) {
       $(id).addEventListener("input", () => clearProblem($(id)));
     }
-    document.addEventListener("keydown", vornal.session.guarded(onKey));
-    vornal.motion.paceFrom(vornal.session.replayPace);
+    document.addEventListener("keydown", session.guarded(onKey));
+    vornal.motion.paceFrom(session.replayPace);
     vornal.codePanel.wire(writeAddress);
     vornal.recordsIo.wire({
       tree: () => tree,
-      start: vornal.session.startName,
-      records: vornal.session.records,
+      start: session.startName,
+      records: session.records,
       log: (line) => vornal.log.action(line),
-      insertAll: vornal.session.guarded((action, list, then) => {
+      insertAll: session.guarded((action, list, then) => {
         dropPlace = $("share");
-        return vornal.session.insertMany(action, list, then);
+        return session.insertMany(action, list, then);
       }),
       mostImported: vornal.addressText.most,
     });
@@ -387,15 +397,17 @@
   new Promise((ran) => document.addEventListener("DOMContentLoaded", ran))
     .then(() => vornal.loadTree())
     .then((loaded) => {
+      session = vornal.session;
       tree = loaded;
-      vornal.session.open(loaded, heard, () => Number($("speed").value));
+      session.open(loaded, heard, () => Number($("speed").value));
       wire();
       if (location.hash.length > 1) openAddress(location.hash);
-      else vornal.session.guarded(startTree)(true);
+      else session.guarded(startTree)(true);
       // The address opened (a step's own write, should it come first, puts
       // another into the address bar).
       window.addEventListener("hashchange", (event) => openAddress(new URL(event.newURL).hash));
-      vornal.session.whenIdle(() => (document.body.dataset.ready = "true")); // once the address is built
+      // Ready once the address is built.
+      session.whenIdle(() => (document.body.dataset.ready = "true"));
     })
     .catch((error) => {
       $("tree-status").textContent = `The tree module could not be loaded: ${error}`;

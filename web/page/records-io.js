@@ -64,17 +64,17 @@
 
   // Says on the page and in the log that nothing of `source` was imported, and why.
   function refuse(source, problem) {
-    say(`Not imported from ${source}: ${problem}. Nothing was inserted.`);
-    session.log(`not imported from ${source}: ${problem}; nothing inserted`);
+    say(vornal.words.notImported(source, problem));
+    session.log(vornal.words.notImportedLine(source, problem));
   }
 
   // Why the records `found` ({records, line, error}) are not imported, or null.
   function problemOf(found) {
     const most = session.mostImported;
-    if (found.line !== 0) return `line ${found.line}: ${found.error}`;
-    if (found.records.length === 0) return "no records in it";
+    if (found.line !== 0) return vornal.words.badLine(found.line, found.error);
+    if (found.records.length === 0) return vornal.words.noRecords;
     if (found.records.length > most) {
-      return `${found.records.length} records, more than the ${most} one import takes`;
+      return vornal.words.tooManyToImport(found.records.length, most);
     }
     return null;
   }
@@ -95,19 +95,12 @@
     const problem = problemOf(found);
     if (problem !== null) return refuse(source, problem);
     const count = found.records.length;
-    // The count with no separator, as the import's notes and log lines say it.
-    const records = `${count} record${count === 1 ? "" : "s"}`;
+    const records = vornal.words.importedCount(count);
     // Said once the records are in: a long import runs in chunks (build.js).
-    const imported = (done) => {
-      if (done.failure !== null) {
-        say(`Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
-      } else {
-        say(`Imported ${records} from ${source}.`);
-      }
-    };
+    const imported = (done) => say(vornal.words.imported(done, records, source));
     if (session.insertAll(`import: ${records} from ${source}`, found.records, imported) ===
       undefined) {
-      say(`Not imported from ${source}: the page failed (see the log).`);
+      say(vornal.words.notImported(source, null));
     }
   }
 
@@ -120,7 +113,7 @@
     try {
       importBytes(new Uint8Array(await file.arrayBuffer()), source);
     } catch (error) {
-      say(`The file ${file.name} could not be read: ${error.message}. Nothing was inserted.`);
+      say(vornal.words.fileUnread(file.name, error));
     }
   }
 
@@ -140,11 +133,11 @@
     vornal.dom.$("share-link").value = location.href;
     try {
       await navigator.clipboard.writeText(location.href);
-      say("Copied the link to this tree.");
+      say(vornal.words.copied);
     } catch (error) {
       vornal.dom.$("share-link").hidden = false;
       vornal.dom.$("share-link").select();
-      say(`The browser did not let the page copy (${error.message}): copy the link above.`);
+      say(vornal.words.notCopied(error));
     }
   }
 
@@ -180,7 +173,7 @@
       try {
         vornal.dom.download("vornal-tree.dot", "text/vnd.graphviz", dotText());
       } catch (error) {
-        say(`The DOT was not written: ${error.message}.`);
+        say(vornal.words.dotNotWritten(error));
       }
     }));
   }

@@ -231,7 +231,8 @@
       dropped = keep;
       return outcome;
     }
-    log(`insert "${tree.shownKey(bytes)}" with ${data}${vornal.words.dropNote(before.steps - before.step)}`,
+    const note = vornal.words.dropNote(before.steps - before.step);
+    log(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
       [outcome.text], state.frames.map((frame) => frame.sentence));
     tell({ kind: "dropped", count: dropped === null ? 0 : dropped.count });
     return outcome;
@@ -356,7 +357,9 @@
     }
     step(action, () => {
       // Only a step made drops the steps after it, in the tree and here.
-      if (running.added > 0) records = records.slice(0, before).concat(list.slice(0, running.added));
+      if (running.added > 0) {
+        records = records.slice(0, before).concat(list.slice(0, running.added));
+      }
       if (running.failure === null) return;
       try {
         tree.goTo(before + running.added); // shows the last step made
@@ -369,7 +372,8 @@
       state.numbered - running.numbered);
     if (added > 0) {
       const steps = vornal.words.stepsOf(before + 1, before + added);
-      batch = { step: before + added, text: `${vornal.words.capitalized(action)}: ${summary} (${steps}).` };
+      const text = `${vornal.words.capitalized(action)}: ${summary} (${steps}).`;
+      batch = { step: before + added, text };
       tell({ kind: "sentence" }); // shown before the sum was known
     } else {
       dropped = running.keep;
@@ -510,12 +514,14 @@
 
   vornal.session = {
     open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
-    replay, stopReplay, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall, mostKeyBytes, keyRefusal,
+    replay, stopReplay, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall,
+    mostKeyBytes, keyRefusal,
     tree: () => tree,
     // What is shown: the step and sub-step, and current()'s picture,
     // highlight, sentence and event.
     shown: () => ({ step: state.step, steps: state.steps, position, frames: state.frames.length,
-      lookup: lookup !== null, lookupAt, lookupFrames: lookup === null ? null : lookup.frames.length,
+      lookup: lookup !== null, lookupAt,
+      lookupFrames: lookup === null ? null : lookup.frames.length,
       ...current() }),
     counts: countsOf,
     // The records of the steps up to the step shown, and the start.

@@ -50,7 +50,9 @@
 
   function notStored(outcome) {
     const kind = notStoredKind(outcome);
-    if (kind === "outOfMemory") return "the tree ran out of memory; the tree shown is the one before it";
+    if (kind === "outOfMemory") {
+      return "the tree ran out of memory; the tree shown is the one before it";
+    }
     if (kind === "keyTooLong") return `the key is too long: ${outcome.reason}`;
     return "the empty key marks an empty slot and cannot be stored";
   }
@@ -65,7 +67,8 @@
 
   // The note that an address built a tree grown tall.
   const grownTall = (levels) => `These records build a tree ${number(levels)} levels tall: keys ` +
-    "that descend or repeat all land in the leftmost leaf, where each second insertion adds a level.";
+    "that descend or repeat all land in the leftmost leaf, where each second insertion adds a " +
+    "level.";
 
   // The note of an address whose build stopped after `added` records.
   function addressStopped(failure, added) {
@@ -87,12 +90,16 @@
   // words of the build that made it, or null.
   function result({ step, start, made, changed, record, batch }) {
     if (step === 0) {
-      return start === "samples" ? "The start: the ten sample records." : "The start: an empty tree.";
+      return start === "samples" ? "The start: the ten sample records."
+        : "The start: an empty tree.";
     }
     const what = `it made ${nodes(made)} and changed ${nodes(changed)}`;
-    if (batch !== null) return `${batch} Shown is the tree after its last insertion, step ${step}: ${what}.`;
+    if (batch !== null) {
+      return `${batch} Shown is the tree after its last insertion, step ${step}: ${what}.`;
+    }
     if (record === null) return `After step ${step}: ${what}.`;
-    return `After step ${step}, the insertion of "${record.shownKey}" with ${record.data}: ${what}.`;
+    return `After step ${step}, the insertion of "${record.shownKey}" with ${record.data}: ` +
+      `${what}.`;
   }
 
   // The note's words for an address of `length` characters (at least that
@@ -123,6 +130,28 @@
 
   const addressFailed = (error) => `address: building its tree failed: ${error}`;
 
+  // The share section's words: an import refused or made, the link copied
+  // or not, the DOT not written. An import's count is written with no
+  // separator, as its notes have always said it.
+  const importedCount = (n) => `${n} record${n === 1 ? "" : "s"}`;
+  const notImported = (source, problem) => (problem === null
+    ? `Not imported from ${source}: the page failed (see the log).`
+    : `Not imported from ${source}: ${problem}. Nothing was inserted.`);
+  const notImportedLine = (source, problem) =>
+    `not imported from ${source}: ${problem}; nothing inserted`;
+  const badLine = (line, error) => `line ${line}: ${error}`;
+  const noRecords = "no records in it";
+  const tooManyToImport = (n, most) => `${n} records, more than the ${most} one import takes`;
+  const imported = (done, records, source) => (done.failure === null
+    ? `Imported ${records} from ${source}.`
+    : `Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
+  const fileUnread = (name, error) =>
+    `The file ${name} could not be read: ${error.message}. Nothing was inserted.`;
+  const copied = "Copied the link to this tree.";
+  const notCopied = (error) =>
+    `The browser did not let the page copy (${error.message}): copy the link above.`;
+  const dotNotWritten = (error) => `The DOT was not written: ${error.message}.`;
+
   const stepStatus = (step, steps) => `step ${step} of ${steps}`;
 
   // Which sub-step is shown: of a look-up, of a step, or the result.
@@ -132,13 +161,17 @@
     return step === 0 ? "the start" : `its result, after ${counted(frames, "sub-step")}`;
   }
 
-  const treeStatus = (counts, treeMs, drawMs) => `${counts}. Last action: ${treeMs.toFixed(1)} ms ` +
-    `in the tree, ${drawMs.toFixed(1)} ms to draw.`;
+  const treeStatus = (counts, treeMs, drawMs) =>
+    `${counts}. Last action: ${treeMs.toFixed(1)} ms in the tree, ${drawMs.toFixed(1)} ms to draw.`;
 
   const failed = (error) => `Something failed: ${error.message ?? error}`;
 
-  vornal.words = { number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis,
-    linkHoldsOlder, addressFailed, progress, refusedWhileBuilding, dropNote,
-    notStoredKind, droppedNote, undoDrop, keyTooLong, notStored, tallFill, grownTall, addressStopped, built,
-    stepsOf, result, stepStatus, subStepStatus, treeStatus, failed };
+  vornal.words = {
+    number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
+    addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
+    tooManyToImport, imported, fileUnread, copied, notCopied, dotNotWritten, progress,
+    refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop, keyTooLong, notStored,
+    tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
+    treeStatus, failed,
+  };
 })((globalThis.vornal ??= {}));
