@@ -31,7 +31,8 @@ INTEGERS = [
 
 # [number, one, many, counted]: the one thousands formatter and its counts.
 COUNTS = [
-    [0, "node", None, "0 nodes"], [1, "leaf", "leaves", "1 leaf"], [2, "leaf", "leaves", "2 leaves"],
+    [0, "node", None, "0 nodes"], [1, "leaf", "leaves", "1 leaf"],
+    [2, "leaf", "leaves", "2 leaves"],
     [999, "record", None, "999 records"], [1000, "record", None, "1,000 records"],
     [1234567, "node", None, "1,234,567 nodes"], [100000, "step", None, "100,000 steps"],
 ]
@@ -193,7 +194,8 @@ def check_refusals(page, checks):
                 problem.hidden, problem.getAttribute('role'), problem.textContent];""")
     checks.equal("a bad integer is said beside its field, invalid and announced", seen,
                  ["true", "insert-problem", False, "alert",
-                  "not inserted: the integer is not a decimal number from -2147483648 to 2147483647"])
+                  "not inserted: the integer is not a decimal number from -2147483648 to "
+                  "2147483647"])
     page.type_into("insert-data", "1")
     page.type_into("insert-key", "")
     page.driver.find_element(page.by.CSS_SELECTOR, "#insert-form button").click()
@@ -202,7 +204,8 @@ def check_refusals(page, checks):
                 document.getElementById('insert-key').getAttribute('aria-invalid'),
                 document.getElementById('insert-problem').textContent];""")
     checks.equal("the empty key, refused by the tree, marks the key field instead", seen,
-                 [None, "true", "not inserted: the empty key marks an empty slot and cannot be stored"])
+                 [None, "true",
+                  "not inserted: the empty key marks an empty slot and cannot be stored"])
     page.type_into("insert-key", "Zed")
     page.driver.find_element(page.by.CSS_SELECTOR, "#insert-form button").click()
     page.settle()
@@ -239,13 +242,14 @@ def check_replay_announced(page, checks):
     for key in ["K1", "K2"]:
         page.insert(key, 1)
     page.js("document.getElementById('speed').value = '250'")
+    live = ("return ['step-sentence', 'step-status'].map((id) =>"
+            " document.getElementById(id).closest('[aria-live]').getAttribute('aria-live'))")
     page.click("replay")
-    live = page.js("return document.getElementById('step-sentence').getAttribute('aria-live')")
+    playing = page.js(live)
     page.click("replay")
-    checks.equal("while Replay plays the sentence is not announced, and is where it stops",
-                 (live, page.js(
-                     "return document.getElementById('step-sentence').getAttribute('aria-live')")),
-                 ("off", "polite"))
+    checks.equal("while Replay plays the sentence and the step's place are not announced, and "
+                 "are where it stops", (playing, page.js(live)),
+                 (["off", "off"], ["polite", "polite"]))
     page.js("document.getElementById('speed').value = '600'")
 
 
@@ -271,7 +275,8 @@ def check_drop_taken_back(page, checks):
     page.click("forward-step")
     checks.equal("Undo brings them back: the step shown before, of 3, and the last one's tree",
                  ((at["step"], at["steps"]), page.leaves()), ((1, 3), last))
-    checks.true("and the offer is gone", page.js("return document.getElementById('drop-note').hidden"))
+    checks.true("and the offer is gone",
+                page.js("return document.getElementById('drop-note').hidden"))
 
 
 def run(page, checks, url):

@@ -286,12 +286,13 @@
     lastTiming = null;
   }
 
-  // While Replay plays, the sentence is not announced at each frame: only
-  // the one where it stops.
+  // While Replay plays, the sentence and the step's place are not
+  // announced at each frame: only where it stops.
   function replaying(playing) {
     $("replay").textContent = playing ? "Stop" : "Replay";
     const sentence = $("step-sentence");
     sentence.setAttribute("aria-live", playing ? "off" : "polite");
+    $("step-status").parentElement.setAttribute("aria-live", playing ? "off" : "polite");
     if (!playing) {
       const text = sentence.textContent;
       sentence.textContent = "";
