@@ -39,7 +39,7 @@ PANEL = """
     const now = document.querySelector('#code-lines .code-line.now');
     const rows = [...document.querySelectorAll('#code-lines .code-line')];
     return {
-      event: vornal.page.shown().event ?? null,
+      event: vornal.session.shown().event ?? null,
       hidden: $('code-panel').hidden,
       pressed: $('code-toggle').getAttribute('aria-pressed'),
       name: $('code-function').textContent,
@@ -132,7 +132,7 @@ def walk(page, checks, what, lines, button, done, seen, most=100):
 
 
 AT_END = "return document.getElementById('forward').disabled"
-OUT_OF_LOOKUP = "return !vornal.page.shown().lookup"
+OUT_OF_LOOKUP = "return !vornal.session.shown().lookup"
 
 
 def check_each_event(page, checks, url, lines):
@@ -188,7 +188,7 @@ def check_toggle_and_address(page, checks, url, lines):
     checks.equal("the toggle hides it again and takes the part out of the address",
                  (panel(page)["hidden"], page.js("return location.hash")), (True, before))
     read = page.js("return ['code=1', 'code=0', 'code=yes'].map((h) => {"
-                   " const f = vornal.address.read('start=empty&' + h);"
+                   " const f = vornal.addressText.read('start=empty&' + h);"
                    " return [f.code, f.problems]; })")
     checks.equal("the address reads code=1 and code=0, and names any other value", read, [
         [True, []], [False, []],

@@ -9,6 +9,7 @@ import shutil
 import sys
 import time
 import traceback
+from pathlib import Path
 
 SKIPPED = 77
 
@@ -84,7 +85,11 @@ def start_browser(user_data):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     service = Service(executable_path=shutil.which("chromedriver"))
-    return webdriver.Chrome(service=service, options=options)
+    driver = webdriver.Chrome(service=service, options=options)
+    # The test's hooks (page-hooks.js) run before the page's scripts in every document.
+    hooks = (Path(__file__).parent / "page-hooks.js").read_text(encoding="utf-8")
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": hooks})
+    return driver
 
 
 class Page:
@@ -124,7 +129,7 @@ class Page:
         and are drawn once the presses queued with them are read; a build of
         many records counts as a move until it ends (the tall tree's takes
         half a minute on a busy machine)."""
-        wait_until(lambda: self.js("return vornal.page === undefined || !vornal.page.waits()"),
+        wait_until(lambda: self.js("return vornal.session === undefined || !vornal.session.waits()"),
                    180, "the moves made drawn", every=0.005)
 
     def type_into(self, element_id, value):
@@ -179,7 +184,7 @@ class Page:
         """The figures of the last action, once the frame after it was painted."""
         self.settle()
         return wait_until(lambda: self.js(
-            "const t = vornal.page.timings[vornal.page.timings.length - 1];"
+            "const t = vornal.hooks.timings[vornal.hooks.timings.length - 1];"
             "return 'shownMs' in t ? t : null"), 30, "the last action's frame painted",
             every=0.01)
 

@@ -33,7 +33,7 @@ LONG_KEY_REASON = (f"the key is {MOST_KEY + 1} bytes long; the page takes keys o
 # Lets the next _malloc through and makes the one after it return 0: the
 # import's copy of its text goes in, its first key's copy finds no memory.
 FAIL_SECOND_MALLOC = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 const malloc = module._malloc;
 module._malloc = (size) => {
   module._malloc = () => { module._malloc = malloc; return 0; };
@@ -42,7 +42,7 @@ module._malloc = (size) => {
 """
 
 FAIL_NEXT_MALLOC = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 const malloc = module._malloc;
 module._malloc = () => { module._malloc = malloc; return 0; };
 """
@@ -51,7 +51,7 @@ module._malloc = () => { module._malloc = malloc; return 0; };
 # 16 bytes, so that the module's own allocations find none; keeps them in
 # window.filling to give back. Returns the heap's size in MiB.
 FILL_HEAP = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 window.filling = [];
 for (let size = 1 << 28; size >= 16; size = Math.floor(size / 4)) {
   for (let block = module._malloc(size); block !== 0; block = module._malloc(size)) {
@@ -62,7 +62,7 @@ return module.HEAPU8.length / 1048576;
 """
 
 GIVE_BACK = """
-const module = vornal.page.tree().module;
+const module = vornal.session.tree().module;
 for (const block of window.filling) module._free(block);
 window.filling = [];
 """
@@ -87,15 +87,15 @@ return {ms, added: log.length - lines, line: log[log.length - 1].textContent};
 def memory_limit(page, mib):
     """The module's memory limit set to `mib` MiB (from the test) while the
     block runs, and the page's own again after it, whatever it meets."""
-    own = page.js("return vornal.page.tree().module._explorer_limit_memory(arguments[0])", mib)
+    own = page.js("return vornal.session.tree().module._explorer_limit_memory(arguments[0])", mib)
     try:
         yield
     finally:
-        page.js("vornal.page.tree().module._explorer_limit_memory(arguments[0])", own)
+        page.js("vornal.session.tree().module._explorer_limit_memory(arguments[0])", own)
 
 
 def heap_mib(page):
-    return page.js("return vornal.page.tree().module.HEAPU8.length / 1048576")
+    return page.js("return vornal.session.tree().module.HEAPU8.length / 1048576")
 
 
 def log_line(page):
@@ -181,7 +181,7 @@ def check_first_record_runs_out(share, checks):
                  [share.steps(), share.hash()], [[1, 3], address("samples", records, step=1)])
     page.click("forward-step")
     checks.equal("a step forward shows the next of them",
-                 page.js("const s = vornal.page.shown(); return [s.step, s.steps]"), [2, 3])
+                 page.js("const s = vornal.session.shown(); return [s.step, s.steps]"), [2, 3])
 
 
 def check_start_runs_out(share, checks):
@@ -207,11 +207,11 @@ def check_module_runs_out(share, checks):
     page = share.page
     share.open_at("start=samples")
     before = share.state()
-    steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
+    steps = page.js("const s = vornal.session.shown(); return [s.step, s.steps]")
     try:
         heap = page.js(FILL_HEAP)
         # Room for the import's copy of its text, and no more.
-        page.js("const m = vornal.page.tree().module; m._free(window.filling.pop());")
+        page.js("const m = vornal.session.tree().module; m._free(window.filling.pop());")
         said = share.import_text("Nokia 1865\n")
         page.insert("Sega", 1960)
         inserted = log_line(page)
@@ -229,7 +229,7 @@ def check_module_runs_out(share, checks):
                 looked_line.startswith("failed: out of memory") and looked == "–", looked_line)
     checks.equal("none changed the tree", share.state(), before)
     checks.equal("nor the steps", page.js(
-        "const s = vornal.page.shown(); return [s.step, s.steps]"), steps)
+        "const s = vornal.session.shown(); return [s.step, s.steps]"), steps)
     checks.equal("with memory back, the import works", share.import_text("Nokia 1865\n"),
                  "Imported 1 record from the pasted text.")
     checks.equal("and the look-up", page.look_up("Nokia"), "1865")
@@ -264,8 +264,8 @@ TALL_ADDRESS_CASES = [
 # this tall always has one) or every record built.
 TALL_BUILT = """
 return document.body.dataset.ready === 'true' && window.vornal?.page !== undefined &&
-  !vornal.page.waits() && (document.querySelectorAll('#address-notes li').length > 0 ||
-                           vornal.page.shown().steps === arguments[0]);
+  !vornal.session.waits() && (document.querySelectorAll('#address-notes li').length > 0 ||
+                           vornal.session.shown().steps === arguments[0]);
 """
 
 
@@ -291,7 +291,7 @@ def check_tall_address(share, checks, what, limit, runs_out):
                    every=0.2)
         built_s = time.monotonic() - started
         notes = share.notes()
-        steps = page.js("const s = vornal.page.shown(); return [s.step, s.steps]")
+        steps = page.js("const s = vornal.session.shown(); return [s.step, s.steps]")
         drawn = page.js("return document.getElementById('tree-status').textContent")
         kept = steps[1]
         print(f"figure: the address of 2,000 descending keys {what}: {kept} records built, on "
@@ -316,7 +316,7 @@ def check_tall_address(share, checks, what, limit, runs_out):
                          page.look_up(TALL_RECORDS[kept][0]), "0")
     page.insert("zz", 5)
     checks.equal(f"{what}: with the page's limit an insertion after it is a step of its own",
-                 page.js("const s = vornal.page.shown(); return [s.step, s.steps]"),
+                 page.js("const s = vornal.session.shown(); return [s.step, s.steps]"),
                  [kept + 1, kept + 1])
     checks.equal(f"{what}: and is found", page.look_up("zz"), "5")
 
@@ -327,7 +327,7 @@ def check_import_runs_out(share, checks):
     share.open_at("start=empty")
     with memory_limit(page, 128):
         said = share.import_text("".join(f"m{i:04d} {i}\n" for i in range(2000, 0, -1)))
-    kept = page.js("return vornal.page.shown().steps")
+    kept = page.js("return vornal.session.shown().steps")
     checks.equal("an import that runs out of memory part way says how many records went in",
                  said, f"Imported {kept} of the 2000 records from the pasted text: stopped at "
                  f"record {kept + 1}: the tree ran out of memory; the tree shown is the one "

@@ -21,7 +21,7 @@ from browser_driver import each_part
 DRAWN = """
 const done = arguments[arguments.length - 1];
 const drawn = () => new Promise((resolve) => {
-  const check = () => (vornal.page.waits() ? setTimeout(check, 0) : resolve());
+  const check = () => (vornal.session.waits() ? setTimeout(check, 0) : resolve());
   setTimeout(check, 0);
 });
 const run = (body) => body().then(done, (error) => done({ error: String(error) }));
@@ -88,7 +88,7 @@ document.getElementById('replay').click();
   most = Math.max(most, document.getAnimations().length);
   shown.add(document.getElementById('step-status').textContent + status.textContent);
   if (performance.now() - started < lasting) { requestAnimationFrame(tick); return; }
-  if (vornal.page.replayPace() !== null) document.getElementById('replay').click();
+  if (vornal.session.replayPace() !== null) document.getElementById('replay').click();
   done({ most, shown: shown.size });
 })();
 """
@@ -102,7 +102,7 @@ run(async () => {
 const started = performance.now();
 document.getElementById(arguments[0]).click();
 await drawn();
-const drawMs = vornal.page.timings[vornal.page.timings.length - 1].drawMs;
+const drawMs = vornal.hooks.timings[vornal.hooks.timings.length - 1].drawMs;
 const moving = document.getAnimations().length;
 let last = performance.now();
 let paintedMs = null;
@@ -253,7 +253,7 @@ def check_bound(page, checks):
         page.insert(key, 1)
         while True:
             split = page.text("step-sentence")
-            at_first = page.js("return vornal.page.shown().position") == 0
+            at_first = page.js("return vornal.session.shown().position") == 0
             if (split.startswith("Leaf") and "so it splits" in split) or at_first:
                 break
             page.click("back")

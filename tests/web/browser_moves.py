@@ -53,7 +53,7 @@ return { lines: [...item.querySelectorAll('.sub-steps li')].map((li) => li.textC
 # The step shown, its sub-step counted from the step's result (0) as the
 # status under the steps' buttons gives it, and whether it is the one drawn.
 AT_SCRIPT = """
-const at = vornal.page.shown();
+const at = vornal.session.shown();
 const status = document.getElementById('substep-status').textContent;
 const found = status.match(/^sub-step (\\d+) of (\\d+)$/);
 return { step: at.step, from_end: found === null ? 0 : found[1] - 1 - found[2],
@@ -133,7 +133,7 @@ def check_log_pages(page, checks):
 def check_tall_fold(page, checks):
     page.insert("m0000", 0)  # below every key: a descent and a climb per level
     page.last_timing()
-    count, sentences = page.js("const frames = vornal.page.shown().picture.frames;"
+    count, sentences = page.js("const frames = vornal.session.shown().picture.frames;"
                                "return [frames.length, frames.slice(0, arguments[0])"
                                ".map((f) => f.sentence)]", 2 * STEPS_LISTED)
     opened = frame(page, "document.querySelector('#log > li:last-child summary').click()")

@@ -87,7 +87,7 @@ class SharePage:
         return int(self.page.text("tree-status").split(" record")[0].replace(",", ""))
 
     def state(self):
-        return self.page.js("return vornal.page.tree().state()")
+        return self.page.js("return vornal.session.tree().state()")
 
     def steps(self):
         """The step shown and the number of steps, as the tree holds them."""
@@ -274,7 +274,7 @@ def check_bad_parts(share, checks, where):
                  [share.steps(), share.notes()], [[2001, 2001], []])
     for what in ["first written", "written again after Back by an insertion"]:
         share.hash()  # the address written
-        cost = page.js("return vornal.address.cost")
+        cost = page.js("return vornal.hooks.addressCost")
         print(f"figure: {where}: the address of 2,001 records ({cost['length']} characters), "
               f"{what}: {cost['writeMs']:.1f} ms to write, {cost['replaceMs']:.1f} ms to put "
               "into the address bar")
@@ -324,7 +324,7 @@ def check_integer_words(share, checks, where):
 def check_most_built(share, checks, where):
     """An address builds at most 100,000 records: the fill past them is named."""
     fills = ",".join(f"{2000 * i}:random:2000:{i}" for i in range(51))
-    seen = share.page.js("const found = vornal.address.read(arguments[0]);"
+    seen = share.page.js("const found = vornal.addressText.read(arguments[0]);"
                          "return [found.records.length, found.problems]", f"fill={fills}")
     checks.equal(f"{where}: the 51st fill of 2,000 is named and not built", seen, [100000, [
         'fill 51 "100000:random:2000:50": past the 100000 records that an address builds at '
@@ -379,8 +379,8 @@ def check_long_key_in_address(share, checks, where):
 # Each step's try to write the address and what it cost, once it has tried.
 WRITE_COST_SCRIPT = """
 const done = arguments[arguments.length - 1];
-const wait = () => (vornal.address.pending() && vornal.address.cost.outcome !== 'left for the pause'
-  ? setTimeout(wait, 5) : done({ ...vornal.address.cost }));
+const wait = () => (vornal.address.pending() && vornal.hooks.addressCost.outcome !== 'left for the pause'
+  ? setTimeout(wait, 5) : done({ ...vornal.hooks.addressCost }));
 wait();
 """
 
@@ -399,7 +399,7 @@ def check_address_too_long(share, checks, where, folder):
     written = share.hash()
     checks.equal(f"{where}: an address of exactly {longest} characters is written",
                  base + len(written), longest)
-    cost = page.js("return vornal.address.cost")
+    cost = page.js("return vornal.hooks.addressCost")
     print(f"figure: {where}: that address, written once the steps pause: "
           f"{cost['writeMs']:.1f} ms to write, {cost['replaceMs']:.1f} ms to put into the "
           "address bar")

@@ -12,7 +12,7 @@ from browser_driver import each_part
 
 def shown(page):
     """The step and sub-step shown, with its sentence and highlight."""
-    return page.js("const s = vornal.page.shown();"
+    return page.js("const s = vornal.session.shown();"
                    "return {step: s.step, steps: s.steps, position: s.position,"
                    " lookup: s.lookup, sentence: s.sentence, highlight: s.highlight,"
                    " ids: s.picture.nodes.map((n) => n.id)}")
@@ -211,7 +211,7 @@ def check_root_growth(page, checks):
 
 def check_look_ups(page, checks):
     page.click("start-samples")
-    words = page.js("const root = vornal.page.shown().picture.nodes[0];"
+    words = page.js("const root = vornal.session.shown().picture.nodes[0];"
                     "return [0, 1, 2].map((i) => vornal.slotWords(root, i))")
     checks.equal("the tooltip of each child slot says which kind it is", words, [
         "Child slot 0: a child that descents follow, node 1, for keys at or below Hulpa.",
@@ -276,9 +276,9 @@ def check_long_history(page, checks):
         moves["Back by an insertion"].append(page.last_timing())
         page.click("forward-step")
         moves["Forward by an insertion"].append(page.last_timing())
-        page.js("vornal.page.goTo(5000)")
+        page.js("vornal.session.goTo(5000)")
         moves["a jump to step 5,000 and back to 9,990"].append(page.last_timing())
-        page.js("vornal.page.goTo(9990)")
+        page.js("vornal.session.goTo(9990)")
         moves["a jump to step 5,000 and back to 9,990"].append(page.last_timing())
     checks.equal("the jumps land where asked", shown(page)["step"], 9990)
     for what, timings in moves.items():
@@ -302,7 +302,7 @@ def check_long_key(page, checks):
     page.js("document.getElementById('insert-key').value = 'c'.repeat(1 << 20)")
     page.driver.find_element(page.by.CSS_SELECTOR, "#insert-form button").click()
     long_insert = page.last_timing()
-    shown_key = page.js("return vornal.page.shown().picture.nodes.flatMap((n) => n.keys)"
+    shown_key = page.js("return vornal.session.shown().picture.nodes.flatMap((n) => n.keys)"
                         ".find((k) => k !== null && k.startsWith('ccc'))")
     # Compared by length and tail, so that a failure does not print a megabyte.
     checks.equal("a 1 MiB key is shown by its first 64 bytes, a mark and its length",
@@ -373,12 +373,12 @@ const statuses = [];
 // A click on Back only aims the move; it is drawn once the clicks queued
 // with it are read and the frame before is on screen.
 const moved = () => new Promise((resolve) => {
-  const check = () => (vornal.page.waits() ? setTimeout(check, 0) : resolve());
+  const check = () => (vornal.session.waits() ? setTimeout(check, 0) : resolve());
   setTimeout(check, 0);
 });
 (async () => {
 for (let guard = 0; guard < 5000; guard++) {
-  const shown = vornal.page.shown();
+  const shown = vornal.session.shown();
   const where = `step ${shown.step}, sub-step ${shown.position}: ${shown.sentence}`;
   const groups = [...document.querySelectorAll('#tree g.node')];
   const drawn = new Set(groups.map((g) => Number(g.dataset.id)));

@@ -33,13 +33,13 @@ new MutationObserver(() => {
   if (status.textContent.startsWith('Building')) watch.lines.push(status.textContent);
 }).observe(status, { childList: true, characterData: true, subtree: true });
 const timer = setInterval(() => {
-  if (vornal.build.running()) watch.ticks.push(performance.now());
+  if (vornal.session.buildCount() !== null) watch.ticks.push(performance.now());
 }, 10);
 const started = performance.now();
 watch.start = started;
 window.addEventListener('hashchange', () => {
   const ended = () => {
-    if (vornal.build.running()) return setTimeout(ended, 5);
+    if (vornal.session.buildCount() !== null) return setTimeout(ended, 5);
     watch.ms = performance.now() - started;
     clearInterval(timer);
   };
@@ -55,7 +55,7 @@ LAST_LOG = ("const l = document.querySelectorAll('#log > li');"
 # What a build ends with: its steps, the status line's words of the tree,
 # the log's last line of a build, the notes and the address.
 ENDING = """
-const s = vornal.page.shown();
+const s = vornal.session.shown();
 const log = [...document.querySelectorAll('#log > li')].map((li) => li.firstChild.textContent);
 return { steps: [s.step, s.steps],
   tree: document.getElementById('tree-status').textContent.split('. Last action')[0],
@@ -88,7 +88,7 @@ def check_build_stopped(share, checks):
         wait_until(lambda: page.js("return window.watch.lines.length > 0"), 600,
                    "a progress line")
         act()
-        wait_until(lambda: page.js("return !vornal.build.running()"), 30,
+        wait_until(lambda: page.js("return vornal.session.buildCount() === null"), 30,
                    "the end of the build")
         stopped = [line for line in page.js(ENDING)["log"] if "stopped" in line]
         made = re.match(r"open address: added ([\d,]+) records.*; stopped at record (\d+): "
@@ -141,13 +141,13 @@ def check_build_answers(share, checks):
     gaps = sorted(b - a for a, b in zip(ticks, ticks[1:]))
     # The same build in one run, with no chunks, in a page of its own.
     share.open_at("start=empty")
-    page.js("vornal.build.budget.ms = Infinity")
+    page.js("vornal.hooks.buildChunkMs = Infinity")
     page.js(WATCH_BUILD, address("empty", RECORDS))
     wait_until(lambda: page.js("return window.watch.ms !== null"), 600, "the build in one run")
     whole = page.js("return window.watch")
     once = page.js(ENDING)
     once["hash"] = share.hash()
-    page.js("vornal.build.budget.ms = 50")
+    page.js("delete vornal.hooks.buildChunkMs")
     checks.equal("and it ends as the build in one run does: the same steps, tree, log line, "
                  "notes and address", chunked, once)
     print(f"figure: the address of 1,600 descending keys built in chunks in "
@@ -227,7 +227,7 @@ def measure_memory(page, url):
     page.driver.get(f"{url}#{address('empty', RECORDS).lstrip('#')}")
     wait_until(lambda: page.js("return document.body.dataset.ready === 'true'"), 600,
                "the tall tree built in a page of its own")
-    mib = page.js("return vornal.page.tree().module.HEAPU8.length / 1048576")
+    mib = page.js("return vornal.session.tree().module.HEAPU8.length / 1048576")
     nodes = page.js("return vornal.view.shown().state.numbered")
     own = (mib * 1048576 - 64 * nodes) / nodes
     print(f"figure: the address of 1,600 descending keys opened in a page of its own: module "

@@ -268,6 +268,7 @@ At = namedtuple("At", "url page_dir out_dir")
 MODULES = {
     "first_use": check_first_use,
     "controls": plain("browser_controls"),
+    "session": plain("browser_session"),
     "share": lambda page, checks, at: module("browser_share").run(page, checks, at.url,
                                                                   "from disk"),
     "steps": lambda page, checks, at: module("browser_steps").run(page, checks, at.url,

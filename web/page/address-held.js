@@ -30,33 +30,17 @@
   // Saves the records of the held state as a file, and says what it holds.
   function save() {
     const { text, count, left } = recordsText(shown);
-    vornal.recordsIo.download(fileName, "text/plain", text);
-    const from = shown.start === "empty" ? "Start empty" : "Start from the samples";
-    note.querySelector(".saved").textContent =
-      ` Saved ${fileName}: ${count} record${count === 1 ? "" : "s"}; ${from} and import it ` +
-      "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
-      "left out: a key with a blank, a tab or a line end cannot be written in that text.");
-  }
-
-  // The note's words for an address of `length` characters (at least that
-  // unless `exact`), past `longest`, with `written` ({start, step, steps},
-  // or null) the last one written.
-  function words({ length, exact, longest }, written) {
-    const kept = written === null ? "the address that was opened"
-      : `the last one that held its tree: step ${written.step ?? written.steps} of ` +
-        `${written.steps} from ${written.start === "empty" ? "an empty tree" : "the samples"}`;
-    return "The address no longer holds this tree: it would be " +
-      `${exact ? "" : "at least "}${length} characters long, ` +
-      `past the ${longest} that the browser keeps. The address bar keeps ${kept}. ` +
-      "To share this tree, save its records as a text file: ";
+    vornal.dom.download(fileName, "text/plain", text);
+    note.querySelector(".saved").textContent = vornal.words.recordsSaved(fileName, count, left,
+      shown.start);
   }
 
   // Shows the note for `held` ({start, records, step}), whose address
-  // would be too long ({length, exact, longest} as words() takes them);
+  // would be too long ({length, exact, longest} as vornal.words.addressHeld takes them);
   // logs it when it is new.
   function show(held, size, written) {
     shown = held;
-    const text = words(size, written);
+    const text = vornal.words.addressHeld(size, written);
     if (note === null || !note.isConnected) {
       note = document.createElement("li");
       note.className = "address-held";
@@ -72,17 +56,18 @@
     }
     note.firstChild.textContent = text;
     note.lastChild.textContent = "";
-    linkStatus().textContent = "the address holds an older tree (see below)";
+    linkStatus().textContent = vornal.words.linkHoldsOlder;
   }
 
   // Takes the note away: the address holds the tree shown again.
   function hide() {
     if (note === null) return;
+    if (note.contains(document.activeElement)) vornal.dom.$("copy-link").focus(); // not <body>
     note.remove();
     note = null;
     shown = null;
-    linkStatus().textContent = "the address holds this tree";
+    linkStatus().textContent = vornal.words.linkHoldsThis;
   }
 
-  vornal.addressHeld = { show, hide, recordsText };
+  vornal.addressHeld = { show, hide };
 })((globalThis.vornal ??= {}));

@@ -153,12 +153,13 @@
     draw();
   }
 
-  // The toggle, wired once every script of the page has run.
-  document.addEventListener("DOMContentLoaded", () =>
+  // Wires the toggle: it opens or closes the panel, then calls `toggled()`.
+  function wire(toggled) {
     vornal.dom.$("code-toggle").addEventListener("click", () => {
       setOpen(!open);
-      vornal.page.writeAddress();
-    }));
+      toggled();
+    });
+  }
 
-  vornal.codePanel = { show, setOpen, isOpen: () => open, events };
+  vornal.codePanel = { show, setOpen, isOpen: () => open, events, wire };
 })((globalThis.vornal ??= {}));

@@ -1,6 +1,7 @@
 // What every script of the page takes from its document: an element by its
 // id, the namespace of the SVG elements that the drawing and the export
-// make, and the making of one such element.
+// make, the making of one such element, a file offered to download, and
+// the one way the page waits for a frame to be on screen.
 "use strict";
 (function (vornal) {
   vornal.dom = {
@@ -12,6 +13,30 @@
       for (const [key, value] of Object.entries(attributes)) made.setAttribute(key, value);
       parent.appendChild(made);
       return made;
+    },
+    // Runs `next` once, when the browser has painted the frame after now
+    // (the task after the next animation frame), or after `fallbackMs` in a
+    // tab that paints no frames.
+    afterPaint(next, fallbackMs = 100) {
+      let ran = false;
+      const once = () => {
+        if (ran) return;
+        ran = true;
+        next();
+      };
+      requestAnimationFrame(() => setTimeout(once, 0));
+      setTimeout(once, fallbackMs);
+    },
+    // Offers `text` as a file named `name` of MIME type `type` to download.
+    download(name, type, text) {
+      const url = URL.createObjectURL(new Blob([text], { type }));
+      const link = document.createElement("a");
+      link.href = url;
+      link.download = name;
+      document.body.append(link);
+      link.click();
+      link.remove();
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
     },
   };
 })((globalThis.vornal ??= {}));

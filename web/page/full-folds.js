@@ -136,8 +136,8 @@
     const rect = vornal.dom.svgElement("rect", { x: fold.x, y: fold.y, width: fold.width,
       height: fold.height }, group);
     rect.setAttribute("rx", 2);
-    const holds = `${vornal.treeStatus.counted(fold.nodes, "node")} and ` +
-      `${vornal.treeStatus.counted(fold.records, "record")}`;
+    const holds = `${vornal.words.counted(fold.nodes, "node")} and ` +
+      `${vornal.words.counted(fold.records, "record")}`;
     vornal.dom.svgElement("title", {}, group).textContent =
       `folded: node ${fold.id} and all below it, ${holds}; zoom in to unfold`;
     return group;
@@ -173,9 +173,9 @@
       nodes += fold.nodes;
       records += fold.records;
     }
-    const words = folds.length === 0 ? "" : `Folded: ${vornal.treeStatus.counted(folds.length, "subtree")} ` +
-      `too narrow to see, holding ${vornal.treeStatus.counted(nodes, "node")} and ` +
-      `${vornal.treeStatus.counted(records, "record")}. `;
+    const words = folds.length === 0 ? "" : `Folded: ${vornal.words.counted(folds.length, "subtree")} ` +
+      `too narrow to see, holding ${vornal.words.counted(nodes, "node")} and ` +
+      `${vornal.words.counted(records, "record")}. `;
     const note = vornal.dom.$("view-folds");
     if (note.textContent !== words) note.textContent = words;
   }

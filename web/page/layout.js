@@ -439,7 +439,7 @@
   function foldOf(shape, i) {
     const nodes = shape.nodesBelow[i];
     const records = shape.recordsBelow[i];
-    const { counted } = vornal.treeStatus;
+    const { counted } = vornal.words;
     const lines = ["▸ " + counted(nodes, "node"), counted(records, "record")];
     const chars = Math.max(lines[0].length, lines[1].length);
     return { nodes, records, lines, width: Math.ceil(chars * size.foldChar) + 14 };

@@ -51,7 +51,7 @@
         }
         const next = Math.min(to + stepsListed, steps.length);
         more.hidden = to === steps.length;
-        const [first, last, all] = [to + 1, next, steps.length].map((n) => n.toLocaleString("en"));
+        const [first, last, all] = [to + 1, next, steps.length].map(vornal.words.number);
         more.textContent = `Show sub-steps ${first} to ${last} of ${all}`;
       };
       const listSteps = () => {

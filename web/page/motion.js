@@ -19,6 +19,9 @@
   const timing = { duration, easing: "ease-in-out" };
   const reduced = window.matchMedia("(prefers-reduced-motion: reduce)");
   let running = [];
+  // The milliseconds between Replay's frames while it plays, else null:
+  // given by the page's controls when they are wired (paceFrom).
+  let replayPace = () => null;
 
   // Ends the motion under way, as a new frame comes, and gives what that
   // frame moves from: the view's shape, layout and camera before it; null
@@ -45,7 +48,7 @@
   // Replay shows a frame at least as often as a motion lasts.
   function wanted() {
     if (reduced.matches) return false;
-    const pace = vornal.page.replayPace();
+    const pace = replayPace();
     return pace === null || pace > duration;
   }
 
@@ -163,5 +166,5 @@
     running = moves.map(([element, frames]) => element.animate(frames, timing));
   }
 
-  vornal.motion = { before, play, mostMoving };
+  vornal.motion = { before, play, mostMoving, paceFrom: (pace) => (replayPace = pace) };
 })((globalThis.vornal ??= {}));

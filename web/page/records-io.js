@@ -6,6 +6,10 @@
 "use strict";
 (function (vornal) {
   const encoder = new TextEncoder();
+  // What the share section works with, given when it is wired: the tree,
+  // its start and records, the log, the building of many records as one
+  // action, and the most records one import takes.
+  let session = null;
   // The drawing's properties that the stylesheet sets, written onto every
   // element of an exported picture so that it looks the same standalone.
   const drawnProperties = [
@@ -16,7 +20,7 @@
 
   // The DOT text that vornal-dot writes for the start and the records of the step shown.
   function dotText() {
-    return vornal.page.tree().dot(vornal.page.start() === "samples", vornal.page.records());
+    return session.tree().dot(session.start() === "samples", session.records());
   }
 
   // Writes onto `copy` the drawn properties that the page gives `shown`.
@@ -52,36 +56,25 @@
       new XMLSerializer().serializeToString(copy) + "\n";
   }
 
-  // Offers `text` as a file named `name` to download.
-  function download(name, type, text) {
-    const url = URL.createObjectURL(new Blob([text], { type }));
-    const link = document.createElement("a");
-    link.href = url;
-    link.download = name;
-    document.body.append(link);
-    link.click();
-    link.remove();
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  }
-
-  // Shows `text` under the share section's buttons.
+  // Shows `text` under the share section's buttons (a status, so that it is
+  // announced too).
   function say(text) {
     vornal.dom.$("share-status").textContent = text;
   }
 
   // Says on the page and in the log that nothing of `source` was imported, and why.
   function refuse(source, problem) {
-    say(`Not imported from ${source}: ${problem}. Nothing was inserted.`);
-    vornal.page.log(`not imported from ${source}: ${problem}; nothing inserted`);
+    say(vornal.words.notImported(source, problem));
+    session.log(vornal.words.notImportedLine(source, problem));
   }
 
   // Why the records `found` ({records, line, error}) are not imported, or null.
   function problemOf(found) {
-    const most = vornal.address.most;
-    if (found.line !== 0) return `line ${found.line}: ${found.error}`;
-    if (found.records.length === 0) return "no records in it";
+    const most = session.mostImported;
+    if (found.line !== 0) return vornal.words.badLine(found.line, found.error);
+    if (found.records.length === 0) return vornal.words.noRecords;
     if (found.records.length > most) {
-      return `${found.records.length} records, more than the ${most} one import takes`;
+      return vornal.words.tooManyToImport(found.records.length, most);
     }
     return null;
   }
@@ -90,7 +83,7 @@
   // nothing when a line is malformed or there are too many. Should memory
   // run out on the way, the records inserted before stay, and it says how many.
   function importBytes(bytes, source) {
-    const tree = vornal.page.tree();
+    const tree = session.tree();
     const tooBig = tree.tooBigToCopy(bytes.length);
     if (tooBig !== null) return refuse(source, tooBig);
     let found;
@@ -102,18 +95,12 @@
     const problem = problemOf(found);
     if (problem !== null) return refuse(source, problem);
     const count = found.records.length;
-    const records = `${count} record${count === 1 ? "" : "s"}`;
+    const records = vornal.words.importedCount(count);
     // Said once the records are in: a long import runs in chunks (build.js).
-    const imported = (done) => {
-      if (done.failure !== null) {
-        say(`Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
-      } else {
-        say(`Imported ${records} from ${source}.`);
-      }
-    };
-    if (vornal.page.insertAll(`import: ${records} from ${source}`, found.records, imported) ===
+    const imported = (done) => say(vornal.words.imported(done, records, source));
+    if (session.insertAll(`import: ${records} from ${source}`, found.records, imported) ===
       undefined) {
-      say(`Not imported from ${source}: the page failed (see the log).`);
+      say(vornal.words.notImported(source, null));
     }
   }
 
@@ -121,12 +108,12 @@
   // into the tree is refused by its size, unread.
   async function importFile(file) {
     const source = `the file ${file.name}`;
-    const tooBig = vornal.page.tree().tooBigToCopy(file.size);
+    const tooBig = session.tree().tooBigToCopy(file.size);
     if (tooBig !== null) return refuse(source, tooBig);
     try {
       importBytes(new Uint8Array(await file.arrayBuffer()), source);
     } catch (error) {
-      say(`The file ${file.name} could not be read: ${error.message}. Nothing was inserted.`);
+      say(vornal.words.fileUnread(file.name, error));
     }
   }
 
@@ -135,7 +122,7 @@
   function importText() {
     const text = vornal.dom.$("import-text").value;
     const source = "the pasted text";
-    const tooBig = vornal.page.tree().tooBigToCopy(text.length);
+    const tooBig = session.tree().tooBigToCopy(text.length);
     if (tooBig !== null) return refuse(source, tooBig);
     importBytes(encoder.encode(text), source);
   }
@@ -146,11 +133,11 @@
     vornal.dom.$("share-link").value = location.href;
     try {
       await navigator.clipboard.writeText(location.href);
-      say("Copied the link to this tree.");
+      say(vornal.words.copied);
     } catch (error) {
       vornal.dom.$("share-link").hidden = false;
       vornal.dom.$("share-link").select();
-      say(`The browser did not let the page copy (${error.message}): copy the link above.`);
+      say(vornal.words.notCopied(error));
     }
   }
 
@@ -159,8 +146,9 @@
     if (document.body.dataset.ready === "true") act(event);
   };
 
-  // Connects the share section's controls.
-  function wire() {
+  // Connects the share section's controls to `given` (see `session` above).
+  function wire(given) {
+    session = given;
     vornal.dom.$("copy-link").addEventListener("click", whenReady(copyLink));
     vornal.dom.$("import-text-button").addEventListener("click", whenReady(importText));
     vornal.dom.$("import-file").addEventListener("change", whenReady((event) => {
@@ -180,17 +168,15 @@
       if (file !== undefined) whenReady(() => importFile(file))(event);
     });
     vornal.dom.$("export-svg").addEventListener("click", whenReady(() =>
-      download("vornal-tree.svg", "image/svg+xml", svgText())));
+      vornal.dom.download("vornal-tree.svg", "image/svg+xml", svgText())));
     vornal.dom.$("export-dot").addEventListener("click", whenReady(() => {
       try {
-        download("vornal-tree.dot", "text/vnd.graphviz", dotText());
+        vornal.dom.download("vornal-tree.dot", "text/vnd.graphviz", dotText());
       } catch (error) {
-        say(`The DOT was not written: ${error.message}.`);
+        say(vornal.words.dotNotWritten(error));
       }
     }));
   }
 
-  vornal.recordsIo = { dotText, svgText, importBytes, download };
-  // Once every script of the page has run.
-  document.addEventListener("DOMContentLoaded", wire);
+  vornal.recordsIo = { wire };
 })((globalThis.vornal ??= {}));

@@ -6,13 +6,8 @@
 "use strict";
 (function (vornal) {
   vornal.treeStatus = {};
-  // How many of something, in words: "1 leaf", "2 leaves", "1,234 nodes"
-  // (the one such function of the page: the log's texts use it too).
-  function counted(count, one, many = one + "s") {
-    const digits = String(count).replace(/\B(?=(\d{3})+$)/g, ",");
-    return count === 1 ? `1 ${one}` : `${digits} ${many}`;
-  }
-  vornal.treeStatus.counted = counted;
+  // How many of something, in words (the page's one formatter, words.js).
+  const counted = (...args) => vornal.words.counted(...args);
 
   const recordsOf = (node) => (node.leaf ? (node.keys[0] !== null) + (node.keys[1] !== null) : 0);
 

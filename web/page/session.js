@@ -1,0 +1,546 @@
+// The page's session: the tree it works on and what it shows of it, the
+// moves through the steps and the builds of many records. It touches no
+// element of the page: it tells the one listener (controls.js) what
+// changed, as {kind, ...}, and the listener shows it.
+//
+// The rule that ties the state below:
+// - `state` is the step the tree is at, as the module last gave it, with
+//   its sub-steps; `position` is the sub-step of it shown, from 0 to
+//   state.frames.length (its result).
+// - `lookup` is a look-up made on `state`, shown at its sub-step `lookupAt`
+//   until the next move or change, then null.
+// - `records[i]` is the record that step i + 1 inserted, for each step the
+//   tree holds; `samples` says what the start holds. A step made before
+//   the last drops the later steps, in the tree and here; `dropped` keeps
+//   them until the next change, to bring them back.
+// - Moves merge: a move only changes where the moves point (`position`,
+//   `lookupAt`, or `aim`, a step the tree has not gone to yet) and sets
+//   `waiting`; the listener hears of them all at once, after the presses
+//   already queued are read or once the frame being painted (`painting`)
+//   is on screen. reach() takes the tree to `aim` before anything reads
+//   `state`.
+// - `build` is the build of many records under way (an address, an
+//   import, a fill), or null. While one runs the module's tree is
+//   half-built: nothing else calls into it (build.js refuses the page's
+//   actions); Start and a new address stop it first.
+// - `batch` is what the last build did, said as the result while its last
+//   step (batch.step) is shown.
+"use strict";
+(function (vornal) {
+  const mostKeyBytes = 1 << 20; // the longest key the page takes: 1 MiB
+  // A build runs in chunks of about chunkMs of calls into the tree, and
+  // between chunks the browser paints the progress line and answers the
+  // page's input. Its last record, inserted with its sub-steps, costs the
+  // most in a tall tree: it begins a chunk of its own unless the chunk
+  // before it was shorter than shortMs. (A test's hook may set
+  // vornal.hooks.buildChunkMs, Infinity for a build in one run.)
+  const chunkMs = 50;
+  const shortMs = 10;
+
+  let tree = null;
+  let tell = () => {}; // the listener
+  let pace = () => 600; // the milliseconds between Replay's frames
+  let state = null;
+  let position = 0;
+  let lookup = null;
+  let lookupAt = 0;
+  let samples = true;
+  let records = [];
+  let dropped = null; // {samples, records, step, count}
+  let batch = null;
+  let build = null;
+  let whenIdle = []; // what waits for the build to end
+  let replayTimer = null;
+  let aim = null; // {step, at}: the step to go to and its sub-step at(state)
+  let painting = false;
+  let waiting = null; // the action of the moves not yet shown
+  let shows = 0; // the frames told to the listener
+
+  // `handler` with any failure it throws told to the listener; Replay stops.
+  function guarded(handler) {
+    return (...args) => {
+      try {
+        return handler(...args);
+      } catch (error) {
+        stopReplay();
+        tell({ kind: "failed", error });
+        return undefined;
+      }
+    };
+  }
+
+  // The counts of a picture (vornal.treeStatus.treeCounts), once per
+  // picture: the result's from the records the state stores, a sub-step's
+  // from those stored at that moment.
+  const counts = new WeakMap();
+  function countsOf(picture) {
+    if (!counts.has(picture)) {
+      const stored = picture === state ? state.stored : picture.records;
+      counts.set(picture, vornal.treeStatus.treeCounts(picture, stored));
+    }
+    return counts.get(picture);
+  }
+
+  // What is shown now: the picture, its highlight (null for a step's
+  // result, whose nodes carry their marks) and its sentence.
+  function current() {
+    if (lookup !== null) {
+      const frame = lookup.frames[lookupAt];
+      return { picture: state, highlight: frame.highlight, sentence: frame.sentence,
+        event: frame.event };
+    }
+    if (position < state.frames.length) {
+      const frame = state.frames[position];
+      return { picture: vornal.pictureOf(state, frame.picture), highlight: frame.highlight,
+        sentence: frame.sentence, event: frame.event };
+    }
+    return { picture: state, highlight: null, sentence: resultSentence() };
+  }
+
+  function resultSentence() {
+    const marks = Object.values(state.marks);
+    const record = records[state.step - 1];
+    return vornal.words.result({
+      step: state.step, start: samples ? "samples" : "empty",
+      made: marks.filter((mark) => mark === "made").length,
+      changed: marks.filter((mark) => mark === "changed").length,
+      record: record === undefined ? null
+        : { shownKey: tree.shownKey(tree.keyBytes(record.key)), data: record.data },
+      batch: batch !== null && batch.step === state.step ? batch.text : null,
+    });
+  }
+
+  // Tells the listener to show the current sub-step; `treeMs` is the time
+  // the action took in the tree, which started at `started`.
+  function show(action, treeMs, started) {
+    waiting = null; // drawn with this frame
+    painting = true;
+    const shown = ++shows;
+    tell({ kind: "shown", action, treeMs, started });
+    vornal.dom.afterPaint(guarded(() => painted(shown, started)));
+  }
+
+  // Frame `shown` is on screen: the moves that came meanwhile go where they
+  // point, unless a later frame is on its way.
+  function painted(shown, started) {
+    tell({ kind: "painted", shownMs: performance.now() - started, last: shown === shows });
+    if (shown !== shows) return;
+    painting = false;
+    arrive();
+  }
+
+  // Runs `change` on the tree, reads the new state and shows sub-step
+  // `at(state)` of it.
+  function step(action, change, at = (s) => s.frames.length) {
+    const started = performance.now();
+    const result = remake(change, at);
+    show(action, performance.now() - started, started);
+    return result;
+  }
+
+  // Runs `change` on the tree and reads the new state, at sub-step
+  // `at(state)`, without showing it.
+  function remake(change, at) {
+    aim = null;
+    const result = change();
+    if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
+    lookup = null;
+    position = at(state);
+    tell({ kind: "remade" });
+    return result;
+  }
+
+  // Takes the tree to the step that the moves point at, not shown yet; the
+  // milliseconds it took.
+  function reach() {
+    if (aim === null) return 0;
+    const started = performance.now();
+    const { step: target, at } = aim;
+    remake(() => tree.goTo(target), at);
+    return performance.now() - started;
+  }
+
+  // Shows where the moves point once the presses already queued are read,
+  // or once the frame being painted is on screen.
+  function moveTo(action) {
+    waiting = action;
+    if (aim !== null) tell({ kind: "aimed" }); // so that Copy link at once copies where they point
+    if (!painting) setTimeout(guarded(arrive), 0);
+  }
+
+  // Makes and shows the moves not yet shown, unless a frame is on its way.
+  function arrive() {
+    if (painting || waiting === null) return;
+    const action = waiting;
+    const started = performance.now();
+    const treeMs = reach();
+    show(action, treeMs, started);
+  }
+
+  const aimedStep = () => (aim === null ? state.step : aim.step);
+
+  function log(line, written = [], steps = []) {
+    tell({ kind: "log", line, written, steps });
+  }
+
+  // The later steps that a step made now drops, kept to bring back; the
+  // listener hears how many (0: none to bring back).
+  function keepDropped() {
+    const count = state.steps - state.step;
+    dropped = count === 0 ? null
+      : { samples, records: records.slice(0, state.steps), step: state.step, count };
+  }
+
+  function forgetDropped() {
+    dropped = null;
+    tell({ kind: "dropped", count: 0 });
+  }
+
+  function start(withSamples) {
+    stopReplay();
+    forgetDropped();
+    step(withSamples ? "start" : "start empty", () => {
+      tree.reset(withSamples); // with no room for it, throws and changes nothing
+      samples = withSamples;
+      records = [];
+      batch = null;
+    });
+    log(withSamples ? "start: the ten sample records" : "start: an empty tree", [state.text]);
+  }
+
+  // Why a key of these bytes cannot be inserted or looked up, or null.
+  function keyRefusal(bytes) {
+    return bytes.length > mostKeyBytes ? vornal.words.keyTooLong(bytes.length, mostKeyBytes) : null;
+  }
+
+  // Inserts the record {key, data} (its key's UTF-8 `bytes`) as the next
+  // step; the module's outcome ({stored, kind, reason, text}).
+  function insert(key, bytes, data) {
+    stopReplay();
+    reach();
+    const before = { step: state.step, steps: state.steps };
+    const keep = dropped;
+    keepDropped();
+    batch = null;
+    const outcome = step("insert", () => {
+      const made = tree.insert(bytes, data);
+      if (made.stored) records = records.slice(0, state.step).concat([{ key, data }]);
+      return made;
+    });
+    if (!outcome.stored) {
+      dropped = keep;
+      return outcome;
+    }
+    const note = vornal.words.dropNote(before.steps - before.step);
+    log(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
+      [outcome.text], state.frames.map((frame) => frame.sentence));
+    tell({ kind: "dropped", count: dropped === null ? 0 : dropped.count });
+    return outcome;
+  }
+
+  // Inserts `list` ({key, data} each) as one step each, showing only the
+  // last; logs `action` with how many it added and the levels before and
+  // after, then calls `then({added, failure})`: the failure that stopped
+  // it, or null. It runs in chunks, the first now; one asked for while
+  // another runs waits for it.
+  function insertMany(action, list, then = () => {}) {
+    if (build !== null) {
+      whenIdle.push(guarded(() => insertMany(action, list, then)));
+      return true;
+    }
+    stopReplay();
+    reach();
+    waiting = null; // the frame that the build ends with shows what it made
+    const dropping = state.steps - state.step;
+    const keep = dropped;
+    keepDropped();
+    build = { action, list, then, note: vornal.words.dropNote(dropping), levels: state.levels,
+      numbered: state.numbered, before: state.step, texts: [], added: 0, failure: null,
+      stopped: false, chunks: 0, keep };
+    batch = null;
+    tell({ kind: "building", on: true });
+    chunkOf(build);
+    return true;
+  }
+
+  // Runs the next chunk of `running`, if it still runs; once none are
+  // left, the progress line says that the tree is read, which takes one
+  // call, and the build ends after the frame that shows it (at once when
+  // the first chunk made it all).
+  function chunkOf(running) {
+    if (build !== running) return;
+    const first = running.chunks === 0;
+    running.chunks++;
+    let more;
+    try {
+      more = chunk(running, performance.now() + (vornal.hooks?.buildChunkMs ?? chunkMs));
+    } catch (error) {
+      end(running);
+      throw error;
+    }
+    if (!more && first) {
+      end(running);
+      return;
+    }
+    tell({ kind: "progress", made: running.added, total: running.list.length });
+    vornal.dom.afterPaint(guarded(() => {
+      if (build !== running) return;
+      if (more) chunkOf(running);
+      else end(running);
+    }));
+  }
+
+  // Inserts records of `running` until performance.now() passes `until`,
+  // the last in a chunk of its own unless this one is short; whether any
+  // are left.
+  function chunk(running, until) {
+    const { list } = running;
+    const from = running.added;
+    const started = performance.now();
+    while (running.added < list.length && running.failure === null) {
+      const last = running.added === list.length - 1;
+      if (last && running.added > from && performance.now() - started > shortMs) break;
+      insertOne(running, last ? tree.insert : tree.append);
+      if (performance.now() > until) break;
+    }
+    return running.failure === null && running.added < list.length;
+  }
+
+  // Inserts record `running.added` by `insertion` (the tree's insert or
+  // append), counting it, or else notes the failure that stopped it.
+  function insertOne(running, insertion) {
+    const i = running.added;
+    const bytes = tree.keyBytes(running.list[i].key);
+    let problem = keyRefusal(bytes);
+    let outcome = null;
+    try {
+      if (problem === null) outcome = insertion(bytes, running.list[i].data);
+      if (outcome !== null && !outcome.stored) problem = vornal.words.notStored(outcome);
+    } catch (error) {
+      problem = error.message; // the key's copy found no memory in the module
+    }
+    if (problem !== null) {
+      running.failure = `record ${i + 1}: ${problem}`;
+      return;
+    }
+    running.added++;
+    running.texts.push(outcome.text);
+  }
+
+  // Ends `running` with its last step, then runs what waited for it.
+  function end(running) {
+    build = null;
+    tell({ kind: "building", on: false });
+    try {
+      finish(running);
+    } finally {
+      const waited = whenIdle;
+      whenIdle = [];
+      for (const then of waited) then();
+    }
+  }
+
+  // Stops the build that runs, if any: it ends now, keeping what it made.
+  function stopBuild() {
+    if (build === null) return;
+    build.stopped = true;
+    end(build);
+  }
+
+  // Shows the last step of `running`, made by insertion with its
+  // sub-steps, or else (when it failed or was stopped before) by a move to
+  // it; logs it.
+  function finish(running) {
+    const { action, list, before, stopped } = running;
+    if (stopped && running.failure === null && running.added < list.length) {
+      running.failure = `record ${running.added + 1}: the build was stopped`;
+    }
+    step(action, () => {
+      // Only a step made drops the steps after it, in the tree and here.
+      if (running.added > 0) {
+        records = records.slice(0, before).concat(list.slice(0, running.added));
+      }
+      if (running.failure === null) return;
+      try {
+        tree.goTo(before + running.added); // shows the last step made
+      } catch (error) {
+        running.failure += `; then ${error.message}`; // the state read next tells the step shown
+      }
+    });
+    const { added, failure } = running;
+    const summary = vornal.words.built(added, running.levels, state.levels,
+      state.numbered - running.numbered);
+    if (added > 0) {
+      const steps = vornal.words.stepsOf(before + 1, before + added);
+      const text = `${vornal.words.capitalized(action)}: ${summary} (${steps}).`;
+      batch = { step: before + added, text };
+      tell({ kind: "sentence" }); // shown before the sum was known
+    } else {
+      dropped = running.keep;
+    }
+    log(`${action}: ${summary}${running.note}` +
+      (failure === null ? "" : `; stopped at ${failure}`), running.texts);
+    tell({ kind: "dropped", count: dropped === null ? 0 : dropped.count });
+    running.then({ added, failure });
+  }
+
+  // Brings back the steps that the last change dropped: the tree is built
+  // again from its start with every record it held, and shows the step
+  // shown before that change.
+  function undoDrop() {
+    if (dropped === null) return;
+    const { samples: withSamples, records: all, step: shownStep } = dropped;
+    start(withSamples);
+    insertMany("bring back the later steps", all, () => {
+      if (state.step !== shownStep) showStep(shownStep);
+    });
+  }
+
+  // Shows the result of step `n` now, not as a move that merges.
+  function showStep(n) {
+    step("go to", () => tree.goTo(n));
+  }
+
+  // Looks up the key of these bytes; the look-up ({answer, frames}).
+  function lookUp(bytes) {
+    stopReplay();
+    reach();
+    const started = performance.now();
+    lookup = tree.lookup(bytes);
+    lookupAt = lookup.frames.length - 1;
+    show("look up", performance.now() - started, started);
+    const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
+    log(`look up ${named}: ${lookup.answer}`, [], lookup.frames.map((frame) => frame.sentence));
+    return lookup;
+  }
+
+  // Moves to sub-step `at(state)` of step `target` (its result by default).
+  function goTo(target, at = (s) => s.frames.length) {
+    aim = { step: Math.min(Math.max(target, 0), state.steps), at };
+    moveTo("go to");
+  }
+
+  // One sub-step forward: within the look-up, within the step, or to the
+  // first of the next step. Whether there was one. (A step that the moves
+  // point at is made first: its sub-steps are counted through.)
+  function forward() {
+    reach();
+    if (lookup !== null) {
+      if (lookupAt < lookup.frames.length - 1) lookupAt++;
+      else lookup = null;
+    } else if (position < state.frames.length) {
+      position++;
+    } else if (state.step === state.steps) {
+      return false;
+    } else {
+      goTo(state.step + 1, () => 0);
+      return true;
+    }
+    moveTo("forward");
+    return true;
+  }
+
+  // One sub-step back, the same way.
+  function back() {
+    reach();
+    if (lookup !== null) {
+      if (lookupAt > 0) lookupAt--;
+      else lookup = null;
+    } else if (position > 0) {
+      position--;
+    } else {
+      if (state.step > 0) goTo(state.step - 1);
+      return;
+    }
+    moveTo("back");
+  }
+
+  // The next or the previous step's result, whole, from the step the moves
+  // point at.
+  function forwardStep() {
+    if (aimedStep() < state.steps) goTo(aimedStep() + 1);
+  }
+
+  function backStep() {
+    if (aimedStep() > 0) goTo(aimedStep() - 1);
+  }
+
+  function stopReplay() {
+    if (replayTimer === null) return;
+    clearTimeout(replayTimer);
+    replayTimer = null;
+    tell({ kind: "replay", playing: false });
+  }
+
+  function replayNext() {
+    if (!forward()) {
+      stopReplay();
+      return;
+    }
+    replayTimer = setTimeout(guarded(replayNext), pace());
+  }
+
+  // Plays the sub-steps at the chosen pace: from the start, or with
+  // `fromHere` from the one shown (from the start when that is the last);
+  // stops a play already going.
+  function replay(fromHere = false) {
+    if (replayTimer !== null) {
+      stopReplay();
+      return;
+    }
+    reach();
+    const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
+    if (!fromHere || atEnd) goTo(0);
+    replayTimer = setTimeout(guarded(replayNext), pace());
+    tell({ kind: "replay", playing: true });
+  }
+
+  // Whether the tree stands taller than three times the binary logarithm of
+  // its records, plus two: many keys that descend or repeat make it so (a
+  // level every second one), random or ascending ones not (2,000 random
+  // keys make about 23 levels, ascending 9).
+  function grownTall() {
+    return state.levels > 2 + 3 * Math.log2(Math.max(countsOf(state).records, 1));
+  }
+
+  // Starts the session on `loaded` (the tree module, vornal.loadTree),
+  // telling `listener` what changes; `replayPace()` gives the milliseconds
+  // between Replay's frames.
+  function open(loaded, listener, replayPace) {
+    tree = loaded;
+    tell = listener;
+    pace = replayPace;
+  }
+
+  vornal.session = {
+    open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
+    replay, stopReplay, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall,
+    mostKeyBytes, keyRefusal,
+    tree: () => tree,
+    // What is shown: the step and sub-step, and current()'s picture,
+    // highlight, sentence and event.
+    shown: () => ({ step: state.step, steps: state.steps, position, frames: state.frames.length,
+      lookup: lookup !== null, lookupAt,
+      lookupFrames: lookup === null ? null : lookup.frames.length,
+      ...current() }),
+    counts: countsOf,
+    // The records of the steps up to the step shown, and the start.
+    records: () => (reach(), records.slice(0, state.step)),
+    startName: () => (samples ? "samples" : "empty"),
+    // The address's state: the start, every step's record, the step the
+    // moves point at; null before the tree is loaded.
+    addressState: () => (state === null ? null
+      : { start: samples ? "samples" : "empty", records, step: aimedStep() }),
+    levels: () => state.levels,
+    step: () => state.step,
+    // Whether moves made are not shown yet (they are, once the presses
+    // queued with them are read and the frame before is on screen), or a
+    // build runs.
+    waits: () => waiting !== null || build !== null,
+    // The build's records made and in all, while one runs.
+    buildCount: () => (build === null ? null : { made: build.added, total: build.list.length }),
+    whenIdle: (then) => (build === null ? then() : whenIdle.push(then)),
+    // The milliseconds between Replay's frames while it plays, else null.
+    replayPace: () => (replayTimer === null ? null : pace()),
+  };
+})((globalThis.vornal ??= {}));

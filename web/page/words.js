@@ -1,0 +1,177 @@
+// The page's own words, as the module's sentences are its: counts, the
+// progress of a build, refusals, notes, the fill warning, the result of a
+// step and the status lines. Every count the page writes goes through
+// number(), the one thousands formatter of the page.
+"use strict";
+(function (vornal) {
+  // `n` with a comma between each three digits: 1234567 as "1,234,567".
+  const number = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ",");
+
+  // How many of something: "1 leaf", "2 leaves", "1,234 nodes".
+  const counted = (n, one, many = one + "s") => (n === 1 ? `1 ${one}` : `${number(n)} ${many}`);
+
+  const nodes = (n) => (n === 0 ? "no node" : counted(n, "node"));
+
+  const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
+
+  // The progress line of a build of `total` records with `made` made.
+  function progress(made, total) {
+    const reading = made === total ? "; reading the tree with the sub-steps of its last insertion"
+      : "";
+    return `Building the tree: ${number(made)} of ${number(total)} records${reading}`;
+  }
+
+  // The log line of an action refused while a build runs.
+  function refusedWhileBuilding(action, made, total) {
+    return `not done: ${action}: the tree is being built (${number(made)} of ` +
+      `${number(total)} records); Start or a new address stops the build, keeping the records made`;
+  }
+
+  // What an action that drops the later steps says of them, in the log's
+  // line ("" when it drops none).
+  const dropNote = (n) => (n === 0 ? "" : ` (drops the ${counted(n, "later step")})`);
+
+  // The note beside a form whose action dropped `n` later steps, and its button.
+  const droppedNote = (n) => `This dropped the ${counted(n, "later step")}.`;
+  const undoDrop = (n) => `Undo: bring back the ${counted(n, "later step")}`;
+
+  // Why the key is refused, by its length: in bytes, or in characters when
+  // it is told before being encoded.
+  const keyTooLong = (length, most, unit = "bytes") =>
+    `the key is ${length} ${unit} long; the page takes keys of up to ${most} bytes (1 MiB)`;
+
+  // Why the module refused an insertion, by its outcome's kind (or, from a
+  // module that names no kind, by its reason).
+  // The kind of a refused insertion: "emptyKey", "keyTooLong" or
+  // "outOfMemory" as the module names it, or, from one that names none, by
+  // its reason.
+  const notStoredKind = (outcome) =>
+    outcome.kind ?? (outcome.reason === "out of memory" ? "outOfMemory" : "emptyKey");
+
+  function notStored(outcome) {
+    const kind = notStoredKind(outcome);
+    if (kind === "outOfMemory") {
+      return "the tree ran out of memory; the tree shown is the one before it";
+    }
+    if (kind === "keyTooLong") return `the key is too long: ${outcome.reason}`;
+    return "the empty key marks an empty slot and cannot be stored";
+  }
+
+  // The warning before a fill that grows one level each second insertion.
+  function tallFill(order, count) {
+    const what = order === "descending" ? "Descending keys" : "One key repeated";
+    return `${what} all land in the leftmost leaf: from the third insertion on, each one ` +
+      `adds a level every second insertion, so ${number(count)} of them build a tree about ` +
+      `${number(Math.floor(count / 2))} levels tall, one row per level.`;
+  }
+
+  // The note that an address built a tree grown tall.
+  const grownTall = (levels) => `These records build a tree ${number(levels)} levels tall: keys ` +
+    "that descend or repeat all land in the leftmost leaf, where each second insertion adds a " +
+    "level.";
+
+  // The note of an address whose build stopped after `added` records.
+  function addressStopped(failure, added) {
+    // The count as the browser test of memory reads it, with no separator.
+    const before = added === 1 ? "the record before it is" : `the ${added} records before it are`;
+    return `address: stopped at ${failure}; ${before} built`;
+  }
+
+  // The result of a build: its summary, as the log and the result say it.
+  function built(added, levelsBefore, levelsAfter, made) {
+    return `added ${counted(added, "record")}, levels ${levelsBefore} → ${levelsAfter}, ` +
+      `made ${nodes(made)}`;
+  }
+
+  const stepsOf = (first, last) => (first === last ? `step ${first}` : `steps ${first} to ${last}`);
+
+  // The sentence of a step's result: `start` "samples" or "empty" for the
+  // start; the record it inserted ({shownKey, data}) or null; `batch` the
+  // words of the build that made it, or null.
+  function result({ step, start, made, changed, record, batch }) {
+    if (step === 0) {
+      return start === "samples" ? "The start: the ten sample records."
+        : "The start: an empty tree.";
+    }
+    const what = `it made ${nodes(made)} and changed ${nodes(changed)}`;
+    if (batch !== null) {
+      return `${batch} Shown is the tree after its last insertion, step ${step}: ${what}.`;
+    }
+    if (record === null) return `After step ${step}: ${what}.`;
+    return `After step ${step}, the insertion of "${record.shownKey}" with ${record.data}: ` +
+      `${what}.`;
+  }
+
+  // The note's words for an address of `length` characters (at least that
+  // unless `exact`), past `longest`, with `written` ({start, step, steps},
+  // or null) the last one written.
+  function addressHeld({ length, exact, longest }, written) {
+    const kept = written === null ? "the address that was opened"
+      : `the last one that held its tree: step ${written.step ?? written.steps} of ` +
+        `${written.steps} from ${written.start === "empty" ? "an empty tree" : "the samples"}`;
+    return "The address no longer holds this tree: it would be " +
+      `${exact ? "" : "at least "}${length} characters long, ` +
+      `past the ${longest} that the browser keeps. The address bar keeps ${kept}. ` +
+      "To share this tree, save its records as a text file: ";
+  }
+
+  // The note of the records saved to `fileName`: `count` of them, `left`
+  // left out; `start` the start they are built on.
+  function recordsSaved(fileName, count, left, start) {
+    const from = start === "empty" ? "Start empty" : "Start from the samples";
+    return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and import it ` +
+      "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
+      "left out: a key with a blank, a tab or a line end cannot be written in that text.");
+  }
+
+  // What the text beside Copy link says of the address.
+  const linkHoldsThis = "the address holds this tree";
+  const linkHoldsOlder = "the address holds an older tree (see below)";
+
+  const addressFailed = (error) => `address: building its tree failed: ${error}`;
+
+  // The share section's words: an import refused or made, the link copied
+  // or not, the DOT not written. An import's count is written with no
+  // separator, as its notes have always said it.
+  const importedCount = (n) => `${n} record${n === 1 ? "" : "s"}`;
+  const notImported = (source, problem) => (problem === null
+    ? `Not imported from ${source}: the page failed (see the log).`
+    : `Not imported from ${source}: ${problem}. Nothing was inserted.`);
+  const notImportedLine = (source, problem) =>
+    `not imported from ${source}: ${problem}; nothing inserted`;
+  const badLine = (line, error) => `line ${line}: ${error}`;
+  const noRecords = "no records in it";
+  const tooManyToImport = (n, most) => `${n} records, more than the ${most} one import takes`;
+  const imported = (done, records, source) => (done.failure === null
+    ? `Imported ${records} from ${source}.`
+    : `Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
+  const fileUnread = (name, error) =>
+    `The file ${name} could not be read: ${error.message}. Nothing was inserted.`;
+  const copied = "Copied the link to this tree.";
+  const notCopied = (error) =>
+    `The browser did not let the page copy (${error.message}): copy the link above.`;
+  const dotNotWritten = (error) => `The DOT was not written: ${error.message}.`;
+
+  const stepStatus = (step, steps) => `step ${step} of ${steps}`;
+
+  // Which sub-step is shown: of a look-up, of a step, or the result.
+  function subStepStatus({ lookupAt, lookupFrames, position, frames, step }) {
+    if (lookupFrames !== null) return `look-up, sub-step ${lookupAt + 1} of ${lookupFrames}`;
+    if (position < frames) return `sub-step ${position + 1} of ${frames}`;
+    return step === 0 ? "the start" : `its result, after ${counted(frames, "sub-step")}`;
+  }
+
+  const treeStatus = (counts, treeMs, drawMs) =>
+    `${counts}. Last action: ${treeMs.toFixed(1)} ms in the tree, ${drawMs.toFixed(1)} ms to draw.`;
+
+  const failed = (error) => `Something failed: ${error.message ?? error}`;
+
+  vornal.words = {
+    number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
+    addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
+    tooManyToImport, imported, fileUnread, copied, notCopied, dotNotWritten, progress,
+    refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop, keyTooLong, notStored,
+    tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
+    treeStatus, failed,
+  };
+})((globalThis.vornal ??= {}));
