@@ -16,7 +16,11 @@ browser_view.py, which saves the screenshots explorer-fitted.png and
 explorer-focus.png into OUT_DIR, and the motion between sub-steps of
 browser_motion.py. Both ways it runs the code panel's checks of
 browser_code.py, which compare the embedded text with the Tree.cpp that
-VORNAL_TREE_SOURCE names. From disk it also runs, in the tall tree that
+VORNAL_TREE_SOURCE names. From disk it runs the accessibility checks of
+browser_a11y.py: axe-core (which VORNAL_AXE names) over a table of states, the
+marks under simulated colour blindness, the picture's contrast, forced
+colours and the dark scheme, with the screenshots explorer-forced-colours.png
+and explorer-dark.png. From disk it also runs, in the tall tree that
 browser_view.py leaves, the merged moves and the log's pages of
 browser_moves.py, and the checks of
 browser_memory.py: texts too big to copy into the module, the module out of
@@ -40,6 +44,7 @@ import threading
 import time
 from pathlib import Path
 
+import browser_a11y
 import browser_code
 import browser_controls
 import browser_memory
@@ -405,6 +410,7 @@ def main():
             browser_steps.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             browser_code.run(page, checks, (page_dir / "index.html").as_uri(), "from disk",
                              out_dir)
+            browser_a11y.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             browser_view.run(page, checks, SAMPLE_KEYS, out_dir,
                              (page_dir / "index.html").as_uri())
             browser_moves.run(page, checks, (page_dir / "index.html").as_uri())
