@@ -305,6 +305,36 @@ def check_picture_contrast(page, checks, scheme):
     return seen
 
 
+# Marks that the split sub-step draws, each as (what, the element in the
+# picture, its property, the legend's entry, the swatch's property): the
+# picture draws each in its legend's colour, so that the legend's colours,
+# measured above, are the picture's.
+SAME_AS_LEGEND = [
+    ("the split leaf's frame", '#tree g.node[data-id="13"] rect.frame', "stroke", "split",
+     "borderTopColor"),
+    ("the new leaf's cells", '#tree g.node[data-id="14"] rect.cell.empty', "fill", "new",
+     "backgroundColor"),
+    ("the new leaf's frame", '#tree g.node[data-id="14"] rect.frame', "stroke", "new",
+     "borderTopColor"),
+    ("a kept slot", '#tree g.node[data-id="13"] rect.cell.kept', "fill", "kept", "backgroundColor"),
+    ("the placed slot", '#tree g.node[data-id="14"] rect.cell.placed', "fill", "placed",
+     "backgroundColor"),
+    ("a path frame", '#tree g.node[data-id="7"] rect.frame', "stroke", "path", "borderTopColor"),
+]
+
+
+def check_drawn_as_legend(page, checks, scheme):
+    seen = page.js("""
+        return arguments[0].map(([what, selector, property, entry, swatch]) => {
+          const drawn = document.querySelector(selector);
+          const legend = document.querySelector('.legend .swatch.' + entry);
+          return [what, drawn === null ? 'not drawn' : getComputedStyle(drawn)[property],
+            getComputedStyle(legend)[swatch]];
+        });""", SAME_AS_LEGEND)
+    checks.equal(f"{scheme}: the picture draws each mark in its legend's colour",
+                 [what for what, drawn, legend in seen if drawn != legend], [])
+
+
 def check_split_marks(page, checks, seen):
     """At the split: the letters beside the marks, and the marks in words in
     each node's accessible name."""
@@ -386,6 +416,7 @@ def run(page, checks, url, out_dir=None):
         check_marks_apart(page, checks, "light scheme")
         seen = check_picture_contrast(page, checks, "light scheme")
         check_split_marks(page, checks, seen)
+        check_drawn_as_legend(page, checks, "light scheme")
         page.click("code-toggle")
         axe("the code panel open")
         page.click("code-toggle")
@@ -396,6 +427,7 @@ def run(page, checks, url, out_dir=None):
         axe("dark scheme, a split mid-step")
         check_marks_apart(page, checks, "dark scheme")
         check_picture_contrast(page, checks, "dark scheme")
+        check_drawn_as_legend(page, checks, "dark scheme")
         page.click("code-toggle")
         axe("dark scheme, the code panel open")
         if out_dir is not None:
