@@ -64,7 +64,7 @@
       const where = `${slot.id}:${slot.slot}`;
       const before = roles.get(where);
       const all = new Set([...(before === undefined ? [] : before.split(" ")), role]);
-      roles.set(where, [...slotOrder].filter((name) => all.has(name)).join(" "));
+      roles.set(where, slotOrder.filter((name) => all.has(name)).join(" "));
       looks.slotted.add(slot.id);
     }
     return looks;
@@ -189,7 +189,7 @@
 
   // The elements of a key cell, made once and copied for each cell: a copy
   // costs the browser less than making each element anew. Its rectangle,
-  // key text and, for a leaf, integer text.
+  // key text, for a leaf its integer text, and the letters of its marks.
   const cellPatterns = new Map();
   function cellPattern(leaf) {
     if (!cellPatterns.has(leaf)) {
@@ -213,7 +213,8 @@
       const key = box.node.keys[slot];
       const width = box.cells[slot];
       const cell = cellPattern(box.node.leaf && key !== null);
-      const [rect, keyText, dataText] = cell.children;
+      const [rect, keyText] = cell.children;
+      const dataText = cell.children.length === 4 ? cell.children[2] : undefined;
       const letter = cell.lastChild;
       rects.push(rect);
       letters.push(letter);
@@ -232,7 +233,7 @@
       } else {
         keyText.textContent = vornal.layout.cellText(key);
       }
-      if (dataText !== undefined && dataText !== letter) {
+      if (dataText !== undefined) {
         dataText.setAttribute("x", middle);
         dataText.textContent = String(box.node.data[slot]);
       }
@@ -276,8 +277,8 @@
       element("rect", ring, group);
     }
     text(String(node.id), { class: "node-id", x: 1, y: -3 }, group);
-    const letter = text(nodeLetters[look.role] ?? "", { class: "node-letter", x: box.width - 1, y: -3 },
-      group);
+    const letterAt = { class: "node-letter", x: box.width - 1, y: -3 };
+    const letter = text(nodeLetters[look.role] ?? "", letterAt, group);
     const ports = node.leaf ? [] : drawPorts(box, look, group);
     if (box.fold !== null) drawFold(box, group);
     return { group, cells, ports, letter, slotLetters };
@@ -299,13 +300,15 @@
     const keys = [];
     node.keys.forEach((key, slot) => {
       if (key === null) return;
-      const roles = look.keys[slot];
-      const words = roles.split(" ").filter((role) => role !== "").map((role) => keyWords[role] ?? role);
+      const words = look.keys[slot].split(" ").filter((role) => role !== "")
+        .map((role) => keyWords[role] ?? role);
       keys.push(words.length > 0 ? `${key} ${words.join(" and ")}` : key);
     });
-    const chosen = look.children.flatMap((role, slot) => (role ? [`child slot ${slot} ${keyWords[role] ?? role}`] : []));
-    const what = `${node.leaf ? "leaf" : "node"} ${node.id}, height ${node.height}`;
-    return `${what}: ${[marks.join(", "), keys.join(", "), chosen.join(", ")].filter((part) => part !== "").join("; ")}`;
+    const chosen = look.children.flatMap((role, slot) =>
+      role ? [`child slot ${slot} ${keyWords[role] ?? role}`] : []);
+    const parts = [marks, keys, chosen].map((list) => list.join(", "))
+      .filter((part) => part !== "");
+    return `${node.leaf ? "leaf" : "node"} ${node.id}, height ${node.height}: ${parts.join("; ")}`;
   }
 
   // Marks the group `drawn` of the node of `box` anew as `look`.
