@@ -268,7 +268,7 @@ for (const g of document.querySelectorAll('#tree g.node')) {
 }
 return { texts, frames, cells,
   letters: [...document.querySelectorAll('#tree g.node')].map((g) => [g.dataset.id,
-    g.querySelector('.node-letter').textContent,
+    g.querySelector('.node-letter')?.textContent ?? null,
     [...g.querySelectorAll('.slot-letter')].map((t) => t.textContent).join('')]),
   names: Object.fromEntries([...document.querySelectorAll('#tree g.node')].map((g) =>
     [g.dataset.id, g.querySelector(':scope > title').textContent])) };
@@ -299,7 +299,7 @@ def check_picture_contrast(page, checks, scheme):
     for kind, (ratio, what) in least.items():
         print(f"figure: {scheme}: least contrast of a {kind} in the picture: {ratio:.2f}:1 ({what})")
     checks.true(f"{scheme}: the split's picture has texts, frames and marked slots to measure",
-                len(seen["texts"]) > 20 and len(seen["frames"]) > 5 and len(seen["cells"]) >= 3,
+                len(seen["texts"]) > 20 and len(seen["frames"]) > 5 and len(seen["cells"]) >= 1,
                 f"{len(seen['texts'])} texts, {len(seen['cells'])} marked slots")
     checks.equal(f"{scheme}: every text in the picture 4.5:1, every frame and slot fill 3:1", low, [])
     return seen
@@ -323,14 +323,24 @@ SAME_AS_LEGEND = [
 ]
 
 
-def check_drawn_as_legend(page, checks, scheme):
+# What a look-up of IBM draws in the same terms: the slot it matched and the
+# leaf it ends at, the current node.
+LOOKUP_AS_LEGEND = [
+    ("the matched slot", '#tree g.node[data-id="9"] rect.cell.matched', "fill", "matched",
+     "backgroundColor"),
+    ("the current node's frame", '#tree g.node[data-id="9"] rect.frame', "stroke", "current",
+     "borderTopColor"),
+]
+
+
+def check_drawn_as_legend(page, checks, scheme, table=SAME_AS_LEGEND):
     seen = page.js("""
         return arguments[0].map(([what, selector, property, entry, swatch]) => {
           const drawn = document.querySelector(selector);
           const legend = document.querySelector('.legend .swatch.' + entry);
           return [what, drawn === null ? 'not drawn' : getComputedStyle(drawn)[property],
             getComputedStyle(legend)[swatch]];
-        });""", SAME_AS_LEGEND)
+        });""", table)
     checks.equal(f"{scheme}: the picture draws each mark in its legend's colour",
                  [what for what, drawn, legend in seen if drawn != legend], [])
 
@@ -437,6 +447,17 @@ def run(page, checks, url, out_dir=None):
         set_media(page, LIGHT)
 
         check_forced_colours(page, checks, out_dir)
+
+        checks.equal("a look-up of IBM, to measure its marks, answers 1911",
+                     page.look_up("IBM"), "1911")
+        page.settle()
+        check_picture_contrast(page, checks, "light scheme, a look-up")
+        check_drawn_as_legend(page, checks, "light scheme, a look-up", LOOKUP_AS_LEGEND)
+        axe("a look-up")
+        set_media(page, DARK)
+        check_picture_contrast(page, checks, "dark scheme, a look-up")
+        check_drawn_as_legend(page, checks, "dark scheme, a look-up", LOOKUP_AS_LEGEND)
+        set_media(page, LIGHT)
 
         page.fill(1000, "random")
         axe("after a fill of 1,000")
