@@ -108,15 +108,16 @@ def check_leaf_split(page, checks, out_dir):
 
 # The three cases of a leaf split: the start, the keys inserted one by one
 # (with the integers 1, 2, ...), the leaf that splits and its new leaf, the
-# marks drawn on their key slots ("" for none) and the words that say where
+# marks drawn on their key slots ("" for none; the key that goes up as the
+# separator carries that mark beside its own) and the words that say where
 # the incoming key went. Each is saved as explorer-marks-NAME.png.
 SPLIT_CASES = [
     ("the incoming key the largest", "start-samples", ["Zed"], 13, 14,
-     ["kept", "kept"], ["placed", ""], "so Zed alone goes to the new leaf 14"),
+     ["kept", "kept separator"], ["placed", ""], "so Zed alone goes to the new leaf 14"),
     ("the incoming key in the middle", "start-empty", ["A", "B", "C", "D", "E", "F", "Ca"], 1, 4,
-     ["kept", "placed"], ["moved", ""], "so Ca takes slot 1 of leaf 1 and D moves to the new leaf 4"),
+     ["kept", "placed separator"], ["moved", ""], "so Ca takes slot 1 of leaf 1 and D moves to the new leaf 4"),
     ("the incoming key the smallest", "start-samples", ["Hz"], 9, 14,
-     ["placed", "moved"], ["moved", ""],
+     ["placed", "moved separator"], ["moved", ""],
      "so Hz takes slot 0 of leaf 9, IBM moves one slot right, to slot 1, and Istanbul moves to "
      "the new leaf 14"),
 ]

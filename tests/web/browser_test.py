@@ -16,7 +16,8 @@ each, the page with its scripts named in the reverse order, and the
 address, import and export, code panel and sub-step checks once more with
 the page served over HTTP on loopback. browser_share.py compares the
 page's DOT with the vornal-dot that VORNAL_DOT names, browser_code.py the
-embedded code with the Tree.cpp that VORNAL_TREE_SOURCE names.
+embedded code with the Tree.cpp that VORNAL_TREE_SOURCE names, and
+browser_a11y.py injects the axe-core that VORNAL_AXE names.
 
 Every test ends with the line "N passed, N failed" and fails when a check
 failed, when a part of it raised (a failed check of its own, with its
@@ -269,6 +270,7 @@ MODULES = {
     "first_use": check_first_use,
     "controls": plain("browser_controls"),
     "session": plain("browser_session"),
+    "a11y": lambda page, checks, at: module("browser_a11y").run(page, checks, at.url, at.out_dir),
     "share": lambda page, checks, at: module("browser_share").run(page, checks, at.url,
                                                                   "from disk"),
     "steps": lambda page, checks, at: module("browser_steps").run(page, checks, at.url,

@@ -5,6 +5,27 @@
   vornal.drawing = {};
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
   const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
+  const slotOrder = [...slotRoles, "current"];
+
+  // Each mark shows a letter beside its colour, so that no mark is told by
+  // colour alone: a node's above its frame's right corner, a key slot's in
+  // the cell's upper left corner. The legend shows the same letters. A
+  // chosen child slot is told by its larger dot and thick edge instead.
+  const nodeLetters = { made: "M", changed: "C", split: "S", new: "N", current: "*" };
+  const keyLetters = { matched: "=", placed: "p", moved: "m", kept: "k", separator: "s" };
+
+  // The letters of a key slot's roles (a string of roles, "" for none).
+  const slotLetters = (roles) => roles.split(" ").map((role) => keyLetters[role] ?? "").join("");
+
+  // The words of each mark in a node's accessible name.
+  const nodeWords = {
+    made: "made by this step", changed: "changed", split: "split", new: "new",
+    current: "the current node", path: "on the path",
+  };
+  const keyWords = {
+    matched: "matched", placed: "placed", moved: "moved", kept: "kept",
+    separator: "the separator", chosen: "chosen",
+  };
 
   const element = (name, attributes, parent) => vornal.dom.svgElement(name, attributes, parent);
 
@@ -35,10 +56,15 @@
     for (const [id, role] of Object.entries(highlight.nodes ?? {})) {
       looks.role.set(Number(id), nodeRoles.has(role) ? role : "current");
     }
+    // A key slot can hold two roles at once (a kept key that is also the
+    // separator): its roles stand in one string, in the order of slotOrder.
     for (const slot of highlight.slots ?? []) {
       const role = slotRoles.has(slot.role) ? slot.role : "current";
       const roles = slot.kind === "child" ? looks.childRole : looks.keyRole;
-      roles.set(`${slot.id}:${slot.slot}`, role);
+      const where = `${slot.id}:${slot.slot}`;
+      const before = roles.get(where);
+      const all = new Set([...(before === undefined ? [] : before.split(" ")), role]);
+      roles.set(where, slotOrder.filter((name) => all.has(name)).join(" "));
       looks.slotted.add(slot.id);
     }
     return looks;
@@ -62,6 +88,8 @@
     if (box.loose) classes.push(behind ? "behind" : "loose");
     return {
       classes: classes.join(" "),
+      role: role ?? "",
+      onPath,
       ring: onPath && ownRoles.has(role),
       behind,
       keys: [0, 1].map((s) => looks.keyRole.get(`${node.id}:${s}`) ?? ""),
@@ -161,7 +189,7 @@
 
   // The elements of a key cell, made once and copied for each cell: a copy
   // costs the browser less than making each element anew. Its rectangle,
-  // key text and, for a leaf, integer text.
+  // key text, for a leaf its integer text, and the letters of its marks.
   const cellPatterns = new Map();
   function cellPattern(leaf) {
     if (!cellPatterns.has(leaf)) {
@@ -169,26 +197,34 @@
       element("rect", { class: "cell", y: 0 }, pattern);
       element("text", { class: "key", y: 19 }, pattern);
       if (leaf) element("text", { class: "data", y: 37 }, pattern);
+      element("text", { class: "slot-letter", y: 8 }, pattern);
       cellPatterns.set(leaf, pattern);
     }
     return cellPatterns.get(leaf).cloneNode(true);
   }
 
-  // The key cells of `box`; their rectangles, which restyle() marks anew.
+  // The key cells of `box`: their rectangles and mark letters, which
+  // restyle() marks anew.
   function drawCells(box, roles, group) {
     const rects = [];
+    const letters = [];
     let x = 0;
     for (let slot = 0; slot < 2; slot++) {
       const key = box.node.keys[slot];
       const width = box.cells[slot];
       const cell = cellPattern(box.node.leaf && key !== null);
-      const [rect, keyText, dataText] = cell.children;
+      const [rect, keyText] = cell.children;
+      const dataText = cell.children.length === 4 ? cell.children[2] : undefined;
+      const letter = cell.lastChild;
       rects.push(rect);
+      letters.push(letter);
       const classes = cellClass(key, roles[slot]);
       if (classes !== "cell") rect.setAttribute("class", classes);
       rect.setAttribute("x", x);
       rect.setAttribute("width", width);
       rect.setAttribute("height", box.height);
+      letter.setAttribute("x", x + 2);
+      letter.textContent = slotLetters(roles[slot]);
       const middle = x + width / 2;
       keyText.setAttribute("x", middle);
       if (key === null) {
@@ -204,7 +240,7 @@
       group.appendChild(cell);
       x += width;
     }
-    return rects;
+    return { rects, letters };
   }
 
   // The box beside a node that stands for everything below it.
@@ -231,13 +267,8 @@
     group.setAttribute("class", look.classes);
     group.dataset.id = node.id;
     group.dataset.height = node.height;
-    const keys = node.keys.filter((k) => k !== null).join(", ");
-    const loose = !box.loose ? "" : look.behind
-      ? " (a slot leads to it, but it lies between two equal separators: no descent goes there)"
-      : " (no slot leads to it yet)";
-    const what = node.leaf ? "leaf" : "node";
-    title(`${what} ${node.id}, height ${node.height}: ${keys}${loose}`, group);
-    const cells = drawCells(box, look.keys, group);
+    title(nodeName(box, look), group);
+    const { rects: cells, letters: slotLetters } = drawCells(box, look.keys, group);
     const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
     element("rect", frame, group);
     if (look.ring) {
@@ -246,16 +277,48 @@
       element("rect", ring, group);
     }
     text(String(node.id), { class: "node-id", x: 1, y: -3 }, group);
+    const letterAt = { class: "node-letter", x: box.width - 1, y: -3 };
+    const letter = text(nodeLetters[look.role] ?? "", letterAt, group);
     const ports = node.leaf ? [] : drawPorts(box, look, group);
     if (box.fold !== null) drawFold(box, group);
-    return { group, cells, ports };
+    return { group, cells, ports, letter, slotLetters };
+  }
+
+  // The accessible name of the node of `box` as `look`: what it is, its
+  // marks in words, then its keys, each with its slot's mark, and the child
+  // slot a descent chose: "leaf 13, height 0: split, on the path; Millenium
+  // kept, TBMM kept and the separator".
+  function nodeName(box, look) {
+    const node = box.node;
+    const marks = [look.role, look.onPath && look.role !== "path" ? "path" : ""]
+      .filter((mark) => mark !== "").map((mark) => nodeWords[mark] ?? mark);
+    if (box.loose) {
+      marks.push(look.behind
+        ? "a slot leads to it, but it lies between two equal separators: no descent goes there"
+        : "no slot leads to it yet");
+    }
+    const keys = [];
+    node.keys.forEach((key, slot) => {
+      if (key === null) return;
+      const words = look.keys[slot].split(" ").filter((role) => role !== "")
+        .map((role) => keyWords[role] ?? role);
+      keys.push(words.length > 0 ? `${key} ${words.join(" and ")}` : key);
+    });
+    const chosen = look.children.flatMap((role, slot) =>
+      role ? [`child slot ${slot} ${keyWords[role] ?? role}`] : []);
+    const parts = [marks, keys, chosen].map((list) => list.join(", "))
+      .filter((part) => part !== "");
+    return `${node.leaf ? "leaf" : "node"} ${node.id}, height ${node.height}: ${parts.join("; ")}`;
   }
 
   // Marks the group `drawn` of the node of `box` anew as `look`.
   function restyle(drawn, box, look) {
     drawn.group.setAttribute("class", look.classes);
+    drawn.group.firstChild.textContent = nodeName(box, look);
+    drawn.letter.textContent = nodeLetters[look.role] ?? "";
     drawn.cells.forEach((rect, slot) => {
       rect.setAttribute("class", cellClass(box.node.keys[slot], look.keys[slot]));
+      drawn.slotLetters[slot].textContent = slotLetters(look.keys[slot]);
     });
     drawn.ports.forEach((port, index) =>
       markPort(port, box.node, index, look.children[index], look.waiting[index]));

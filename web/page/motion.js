@@ -144,7 +144,7 @@
       if (Math.abs(dx) < 0.5 && Math.abs(dy) < 0.5) continue;
       const slide = [{ transform: `translate(${dx}px, ${dy}px)` }, { transform: "none" }];
       let part = drawn.cells[slot];
-      for (let n = 0; n < 3 && part !== null; n++, part = part.nextElementSibling) {
+      for (let n = 0; n < 4 && part !== null; n++, part = part.nextElementSibling) {
         if (n > 0 && part.tagName !== "text") break;
         moves.push([part, slide]);
       }
