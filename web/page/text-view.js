@@ -7,7 +7,7 @@
 // text content.
 "use strict";
 (function (vornal) {
-  const eagerNodes = 400; // the most nodes written out before their level is opened
+  const eagerNodes = 40; // the most nodes written out before their level is opened
   const keyShown = 120; // the most characters of a key written out
 
   // The words of each mark a highlight or a step gives a node or a slot.
@@ -28,6 +28,12 @@
     separator: "the separator",
     current: "current",
   };
+
+  // The words of a slot's roles, what became of its key first and its
+  // being the separator last ("TBMM kept, the separator").
+  const rolesWords = (roles) =>
+    [...roles].sort((a, b) => (a === "separator") - (b === "separator"))
+      .map((role) => slotWords[role] ?? role).join(", ");
 
   const shownKey = (key) =>
     key.length <= keyShown ? key : `${key.slice(0, keyShown - 1)}… (${key.length} characters)`;
@@ -62,10 +68,10 @@
       mark.keys.forEach((roles, s) => {
         if (roles.length === 0) return;
         const key = node.keys[s] === null ? `key slot ${s} (empty)` : shownKey(node.keys[s]);
-        words.push(`${key} ${roles.map((r) => slotWords[r] ?? r).join(", ")}`);
+        words.push(`${key} ${rolesWords(roles)}`);
       });
       mark.children.forEach((roles, s) => {
-        if (roles.length > 0) words.push(`child slot ${s} ${roles.map((r) => slotWords[r] ?? r).join(", ")}`);
+        if (roles.length > 0) words.push(`child slot ${s} ${rolesWords(roles)}`);
       });
     }
     return words.join("; ");
@@ -115,8 +121,9 @@
   function levelBlock(shape, height, places, marks, highlighted, eager) {
     const block = document.createElement("details");
     const heading = document.createElement("summary");
-    const what = height === 0 ? "leaf" : "node";
-    heading.textContent = `height ${height}: ${places.length} ${what}${places.length === 1 ? "" : "s"}`;
+    const one = places.length === 1;
+    const what = height === 0 ? (one ? "leaf" : "leaves") : one ? "node" : "nodes";
+    heading.textContent = `height ${height}: ${places.length} ${what}`;
     block.append(heading);
     const list = document.createElement("ul");
     const fill = () => {
@@ -133,30 +140,48 @@
     return block;
   }
 
-  // Whether a frame marks any node of `places`.
-  function anyMarked(shape, places, marks, highlighted) {
-    return places.some((i) => {
-      const node = shape.nodes[i];
-      return highlighted ? marks.has(node.id) : node.mark !== undefined;
-    });
+  // Whether the frame marks the node at place `i`.
+  function isMarked(shape, i, marks, highlighted) {
+    const node = shape.nodes[i];
+    const loose = shape.parent[i] === -1 && i !== shape.root;
+    return loose || (highlighted ? marks.has(node.id) : node.mark !== undefined);
+  }
+
+  // A paragraph of `words`.
+  function paragraph(words) {
+    const line = document.createElement("p");
+    line.textContent = words;
+    return line;
+  }
+
+  // The lines of the nodes that the frame marks, tallest first, before
+  // the levels: what a reader looks for first, written at every frame
+  // whatever the tree's size.
+  function markedBlock(shape, levels, marks, highlighted) {
+    const list = document.createElement("ul");
+    list.className = "marked-nodes";
+    for (const [, places] of levels) {
+      for (const i of places) {
+        if (isMarked(shape, i, marks, highlighted)) list.append(nodeLine(shape, i, marks, highlighted));
+      }
+    }
+    if (list.childElementCount === 0) return [];
+    return [paragraph(highlighted ? "Marked in this sub-step:" : "Marked by this step:"), list,
+      paragraph("Every node, by height:")];
   }
 
   // Writes the tree of `shape` with `highlight` (or null) into the element
-  // `into`: the levels that a frame marks and the small ones open, until
-  // eagerNodes are written.
+  // `into`: the marked nodes, then the levels, each written out at once
+  // while eagerNodes last, or else once it is opened.
   function write(into, shape, highlight) {
     const highlighted = highlight !== null;
     const marks = marksOf(highlight);
-    const parts = [];
-    if (shape.nodes.length === 0) {
-      const line = document.createElement("p");
-      line.textContent = "The tree is empty.";
-      parts.push(line);
-    }
+    const levels = levelsOf(shape);
+    const parts = shape.nodes.length === 0 ? [paragraph("The tree is empty.")]
+      : markedBlock(shape, levels, marks, highlighted);
     let budget = eagerNodes;
-    for (const [height, places] of levelsOf(shape)) {
-      const eager = places.length <= budget &&
-        (places.length <= 64 || anyMarked(shape, places, marks, highlighted));
+    for (const [height, places] of levels) {
+      const eager = places.length <= budget;
       if (eager) budget -= places.length;
       parts.push(levelBlock(shape, height, places, marks, highlighted, eager));
     }
