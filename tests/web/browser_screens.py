@@ -18,7 +18,7 @@ the sub-step frames at 2,000 records with the text view hidden and shown.
 
 import statistics
 
-from browser_view import frame
+from browser_view import TALL_STATE_SCRIPT, frame
 
 # The samples and two insertions below every sample key: the left edge
 # splits, and the second grows the root.
@@ -61,12 +61,12 @@ if (keys.length === 0) return 0;
 return Math.min(...keys.map((t) => parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a));
 """
 
-# The drawn nodes and full drawing's folds that the canvas shows, at least
-# in part.
+# The node boxes and the full drawing's folds that the canvas shows, at
+# least in part (each a box of its own: the paths that draw many boxes at
+# once span the whole tree).
 IN_SIGHT_SCRIPT = """
 const c = document.getElementById('canvas').getBoundingClientRect();
-return [...document.querySelectorAll('#tree g.node rect.frame, #tree g.full-fold rect,'
-    + ' #tree .tiny-marks path.frame, #tree path.outline')].filter((e) => {
+return [...document.querySelectorAll('#tree g.node rect.frame, #tree g.full-fold rect')].filter((e) => {
   const r = e.getBoundingClientRect();
   return r.width > 0 && r.right > c.left && r.left < c.right && r.bottom > c.top && r.top < c.bottom;
 }).length;
@@ -218,18 +218,25 @@ def check_picture_keys(page, checks, url):
     """+ about the drawn tree, 0 fits, W A S D pan, nothing else moves it."""
     from selenium.webdriver.common.keys import Keys
     reopen(page, url)
-    page.click("start-empty")
-    page.fill(101, "descending")
-    page.click("fill-confirm")
     page.click("view-full")
+    # A spine 200 heights tall with bushy subtrees at its foot: fitted, the
+    # canvas's middle is empty, and a zoom about it loses every node.
+    page.js(TALL_STATE_SCRIPT, 200, 3000)
+    frame(page, "vornal.view.show(window.tallState, null)")
+    page.js("window.tallState = null")
     fitted = page.js(CAMERA_SCRIPT)
     step = page.text("substep-status")
-    for _ in range(14):
+    lost = []
+    for press in range(20):
         key_on(page, "canvas", "+")
+        scale = page.js(CAMERA_SCRIPT)[2]
+        if scale >= 0.3 and page.js(IN_SIGHT_SCRIPT) == 0:  # where every node is a box
+            lost.append((press, scale))
     zoomed = page.js(CAMERA_SCRIPT)
-    checks.true("+ fourteen times on the fitted tall tree zooms in, and nodes stay in sight",
-                zoomed[2] > fitted[2] * 20 and page.js(IN_SIGHT_SCRIPT) > 0,
-                f"{fitted} -> {zoomed}, {page.js(IN_SIGHT_SCRIPT)} in sight")
+    checks.true("+ twenty times on the fitted tall tree zooms in to where every node is a box, "
+                "and nodes stay in sight", zoomed[2] > 0.3 and not lost and
+                page.js(IN_SIGHT_SCRIPT) > 0,
+                f"{fitted} -> {zoomed}, lost at {lost}")
     key_on(page, "canvas", "-")
     checks.true("- zooms out by the same factor", abs(page.js(CAMERA_SCRIPT)[2] * 1.25 - zoomed[2]) <
                 1e-6 * zoomed[2] and page.js(IN_SIGHT_SCRIPT) > 0, page.js(CAMERA_SCRIPT))

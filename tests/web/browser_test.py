@@ -23,7 +23,9 @@ browser_memory.py: texts too big to copy into the module, the module out of
 memory, and an address of 2,000 descending keys; and those of
 browser_tall.py: the address of 1,600 descending keys built in chunks
 with its progress, and its full drawing with the subtrees too narrow to
-see folded.
+see folded; and those of browser_screens.py: every width and a phone, the
+picture's keys, the text view, which saves explorer-phone.png and
+explorer-text-view.png into OUT_DIR.
 
 Exits 77 (skipped) when the web build, Chromium, ChromeDriver or Selenium is
 missing, except when CI=true, where a skip is a failure.
@@ -45,6 +47,7 @@ import browser_controls
 import browser_memory
 import browser_moves
 import browser_motion
+import browser_screens
 import browser_share
 import browser_steps
 import browser_tall
@@ -412,6 +415,7 @@ def main():
             browser_memory.run(page, checks, (page_dir / "index.html").as_uri())
             check_scripts_in_reverse_order(page, checks, page_dir)
             browser_tall.run(page, checks, (page_dir / "index.html").as_uri())
+            browser_screens.run(page, checks, (page_dir / "index.html").as_uri(), out_dir)
             check_served(page, checks, str(page_dir))
             errors = [entry for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
             checks.equal("no errors in the browser console", [e["message"] for e in errors], [])
