@@ -269,9 +269,25 @@ def check_picture_keys(page, checks, url):
         " document.getElementById(id).tabIndex === 0)"))
 
 
-# The full drawing's folds in sight, by node id, and the camera's scale.
-FULL_FOLDS_SCRIPT = """
-return [...document.querySelectorAll('#tree g.full-fold')].map((g) => Number(g.dataset.id));
+# The full drawing's fold nearest the canvas's middle, of those in sight:
+# its node id and its middle in the picture's units; and the ids of every
+# fold drawn.
+NEAREST_FOLD_SCRIPT = """
+const c = document.getElementById('canvas').getBoundingClientRect();
+const middle = { x: c.left + c.width / 2, y: c.top + c.height / 2 };
+let best = null;
+for (const g of document.querySelectorAll('#tree g.full-fold')) {
+  const r = g.querySelector('rect').getBoundingClientRect();
+  if (r.right < c.left || r.left > c.right || r.bottom < c.top || r.top > c.bottom) continue;
+  const d = Math.hypot(r.left + r.width / 2 - middle.x, r.top + r.height / 2 - middle.y);
+  if (best === null || d < best.d) {
+    const rect = g.querySelector('rect');
+    const at = (name) => Number(rect.getAttribute(name));
+    best = { d, id: Number(g.dataset.id), x: at('x') + at('width') / 2, y: at('y') + at('height') / 2 };
+  }
+}
+const ids = [...document.querySelectorAll('#tree g.full-fold')].map((g) => Number(g.dataset.id));
+return { nearest: best, ids, size: vornal.view.canvasSize() };
 """
 
 
@@ -290,12 +306,17 @@ def check_fold_keys(page, checks, url):
     page.click("start-empty")
     page.fill(1000, "random")
     page.click("view-full")
-    folds = page.js(FULL_FOLDS_SCRIPT)
+    seen = page.js(NEAREST_FOLD_SCRIPT)
+    scale = page.js(CAMERA_SCRIPT)[2]
     key_on(page, "canvas", "\n")
-    opened = [fold for fold in folds if fold not in page.js(FULL_FOLDS_SCRIPT)]
-    checks.true("Enter in the folded full drawing opens the fold nearest the middle",
-                len(folds) > 0 and len(opened) >= 1 and page.js(IN_SIGHT_SCRIPT) > 0,
-                f"{len(folds)} folds, opened {opened}")
+    after = page.js(NEAREST_FOLD_SCRIPT)
+    x, y, zoomed = page.js(CAMERA_SCRIPT)
+    fold = seen["nearest"]
+    centred = fold is not None and abs(x + fold["x"] * zoomed - seen["size"]["width"] / 2) < 1 and \
+        abs(y + fold["y"] * zoomed - seen["size"]["height"] / 2) < 1
+    checks.true("Enter in the folded full drawing centres on the fold nearest the middle and "
+                "zooms in until it opens", fold is not None and fold["id"] not in after["ids"] and
+                zoomed > scale and centred, f"{fold}, scale {scale} -> {zoomed}, at ({x}, {y})")
 
 
 # The frame shown: its split nodes, and its key slots marked kept or as the

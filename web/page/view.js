@@ -1,7 +1,9 @@
 // The picture of the tree: the canvas with its camera (fit, zoom around the
 // pointer, pan), the gutter of row labels beside it, the focus view for
 // trees too large to read whole, and the overview strip. The page hands it
-// each frame through vornal.view.show(state, highlight).
+// each frame through vornal.view.show(state, highlight), and it hands the
+// frame's shape and highlight on to the text view (text-view.js). The keys
+// (view-input.js) zoom about the drawn tree, pan and open folds here.
 "use strict";
 (function (vornal) {
   const legible = 0.55; // the least scale at which the full drawing's keys can be read
