@@ -99,7 +99,13 @@ def check_fitted_views(page, checks):
     full tree fitted is too small to read, and says so and offers the focus view."""
     page.click("start-empty")
     page.fill(1000, "random")
+    # A path of up to 21 nodes fits a canvas of 400 pixels or more at the
+    # focus view's least scale; at 1400x900 the room kept for a sentence of
+    # five lines leaves the canvas some 350, so this window is 100 taller.
+    page.driver.set_window_size(1400, 1000)
+    page.js("return new Promise((done) => requestAnimationFrame(() => setTimeout(done, 0)))")
     seen = page.js(PATH_IN_SIGHT_SCRIPT)
+    page.driver.set_window_size(1400, 900)
     checks.true("after a fill of 1,000 the focus view shows the root and the whole path to "
                 "the leaf it changed", page.js(
                     "return document.getElementById('canvas').dataset.view") == "focus" and

@@ -271,6 +271,8 @@ MODULES = {
     "controls": plain("browser_controls"),
     "session": plain("browser_session"),
     "a11y": lambda page, checks, at: module("browser_a11y").run(page, checks, at.url, at.out_dir),
+    "screens": lambda page, checks, at: module("browser_screens").run(page, checks, at.url,
+                                                                      at.out_dir),
     "share": lambda page, checks, at: module("browser_share").run(page, checks, at.url,
                                                                   "from disk"),
     "steps": lambda page, checks, at: module("browser_steps").run(page, checks, at.url,

@@ -139,7 +139,7 @@
     const holds = `${vornal.words.counted(fold.nodes, "node")} and ` +
       `${vornal.words.counted(fold.records, "record")}`;
     vornal.dom.svgElement("title", {}, group).textContent =
-      `folded: node ${fold.id} and all below it, ${holds}; zoom in to unfold`;
+      `folded: node ${fold.id} and all below it, ${holds}; zoom in to unfold (or Enter on the picture: the fold nearest its middle)`;
     return group;
   }
 
@@ -180,5 +180,8 @@
     if (note.textContent !== words) note.textContent = words;
   }
 
-  vornal.fullFolds = { folded, draw };
+  // The scale at which a subtree `width` units wide is drawn unfolded.
+  const unfoldsAt = (width) => (leastPixels * 1.01) / width;
+
+  vornal.fullFolds = { folded, draw, unfoldsAt };
 })((globalThis.vornal ??= {}));

@@ -1,7 +1,11 @@
 // What the hand does to the picture: Ctrl+wheel or a pinch zooms around the
 // pointer, the wheel or a drag pans, a click opens a fold, the buttons fit,
 // zoom and choose between the focus view and the full tree, and a click on
-// the overview strip moves the view there.
+// the overview strip moves the view there. The keys do the same while the
+// picture has focus: + (or =) and − zoom, 0 fits, W A S D pan (Shift a
+// bigger jump), Enter opens the fold nearest the middle; on the overview
+// strip the arrows move the view. The arrows and Space on the picture are
+// the page's steps (page.js), not the picture's.
 "use strict";
 (function (vornal) {
   const pointers = new Map(); // the pointers down on the canvas, by id
@@ -77,8 +81,49 @@
   }
 
   function zoomButton(factor) {
+    vornal.view.zoomBy(factor);
+  }
+
+  // The pan of each key, in canvas pixels the view moves by: a step, or
+  // with Shift a jump.
+  const panKeys = { w: [0, -1], a: [-1, 0], s: [0, 1], d: [1, 0] };
+  const panStep = 60;
+  const panJump = 240;
+
+  // A key on the picture: its zoom, fit, pan and fold keys; any other key
+  // (the steps' arrows and Space among them) goes on to the page.
+  function pictureKey(event) {
+    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    const key = event.key.toLowerCase();
+    const pan = panKeys[key];
+    if (pan !== undefined) {
+      const by = event.shiftKey ? panJump : panStep;
+      vornal.view.moveView(pan[0] * by, pan[1] * by);
+    } else if (key === "+" || key === "=") {
+      zoomButton(1.25);
+    } else if (key === "-" || key === "_") {
+      zoomButton(0.8);
+    } else if (key === "0") {
+      vornal.view.fit();
+    } else if (key === "enter") {
+      vornal.view.openNearestFold();
+    } else {
+      return;
+    }
+    event.preventDefault();
+  }
+
+  // An arrow on the overview strip moves the view along it (Shift a
+  // bigger jump); the arrows step nowhere else from here.
+  const stripKeys = { ArrowUp: [0, -1], ArrowDown: [0, 1], ArrowLeft: [-1, 0], ArrowRight: [1, 0] };
+  function stripKey(event) {
+    const along = stripKeys[event.key];
+    if (along === undefined || event.altKey || event.ctrlKey || event.metaKey) return;
     const { width, height } = vornal.view.canvasSize();
-    vornal.view.zoomAt(factor, width / 2, height / 2, true);
+    const part = event.shiftKey ? 1 : 0.25;
+    vornal.view.moveView(along[0] * width * part, along[1] * height * part);
+    event.preventDefault();
+    event.stopPropagation();
   }
 
   function wire() {
@@ -88,7 +133,10 @@
     canvas.addEventListener("pointermove", pointerMove);
     canvas.addEventListener("pointerup", pointerUp);
     canvas.addEventListener("pointercancel", pointerUp);
+    canvas.addEventListener("keydown", pictureKey);
     vornal.dom.$("overview").addEventListener("click", overviewClick);
+    vornal.dom.$("overview-box").addEventListener("keydown", stripKey);
+    vornal.dom.$("view-text").addEventListener("click", () => vornal.textView.toggle());
     vornal.dom.$("fit").addEventListener("click", () => vornal.view.fit());
     vornal.dom.$("zoom-in").addEventListener("click", () => zoomButton(1.25));
     vornal.dom.$("zoom-out").addEventListener("click", () => zoomButton(0.8));

@@ -1,11 +1,16 @@
 // The picture of the tree: the canvas with its camera (fit, zoom around the
 // pointer, pan), the gutter of row labels beside it, the focus view for
 // trees too large to read whole, and the overview strip. The page hands it
-// each frame through vornal.view.show(state, highlight).
+// each frame through vornal.view.show(state, highlight), and it hands the
+// frame's shape and highlight on to the text view (text-view.js). The keys
+// (view-input.js) zoom about the drawn tree, pan and open folds here.
 "use strict";
 (function (vornal) {
   const legible = 0.55; // the least scale at which the full drawing's keys can be read
   const readable = 0.75; // the least scale the focus view fits to
+  // On a canvas as narrow as a phone's the focus view keeps its keys (13
+  // units high) at least 12 pixels tall, and the path scrolls instead.
+  const phone = { width: 560, readable: 12 / 13 };
   const detail = 0.3; // below this scale unmarked nodes are drawn as outlines
   const tiny = 0.02; // and below this, where a box is a pixel or two, marked ones as boxes alone
   const scales = { least: 0.002, most: 2.5, fitMost: 1.25 };
@@ -220,7 +225,9 @@
     const layout = view.layout;
     const { width, height } = canvasSize();
     let scale = fitScaleOf(layout);
-    if (view.focus) {
+    if (view.focus && width < phone.width) {
+      scale = Math.max(scale, phone.readable);
+    } else if (view.focus) {
       scale = Math.max(scale, Math.min(readable, Math.max(detail, height / pathHeight())));
     }
     view.camera.scale = scale;
@@ -334,6 +341,7 @@
       view.overview = null;
       arrange();
       vornal.motion.play(was, view, render(), vornal.dom.$("world"));
+      vornal.textView.show(view.shape, view.highlight);
     });
   }
 
@@ -362,6 +370,90 @@
     view.fitted = false;
     if (now) drawShowingError(render);
     else later();
+  }
+
+  // The point of the canvas that a zoom without a pointer keeps in place:
+  // the middle of the node in focus when it is in sight, or else the middle
+  // of the drawn box nearest the canvas's middle, so that a zoom never
+  // heads into the empty part of the picture.
+  function zoomCentre() {
+    const { width, height } = canvasSize();
+    const cam = view.camera;
+    const onCanvas = (box) => ({ x: cam.x + (box.x + box.width / 2) * cam.scale,
+      y: cam.y + (box.y + box.height / 2) * cam.scale });
+    const middle = { x: width / 2, y: height / 2 };
+    if (view.layout === null || view.layout.count === 0) return middle;
+    const box = focusBox();
+    if (box !== undefined) {
+      const at = onCanvas(box);
+      if (at.x >= 0 && at.x <= width && at.y >= 0 && at.y <= height) return at;
+    }
+    const layout = view.layout;
+    let best = null;
+    let bestDistance = Infinity;
+    for (let k = 0; k < layout.count; k++) {
+      const at = onCanvas({ x: layout.x[k], y: layout.y[k], width: layout.boxWidth[k],
+        height: layout.boxHeight[k] });
+      const distance = Math.hypot(at.x - middle.x, at.y - middle.y);
+      if (distance < bestDistance) [best, bestDistance] = [at, distance];
+    }
+    return best;
+  }
+
+  // Zooms by `factor` about zoomCentre(), drawn at once.
+  function zoomBy(factor) {
+    const at = zoomCentre();
+    zoomAt(factor, at.x, at.y, true);
+  }
+
+  // Opens the fold nearest the canvas's middle, if one is in sight: in the
+  // focus view it unfolds as a click on it does; in the full drawing the
+  // view centres on it and zooms in until it is wide enough to unfold.
+  // Returns whether one opened.
+  function openNearestFold() {
+    if (view.shape === null) return false;
+    const seen = visiblePart(0);
+    const middle = { x: (seen.left + seen.right) / 2, y: (seen.top + seen.bottom) / 2 };
+    const folds = view.focus ? focusFolds() : vornal.fullFolds.folded(view, view.camera.scale).folds ?? [];
+    let best = null;
+    let bestDistance = Infinity;
+    for (const fold of folds) {
+      if (fold.x > seen.right || fold.x + fold.width < seen.left || fold.y > seen.bottom ||
+        fold.y + fold.height < seen.top) continue;
+      const distance = Math.hypot(fold.x + fold.width / 2 - middle.x, fold.y + fold.height / 2 - middle.y);
+      if (distance < bestDistance) [best, bestDistance] = [fold, distance];
+    }
+    if (best === null) return false;
+    if (view.focus) {
+      view.unfolded.add(best.id);
+      relayout();
+      return true;
+    }
+    const cam = view.camera;
+    cam.scale = Math.min(scales.most, Math.max(cam.scale * 1.5, vornal.fullFolds.unfoldsAt(best.width)));
+    centreOn(best);
+    view.fitted = false;
+    drawShowingError(render);
+    return true;
+  }
+
+  // The folded boxes of the focus view, each with the id of its node and
+  // the part of the picture it fills.
+  function focusFolds() {
+    const layout = view.layout;
+    const folds = [];
+    for (let k = 0; k < layout.count; k++) {
+      const box = layout.at(layout.place[k]);
+      if (box.fold === null) continue;
+      folds.push({ id: box.node.id, x: box.x + box.width, y: box.y, width: box.fold.width,
+        height: box.height });
+    }
+    return folds;
+  }
+
+  // Moves the view by (dx, dy) canvas pixels, as a drag by (-dx, -dy) does.
+  function moveView(dx, dy) {
+    panBy(-dx, -dy);
   }
 
   function panBy(dx, dy) {
@@ -418,7 +510,10 @@
     fit,
     shown: () => ({ state: view.state, highlight: view.highlight }),
     zoomAt,
+    zoomBy,
     panBy,
+    moveView,
+    openNearestFold,
     clicked,
     pickedOnStrip,
     choose,
