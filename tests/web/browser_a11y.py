@@ -184,10 +184,10 @@ def to_split(page):
     page.insert("Zed", 7)
     page.settle()
     for _ in range(9):
-        if page.js("return vornal.page.shown().sentence").startswith("Leaf 13 is full"):
+        if page.js("return vornal.session.shown().sentence").startswith("Leaf 13 is full"):
             return True
         page.click("back")
-    return page.js("return vornal.page.shown().sentence").startswith("Leaf 13 is full")
+    return page.js("return vornal.session.shown().sentence").startswith("Leaf 13 is full")
 
 
 LEGEND_SCRIPT = """

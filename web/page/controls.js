@@ -335,7 +335,7 @@
         $("step-sentence").textContent = session.shown().sentence;
         return undefined;
       case "log":
-        return vornal.log.action(change.line, change.written.flatMap(vornal.log.levelTexts),
+        return vornal.log.action(change.line, change.written,
           change.steps);
       case "progress":
         $("tree-status").textContent = vornal.words.progress(change.made, change.total);

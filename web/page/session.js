@@ -179,6 +179,8 @@
 
   const aimedStep = () => (aim === null ? state.step : aim.step);
 
+  // Logs `line` with the texts the tree wrote (`written`, cut by the module
+  // into its level texts) and the sentences of its sub-steps (`steps`).
   function log(line, written = [], steps = []) {
     tell({ kind: "log", line, written, steps });
   }
@@ -205,7 +207,7 @@
       records = [];
       batch = null;
     });
-    log(withSamples ? "start: the ten sample records" : "start: an empty tree", [state.text]);
+    log(withSamples ? "start: the ten sample records" : "start: an empty tree", state.texts);
   }
 
   // Why a key of these bytes cannot be inserted or looked up, or null.
@@ -233,7 +235,7 @@
     }
     const note = vornal.words.dropNote(before.steps - before.step);
     log(`insert "${tree.shownKey(bytes)}" with ${data}${note}`,
-      [outcome.text], state.frames.map((frame) => frame.sentence));
+      outcome.texts, state.frames.map((frame) => frame.sentence));
     tell({ kind: "dropped", count: dropped === null ? 0 : dropped.count });
     return outcome;
   }
@@ -324,7 +326,7 @@
       return;
     }
     running.added++;
-    running.texts.push(outcome.text);
+    running.texts.push(...outcome.texts);
   }
 
   // Ends `running` with its last step, then runs what waited for it.
