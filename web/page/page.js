@@ -247,7 +247,8 @@
   function refusedBy(outcome) {
     switch (outcome.kind) {
       case "outOfMemory": return "the tree ran out of memory; the tree shown is the one before it";
-      case "keyTooLong": return `the key is longer than ${mostKeyBytes} bytes (1 MiB), the most the tree takes`;
+      case "keyTooLong":
+        return `the key is longer than ${mostKeyBytes} bytes (1 MiB), the most the tree takes`;
       default: return "the empty key marks an empty slot and cannot be stored";
     }
   }
