@@ -2,8 +2,6 @@
 
 #include <new>
 
-#include "web/RoomByAQuarter.h"
-
 namespace vornal {
 
 std::size_t NodeIds::IdOf(const Node* node) {
@@ -11,7 +9,14 @@ std::size_t NodeIds::IdOf(const Node* node) {
   if (2 * (nodes_.size() + 1) > slots_.size()) {
     Grow();
   }
-  RoomByAQuarter(nodes_, 1);
+  // The one list of the module that doubles, not RoomByAQuarter: it grows
+  // with every node, between the step records and the nodes themselves,
+  // and moved up the module's memory a quarter at a time it left holes that
+  // those could not fill (638 MiB where 532 MiB did for 2,000 descending
+  // keys).
+  if (nodes_.size() == nodes_.capacity()) {
+    nodes_.reserve(2 * nodes_.size() + 16);
+  }
   const std::size_t slot = SlotOf(node);
   if (slots_[slot] != 0) {
     return slots_[slot] - 1;

@@ -9,8 +9,8 @@ namespace vornal {
 
 namespace {
 
-// A step keeps and passes a node or two per level: its lists start at this
-// and Trim gives back what they do not use.
+// A step passes a node or two per level: the list of them starts at this,
+// and Trim gives back what it does not use.
 constexpr std::size_t kFewNodes = 8;
 
 // Moves `items` into a block of just their size; throws std::bad_alloc, with
@@ -28,9 +28,14 @@ void StepUndo::Keep(Node& node) {
   if (std::find(kept_.begin(), kept_.end(), &node) != kept_.end()) {
     return;
   }
-  // Room in both first, so that a node is kept in both or neither.
-  RoomByAQuarter(kept_, 1, kFewNodes);
-  RoomByAQuarter(before_, 1, kFewNodes);
+  // Room in both first, so that a node is kept in both or neither. These
+  // two lists grow to their exact size, not by RoomByAQuarter: what a step
+  // keeps stays for the life of the history, and a list grown by a quarter
+  // and then trimmed leaves behind it, step after step, a hole of its size
+  // in the module's memory (a tall step keeps a node a level; the history of
+  // 1,600 descending keys took 362 MiB that way, 308 MiB this way).
+  kept_.reserve(kept_.size() + 1);
+  before_.reserve(before_.size() + 1);
   kept_.push_back(&node);
   before_.push_back(node);
 }
