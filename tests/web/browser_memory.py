@@ -263,7 +263,7 @@ TALL_ADDRESS_CASES = [
 # the page ready, no move waiting, and the address's notes written (a tree
 # this tall always has one) or every record built.
 TALL_BUILT = """
-return document.body.dataset.ready === 'true' && window.vornal?.page !== undefined &&
+return document.body.dataset.ready === 'true' && window.vornal?.session !== undefined &&
   !vornal.session.waits() && (document.querySelectorAll('#address-notes li').length > 0 ||
                            vornal.session.shown().steps === arguments[0]);
 """
