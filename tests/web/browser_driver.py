@@ -84,7 +84,12 @@ def start_browser(user_data):
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
     service = Service(executable_path=shutil.which("chromedriver"))
-    return webdriver.Chrome(service=service, options=options)
+    driver = webdriver.Chrome(service=service, options=options)
+    # A script waits while the page is busy with a long action, which on a
+    # loaded machine can take longer than Selenium's 30 s; a module that
+    # waits for longer actions sets its own.
+    driver.set_script_timeout(300)
+    return driver
 
 
 class Page:
