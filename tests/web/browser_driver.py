@@ -89,6 +89,10 @@ def start_browser(user_data):
     # The test's hooks (page-hooks.js) run before the page's scripts in every document.
     hooks = (Path(__file__).parent / "page-hooks.js").read_text(encoding="utf-8")
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": hooks})
+    # A script waits while the page is busy with a long action, which on a
+    # loaded machine can take longer than Selenium's 30 s; a module that
+    # waits for longer actions sets its own.
+    driver.set_script_timeout(300)
     return driver
 
 

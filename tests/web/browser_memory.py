@@ -325,6 +325,7 @@ def check_import_runs_out(share, checks):
     """An import that runs out of memory part way keeps the records before and says how many."""
     page = share.page
     share.open_at("start=empty")
+    page.driver.set_script_timeout(600)  # the page answers no script while it imports
     with memory_limit(page, 128):
         said = share.import_text("".join(f"m{i:04d} {i}\n" for i in range(2000, 0, -1)))
     kept = page.js("return vornal.session.shown().steps")

@@ -5,7 +5,7 @@ taller and larger than a full drawing can hold, a real one built from an
 address past the size that once broke it, failures shown on the page, and
 the time each frame takes to reach the screen at 2,000 records.
 
-browser_test.py calls run() with its page (class Page), its checks, the
+browser_test.py calls run() with its page (browser_driver.Page), its checks, the
 sample keys, the folder for the screenshots and the page's address.
 """
 
