@@ -5,7 +5,7 @@
 // picture has focus: + (or =) and − zoom, 0 fits, W A S D pan (Shift a
 // bigger jump), Enter opens the fold nearest the middle; on the overview
 // strip the arrows move the view. The arrows and Space on the picture are
-// the page's steps (page.js), not the picture's.
+// the page's steps (the key map in controls.js), not the picture's.
 "use strict";
 (function (vornal) {
   const pointers = new Map(); // the pointers down on the canvas, by id

@@ -278,7 +278,7 @@
 
   // Runs `draw` once the sizes are measured; a failure shows on the error
   // line above the picture. (A failure of a control's action goes to the
-  // log instead: page.js.)
+  // log instead: session.js.)
   function drawShowingError(draw) {
     try {
       measure();
@@ -504,7 +504,7 @@
     relayout();
   }
 
-  // What the page (page.js) and the hand (view-input.js) ask of the picture.
+  // What the page (controls.js) and the hand (view-input.js) ask of the picture.
   vornal.view = {
     show,
     fit,
