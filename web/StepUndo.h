@@ -46,9 +46,9 @@ class StepUndo {
   // Takes the insertion back: the kept nodes, Root and Levels as they were,
   // and the numbers given since forgotten. Throws std::bad_alloc with the
   // tree unchanged when there is no room to keep what it left.
-  void TakeBack(NumberedTree tree);
+  void TakeBack(NumberedTree numbered);
   // Makes the insertion taken back again, in the tree as it left it.
-  void MakeAgain(NumberedTree tree) const;
+  void MakeAgain(NumberedTree numbered) const;
 
  private:
   Node* root_;
