@@ -22,7 +22,9 @@
 // - `build` is the build of many records under way (an address, an
 //   import, a fill), or null. While one runs the module's tree is
 //   half-built: nothing else calls into it (build.js refuses the page's
-//   actions); Start and a new address stop it first.
+//   actions); Start and a new address stop it first. Its last step is read
+//   in parts too, and only once it is whole does it become `state`: until
+//   then the page shows the step before the build.
 // - `batch` is what the last build did, said as the result while its last
 //   step (batch.step) is shown.
 "use strict";
@@ -265,30 +267,32 @@
     return true;
   }
 
+  // The milliseconds of calls into the tree that one chunk of a build runs.
+  const chunkBudget = () => vornal.hooks?.buildChunkMs ?? chunkMs;
+
   // Runs the next chunk of `running`, if it still runs; once none are
-  // left, the progress line says that the tree is read, which takes one
-  // call, and the build ends after the frame that shows it (at once when
-  // the first chunk made it all).
+  // left, the build reads its last step (at once when the first chunk made
+  // it all).
   function chunkOf(running) {
     if (build !== running) return;
     const first = running.chunks === 0;
     running.chunks++;
     let more;
     try {
-      more = chunk(running, performance.now() + (vornal.hooks?.buildChunkMs ?? chunkMs));
+      more = chunk(running, performance.now() + chunkBudget());
     } catch (error) {
-      end(running);
+      end(running, Infinity);
       throw error;
     }
     if (!more && first) {
-      end(running);
+      end(running, Infinity);
       return;
     }
-    tell({ kind: "progress", made: running.added, total: running.list.length });
+    tell({ kind: "progress", made: running.added, total: running.list.length, subSteps: null });
     vornal.dom.afterPaint(guarded(() => {
       if (build !== running) return;
       if (more) chunkOf(running);
-      else end(running);
+      else end(running, chunkBudget());
     }));
   }
 
@@ -329,46 +333,101 @@
     running.texts.push(...outcome.texts);
   }
 
-  // Ends `running` with its last step, then runs what waited for it.
-  function end(running) {
+  // Ends the insertions of `running` and reads its last step, `readMs`
+  // at a time.
+  function end(running, readMs) {
+    lastStep(running);
+    running.reader = tree.stateReader();
+    running.readStarted = performance.now();
+    running.readMs = 0;
+    readOn(running, readMs);
+  }
+
+  // Reads on for about `ms` in the state of the last step of `running`:
+  // between two parts, the browser paints the progress line (the sub-steps
+  // read) and answers; the build still runs, so the page shows the step
+  // before it and nothing calls into the tree. Once the state is whole, it
+  // is shown and the build ends. A part that fails ends the build too,
+  // with the failure told and the step before it shown, the moves pointing
+  // at the step made: the tree's state is read again, whole, before
+  // anything reads `state` (reach()), so that the page and the tree agree.
+  function readOn(running, ms) {
+    const began = performance.now();
+    let whole;
+    try {
+      whole = running.reader.readUntil(began + ms);
+    } catch (error) {
+      aim = { step: running.before + running.added, at: (s) => s.frames.length };
+      close(running, () => running.then({ added: running.added,
+        failure: vornal.words.lastStepUnread(aim.step, error) }));
+      throw error;
+    } finally {
+      running.readMs += performance.now() - began;
+    }
+    if (whole && ms === Infinity) {
+      close(running, () => finish(running));
+      return;
+    }
+    tell({ kind: "progress", made: running.added, total: running.list.length,
+      subSteps: running.reader.subSteps() });
+    vornal.dom.afterPaint(guarded(() => {
+      if (build !== running) return;
+      if (whole) close(running, () => finish(running)); // drawn in a task of its own
+      else readOn(running, chunkBudget());
+    }));
+  }
+
+  // Ends `running`: `then()`, then what waited for the build.
+  function close(running, then) {
     build = null;
     tell({ kind: "building", on: false });
     try {
-      finish(running);
+      then();
     } finally {
       const waited = whenIdle;
       whenIdle = [];
-      for (const then of waited) then();
+      for (const next of waited) next();
     }
   }
 
-  // Stops the build that runs, if any: it ends now, keeping what it made.
+  // Stops the build that runs, if any: it ends now, keeping what it made
+  // (a build reading its last step reads the rest at once).
   function stopBuild() {
     if (build === null) return;
     build.stopped = true;
-    end(build);
+    if (build.reader === undefined) end(build, Infinity);
+    else readOn(build, Infinity);
   }
 
-  // Shows the last step of `running`, made by insertion with its
+  // Makes the last step of `running`: made by insertion with its
   // sub-steps, or else (when it failed or was stopped before) by a move to
-  // it; logs it.
-  function finish(running) {
-    const { action, list, before, stopped } = running;
+  // it. The page's records follow.
+  function lastStep(running) {
+    const { list, before, stopped } = running;
     if (stopped && running.failure === null && running.added < list.length) {
       running.failure = `record ${running.added + 1}: the build was stopped`;
     }
-    step(action, () => {
-      // Only a step made drops the steps after it, in the tree and here.
-      if (running.added > 0) {
-        records = records.slice(0, before).concat(list.slice(0, running.added));
-      }
-      if (running.failure === null) return;
-      try {
-        tree.goTo(before + running.added); // shows the last step made
-      } catch (error) {
-        running.failure += `; then ${error.message}`; // the state read next tells the step shown
-      }
-    });
+    aim = null;
+    // Only a step made drops the steps after it, in the tree and here.
+    if (running.added > 0) {
+      records = records.slice(0, before).concat(list.slice(0, running.added));
+    }
+    if (running.failure === null) return;
+    try {
+      tree.goTo(before + running.added); // shows the last step made
+    } catch (error) {
+      running.failure += `; then ${error.message}`; // the state read next tells the step shown
+    }
+  }
+
+  // Shows the last step of `running`, its state read whole; logs it.
+  function finish(running) {
+    const { action, before } = running;
+    state = running.reader.state();
+    lookup = null;
+    position = state.frames.length;
+    tell({ kind: "remade" });
+    show(action, running.readMs, running.readStarted);
     const { added, failure } = running;
     const summary = vornal.words.built(added, running.levels, state.levels,
       state.numbered - running.numbered);
