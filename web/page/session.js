@@ -14,11 +14,11 @@
 //   the last drops the later steps, in the tree and here; `dropped` keeps
 //   them until the next change, to bring them back.
 // - Moves merge: a move only changes where the moves point (`position`,
-//   `lookupAt`, or `aim`, a step the tree has not gone to yet) and sets
-//   `waiting`; the listener hears of them all at once, after the presses
-//   already queued are read or once the frame being painted (`painting`)
-//   is on screen. reach() takes the tree to `aim` before anything reads
-//   `state`.
+//   `lookupAt`, or `pendingStep`, a step the tree has not gone to yet) and
+//   sets `unshownAction`; the listener hears of them all at once, after the
+//   presses already queued are read or once the frame on its way to the
+//   screen (`framePending`) is there. goToPendingStep() takes the tree to
+//   `pendingStep` before anything reads `state`.
 // - `build` is the build of many records under way (an address, an
 //   import, a fill), or null. While one runs the module's tree is
 //   half-built: nothing else calls into it (build.js refuses the page's
@@ -53,9 +53,9 @@
   let build = null;
   let whenIdle = []; // what waits for the build to end
   let replayTimer = null;
-  let aim = null; // {step, at}: the step to go to and its sub-step at(state)
-  let painting = false;
-  let waiting = null; // the action of the moves not yet shown
+  let pendingStep = null; // {step, at}: the step to go to and its sub-step at(state)
+  let framePending = false; // whether a frame told to the listener is not on screen yet
+  let unshownAction = null; // the action of the moves not yet shown
   let shows = 0; // the frames told to the listener
 
   // `handler` with any failure it throws told to the listener; Replay stops.
@@ -93,7 +93,7 @@
     }
     if (position < state.frames.length) {
       const frame = state.frames[position];
-      return { picture: vornal.pictureOf(state, frame.picture), highlight: frame.highlight,
+      return { picture: vornal.subStepTree(state, frame.picture), highlight: frame.highlight,
         sentence: frame.sentence, event: frame.event };
     }
     return { picture: state, highlight: null, sentence: resultSentence() };
@@ -115,8 +115,8 @@
   // Tells the listener to show the current sub-step; `treeMs` is the time
   // the action took in the tree, which started at `started`.
   function show(action, treeMs, started) {
-    waiting = null; // drawn with this frame
-    painting = true;
+    unshownAction = null; // drawn with this frame
+    framePending = true;
     const shown = ++shows;
     tell({ kind: "shown", action, treeMs, started });
     vornal.dom.afterPaint(guarded(() => painted(shown, started)));
@@ -127,23 +127,23 @@
   function painted(shown, started) {
     tell({ kind: "painted", shownMs: performance.now() - started, last: shown === shows });
     if (shown !== shows) return;
-    painting = false;
-    arrive();
+    framePending = false;
+    showPendingMoves();
   }
 
   // Runs `change` on the tree, reads the new state and shows sub-step
   // `at(state)` of it.
   function step(action, change, at = (s) => s.frames.length) {
     const started = performance.now();
-    const result = remake(change, at);
+    const result = changeAndRead(change, at);
     show(action, performance.now() - started, started);
     return result;
   }
 
   // Runs `change` on the tree and reads the new state, at sub-step
   // `at(state)`, without showing it.
-  function remake(change, at) {
-    aim = null;
+  function changeAndRead(change, at) {
+    pendingStep = null;
     const result = change();
     if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
     lookup = null;
@@ -154,32 +154,33 @@
 
   // Takes the tree to the step that the moves point at, not shown yet; the
   // milliseconds it took.
-  function reach() {
-    if (aim === null) return 0;
+  function goToPendingStep() {
+    if (pendingStep === null) return 0;
     const started = performance.now();
-    const { step: target, at } = aim;
-    remake(() => tree.goTo(target), at);
+    const { step: target, at } = pendingStep;
+    changeAndRead(() => tree.goTo(target), at);
     return performance.now() - started;
   }
 
   // Shows where the moves point once the presses already queued are read,
   // or once the frame being painted is on screen.
   function moveTo(action) {
-    waiting = action;
-    if (aim !== null) tell({ kind: "aimed" }); // so that Copy link at once copies where they point
-    if (!painting) setTimeout(guarded(arrive), 0);
+    unshownAction = action;
+    // So that Copy link at once copies where the moves point:
+    if (pendingStep !== null) tell({ kind: "aimed" });
+    if (!framePending) setTimeout(guarded(showPendingMoves), 0);
   }
 
   // Makes and shows the moves not yet shown, unless a frame is on its way.
-  function arrive() {
-    if (painting || waiting === null) return;
-    const action = waiting;
+  function showPendingMoves() {
+    if (framePending || unshownAction === null) return;
+    const action = unshownAction;
     const started = performance.now();
-    const treeMs = reach();
+    const treeMs = goToPendingStep();
     show(action, treeMs, started);
   }
 
-  const aimedStep = () => (aim === null ? state.step : aim.step);
+  const pointedStep = () => (pendingStep === null ? state.step : pendingStep.step);
 
   // Logs `line` with the texts the tree wrote (`written`, cut by the module
   // into its level texts) and the sentences of its sub-steps (`steps`).
@@ -221,7 +222,7 @@
   // step; the module's outcome ({stored, kind, reason, text}).
   function insert(key, bytes, data) {
     stopReplay();
-    reach();
+    goToPendingStep();
     const before = { step: state.step, steps: state.steps };
     const keep = dropped;
     keepDropped();
@@ -253,8 +254,8 @@
       return true;
     }
     stopReplay();
-    reach();
-    waiting = null; // the frame that the build ends with shows what it made
+    goToPendingStep();
+    unshownAction = null; // the frame that the build ends with shows what it made
     const dropping = state.steps - state.step;
     const keep = dropped;
     keepDropped();
@@ -350,16 +351,17 @@
   // is shown and the build ends. A part that fails ends the build too,
   // with the failure told and the step before it shown, the moves pointing
   // at the step made: the tree's state is read again, whole, before
-  // anything reads `state` (reach()), so that the page and the tree agree.
+  // anything reads `state` (goToPendingStep()), so that the page and the
+  // tree agree.
   function readOn(running, ms) {
     const began = performance.now();
     let whole;
     try {
       whole = running.reader.readUntil(began + ms);
     } catch (error) {
-      aim = { step: running.before + running.added, at: (s) => s.frames.length };
+      pendingStep = { step: running.before + running.added, at: (s) => s.frames.length };
       close(running, () => running.then({ added: running.added,
-        failure: vornal.words.lastStepUnread(aim.step, error) }));
+        failure: vornal.words.lastStepUnread(pendingStep.step, error) }));
       throw error;
     } finally {
       running.readMs += performance.now() - began;
@@ -407,7 +409,7 @@
     if (stopped && running.failure === null && running.added < list.length) {
       running.failure = `record ${running.added + 1}: the build was stopped`;
     }
-    aim = null;
+    pendingStep = null;
     // Only a step made drops the steps after it, in the tree and here.
     if (running.added > 0) {
       records = records.slice(0, before).concat(list.slice(0, running.added));
@@ -465,7 +467,7 @@
   // Looks up the key of these bytes; the look-up ({answer, frames}).
   function lookUp(bytes) {
     stopReplay();
-    reach();
+    goToPendingStep();
     const started = performance.now();
     lookup = tree.lookup(bytes);
     lookupAt = lookup.frames.length - 1;
@@ -477,7 +479,7 @@
 
   // Moves to sub-step `at(state)` of step `target` (its result by default).
   function goTo(target, at = (s) => s.frames.length) {
-    aim = { step: Math.min(Math.max(target, 0), state.steps), at };
+    pendingStep = { step: Math.min(Math.max(target, 0), state.steps), at };
     moveTo("go to");
   }
 
@@ -485,7 +487,7 @@
   // first of the next step. Whether there was one. (A step that the moves
   // point at is made first: its sub-steps are counted through.)
   function forward() {
-    reach();
+    goToPendingStep();
     if (lookup !== null) {
       if (lookupAt < lookup.frames.length - 1) lookupAt++;
       else lookup = null;
@@ -503,7 +505,7 @@
 
   // One sub-step back, the same way.
   function back() {
-    reach();
+    goToPendingStep();
     if (lookup !== null) {
       if (lookupAt > 0) lookupAt--;
       else lookup = null;
@@ -519,11 +521,11 @@
   // The next or the previous step's result, whole, from the step the moves
   // point at.
   function forwardStep() {
-    if (aimedStep() < state.steps) goTo(aimedStep() + 1);
+    if (pointedStep() < state.steps) goTo(pointedStep() + 1);
   }
 
   function backStep() {
-    if (aimedStep() > 0) goTo(aimedStep() - 1);
+    if (pointedStep() > 0) goTo(pointedStep() - 1);
   }
 
   function stopReplay() {
@@ -549,7 +551,7 @@
       stopReplay();
       return;
     }
-    reach();
+    goToPendingStep();
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     if (!fromHere || atEnd) goTo(0);
     replayTimer = setTimeout(guarded(replayNext), pace());
@@ -586,18 +588,18 @@
       ...current() }),
     counts: countsOf,
     // The records of the steps up to the step shown, and the start.
-    records: () => (reach(), records.slice(0, state.step)),
+    records: () => (goToPendingStep(), records.slice(0, state.step)),
     startName: () => (samples ? "samples" : "empty"),
     // The address's state: the start, every step's record, the step the
     // moves point at; null before the tree is loaded.
     addressState: () => (state === null ? null
-      : { start: samples ? "samples" : "empty", records, step: aimedStep() }),
+      : { start: samples ? "samples" : "empty", records, step: pointedStep() }),
     levels: () => state.levels,
     step: () => state.step,
     // Whether moves made are not shown yet (they are, once the presses
     // queued with them are read and the frame before is on screen), or a
     // build runs.
-    waits: () => waiting !== null || build !== null,
+    waits: () => unshownAction !== null || build !== null,
     // The build's records made and in all, while one runs.
     buildCount: () => (build === null ? null : { made: build.added, total: build.list.length }),
     whenIdle: (then) => (build === null ? then() : whenIdle.push(then)),
