@@ -3,12 +3,16 @@ browser of browser_test.py.
 
 run(page, checks, url) opens the page at `url` (index.html from disk) and
 checks that the build from its address shows its progress and answers the
-page between chunks, refusing an action on the half-built tree; that Start
+page between chunks, refusing an action on the half-built tree; that it
+reads its last step in parts between paints, so that no task holds the
+page much longer than the one call of the watched last insertion; that a
+part that fails mid-read leaves the page and the tree agreeing; that Start
 or a new address stops the build, which keeps the records made so far; that
 the build ends as a build in one run does; and that the full drawing folds
 the subtrees too narrow to see, says what it folded, and unfolds them as it
-zooms in. Prints the build's time in chunks and in one run, and the full
-drawing's frames with and without its folds, side by side.
+zooms in. Prints the build's time in chunks and in one run, its long
+tasks, and the full drawing's frames with and without its folds, side by
+side.
 """
 
 import re
@@ -20,15 +24,28 @@ from browser_view import ctrl_wheel, drag, frame
 
 COUNT = 1600
 RECORDS = [(f"m{i:04d}", i) for i in range(COUNT, 0, -1)]
-PROGRESS = re.compile(r"Building the tree: (\d{1,3}(?:,\d{3})*) of 1,600 records")
+PROGRESS = re.compile(r"Building the tree: (\d{1,3}(?:,\d{3})*) of 1,600 records$")
+READING = re.compile(r"Building the tree: 1,600 of 1,600 records; reading the sub-steps of its "
+                     r"last insertion: (\d{1,3}(?:,\d{3})*) of (\d{1,3}(?:,\d{3})*)$")
 
 # Watches the build that the address arguments[0] starts: the progress
 # lines of the tree's status line, the ticks of a timer of 10 ms while the
-# build runs, and its milliseconds from the address to its end.
+# build runs, its milliseconds from the address to its end, the long tasks
+# (over 50 ms) the browser saw until the end was drawn, and how long the
+# call into the tree of the watched last insertion took.
 WATCH_BUILD = """
 const status = document.getElementById('tree-status');
-window.watch = { lines: [], ticks: [], ms: null };
+window.watch = { lines: [], ticks: [], ms: null, tasks: [], insertMs: null };
 const watch = window.watch;
+const tree = vornal.session.tree();
+const insert = tree.insert;
+tree.insert = (...args) => {
+  const began = performance.now();
+  try { return insert(...args); } finally { watch.insertMs = performance.now() - began; }
+};
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) watch.tasks.push(task.duration);
+}).observe({ type: 'longtask' });
 new MutationObserver(() => {
   if (status.textContent.startsWith('Building')) watch.lines.push(status.textContent);
 }).observe(status, { childList: true, characterData: true, subtree: true });
@@ -42,6 +59,7 @@ window.addEventListener('hashchange', () => {
     if (vornal.session.buildCount() !== null) return setTimeout(ended, 5);
     watch.ms = performance.now() - started;
     clearInterval(timer);
+    tree.insert = insert;
   };
   ended();
 }, { once: true });
@@ -116,14 +134,31 @@ def check_build_answers(share, checks):
                       "document.querySelector('#insert-form button').click();" + LAST_LOG)
     wait_until(lambda: page.js("return window.watch.ms !== null"), 600, "the end of the build")
     watch = page.js("return window.watch")
-    counts = [int(PROGRESS.match(line)[1].replace(",", "")) if PROGRESS.match(line)
-              else -1 for line in watch["lines"]]
+    number = lambda text: int(text.replace(",", ""))
+    built = [line for line in watch["lines"] if "; reading" not in line]
+    counts = [number(PROGRESS.match(line)[1]) if PROGRESS.match(line) else -1 for line in built]
     checks.true("the tall address shows its progress, in lines of growing counts",
                 len(counts) >= 2 and counts == sorted(set(counts)) and counts[0] > 0 and
-                any(1000 <= n < COUNT for n in counts), watch["lines"][:3])
-    checks.equal("the last says that the tree is read", watch["lines"][-1],
-                 "Building the tree: 1,600 of 1,600 records; reading the tree with the sub-steps "
-                 "of its last insertion")
+                any(1000 <= n < COUNT for n in counts), built[:3])
+    reading = watch["lines"][len(built):]
+    checks.equal("then it reads the tree with the sub-steps of its last insertion",
+                 reading[:1], ["Building the tree: 1,600 of 1,600 records; reading the tree with "
+                               "the sub-steps of its last insertion"])
+    read = [[number(n) for n in READING.match(line).groups()] if READING.match(line) else None
+            for line in reading[1:]]
+    counts = [r for r, _ in read] if None not in read else []
+    checks.true("in parts between paints: the sub-steps read grow, to all of them, the last "
+                "insertion's 1,599 splits' worth", len(set(counts)) >= 10 and
+                counts == sorted(counts) and all(total == read[-1][1] for _, total in read) and
+                read[-1][0] == read[-1][1] > 300_000, reading[-2:])
+    # The watched insertion is one call into the tree; it cannot be cut.
+    # No task holds the page much longer than it: the reading of its
+    # 321,200 sub-steps and the drawing each come in tasks of their own.
+    longest = max(watch["tasks"] or [0])
+    checks.true("no task holds the page much longer than the call of the watched last "
+                "insertion", watch["insertMs"] is not None and
+                longest <= 1.5 * watch["insertMs"] + 100,
+                f"{longest:.0f} ms, the insertion {watch['insertMs'] or 0:.0f} ms")
     checks.true("timers run while it builds", len(watch["ticks"]) >= 2, len(watch["ticks"]))
     checks.true("a click on Insert while it builds is answered at once: refused, with the "
                 "records made so far", re.fullmatch(
@@ -157,6 +192,58 @@ def check_build_answers(share, checks):
           f"{watch['start'] + watch['ms'] - (ticks or [watch['start']])[-1]:.0f} ms from the last "
           f"to the end); in one "
           f"run in {whole['ms'] / 1000:.1f} s ({len(whole['ticks'])} timer ticks)")
+    tasks = sorted(watch["tasks"], reverse=True)
+    print(f"figure: its long tasks: {len(tasks)} over 50 ms, {sum(t > 200 for t in tasks)} over "
+          f"200 ms, the longest {', '.join(f'{t:.0f}' for t in tasks[:4])} ms; the call of the "
+          f"watched last insertion {watch['insertMs']:.0f} ms")
+
+
+# Makes the fifth part of a state's frames that the page asks for fail, as
+# a part that finds no memory in the module does.
+FAIL_A_PART = """
+const module = vornal.session.tree().module;
+module._explorer_frames(0); // the first call puts the module's own function in place
+const frames = module._explorer_frames;
+let parts = 0;
+module._explorer_frames = (from) => {
+  if (++parts === 5) throw new Error('the fifth part failed');
+  return frames(from);
+};
+window.restoreFrames = () => (module._explorer_frames = frames);
+"""
+
+
+def check_read_fails(share, checks):
+    """A part of the last step's frames that fails mid-read ends the build,
+    said as a failure, at the step before it; the moves point at the step
+    made, which the next action reads first, so that the page and the tree
+    agree on it."""
+    page = share.page
+    share.open_at("start=empty")
+    page.js(FAIL_A_PART)
+    try:
+        page.js(WATCH_BUILD, address("empty", RECORDS))
+        wait_until(lambda: page.js("return window.watch.ms !== null"), 600, "the end of the build")
+    finally:
+        page.js("window.restoreFrames()")
+    log = page.js("return [...document.querySelectorAll('#log > li')]"
+                  ".map((li) => li.firstChild.textContent)")
+    notes = page.js(ENDING)["notes"]
+    checks.true("a part that fails mid-read ends the build, said as a failure in the log and "
+                "the address's notes", "failed: the fifth part failed" in log and
+                "address: stopped at the reading of step 1,600: the fifth part failed; the 1600 "
+                "records before it are built" in notes, (log[-3:], notes))
+    shown = page.js("return { step: vornal.session.shown().step, "
+                    "aimed: vornal.session.addressState().step, "
+                    "status: document.getElementById('tree-status').textContent }")
+    checks.equal("the page shows the step before the build, with the failure, the moves "
+                 "pointing at the step made", shown,
+                 {"step": 0, "aimed": COUNT, "status": "Something failed: the fifth part failed"})
+    checks.equal("the next action reads that step first: a look-up finds the last record, and "
+                 "the page and the tree agree on the step",
+                 [page.look_up("m0001"), page.js("return vornal.session.shown().step"),
+                  page.js("const s = vornal.session.tree().state(); return [s.step, s.steps]")],
+                 ["1", COUNT, [COUNT, COUNT]])
 
 
 def check_full_folds(page, checks):
@@ -241,6 +328,7 @@ def run(page, checks, url):
     each_part(page, checks,
               (check_build_stopped, share, checks),
               (check_build_answers, share, checks),
+              (check_read_fails, share, checks),
               (check_full_folds, page, checks),
               (measure_full_frames, page),
               (measure_memory, page, url))

@@ -338,7 +338,8 @@
         return vornal.log.action(change.line, change.written,
           change.steps);
       case "progress":
-        $("tree-status").textContent = vornal.words.progress(change.made, change.total);
+        $("tree-status").textContent =
+          vornal.words.progress(change.made, change.total, change.subSteps);
         return undefined;
       case "building":
         if (change.on) closeFillWarning();

@@ -425,7 +425,7 @@
   // id, with what each shows and where.
   const pictures = new WeakMap();
 
-  function pictureOf(world) {
+  function layersOf(world) {
     if (!pictures.has(world)) {
       const layer = (name) => element("g", { class: name }, world);
       world.replaceChildren();
@@ -528,7 +528,7 @@
   // in full by node id ({group, cells, ports}), for the motion between
   // frames.
   vornal.drawing.drawTree = function drawTree(world, shape, layout, looks, view, detail, tiny = false) {
-    const picture = pictureOf(world);
+    const picture = layersOf(world);
     picture.note.replaceChildren();
     if (shape.nodes.length === 0) {
       const where = { class: "note-text", x: 8, y: 30 };

@@ -13,7 +13,7 @@
   // pictures' changes lie over the nodes the page was sent (state.known):
   // a node that no descent reaches after the step, such as one behind two
   // equal separators, is there too.
-  vornal.pictureOf = function pictureOf(state, index) {
+  vornal.subStepTree = function subStepTree(state, index) {
     if (!built.has(state)) built.set(state, new Map());
     const cache = built.get(state);
     if (cache.has(index)) return cache.get(index);

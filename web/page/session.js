@@ -14,15 +14,17 @@
 //   the last drops the later steps, in the tree and here; `dropped` keeps
 //   them until the next change, to bring them back.
 // - Moves merge: a move only changes where the moves point (`position`,
-//   `lookupAt`, or `aim`, a step the tree has not gone to yet) and sets
-//   `waiting`; the listener hears of them all at once, after the presses
-//   already queued are read or once the frame being painted (`painting`)
-//   is on screen. reach() takes the tree to `aim` before anything reads
-//   `state`.
+//   `lookupAt`, or `pendingStep`, a step the tree has not gone to yet) and
+//   sets `unshownAction`; the listener hears of them all at once, after the
+//   presses already queued are read or once the frame on its way to the
+//   screen (`framePending`) is there. goToPendingStep() takes the tree to
+//   `pendingStep` before anything reads `state`.
 // - `build` is the build of many records under way (an address, an
 //   import, a fill), or null. While one runs the module's tree is
 //   half-built: nothing else calls into it (build.js refuses the page's
-//   actions); Start and a new address stop it first.
+//   actions); Start and a new address stop it first. Its last step is read
+//   in parts too, and only once it is whole does it become `state`: until
+//   then the page shows the step before the build.
 // - `batch` is what the last build did, said as the result while its last
 //   step (batch.step) is shown.
 "use strict";
@@ -51,9 +53,9 @@
   let build = null;
   let whenIdle = []; // what waits for the build to end
   let replayTimer = null;
-  let aim = null; // {step, at}: the step to go to and its sub-step at(state)
-  let painting = false;
-  let waiting = null; // the action of the moves not yet shown
+  let pendingStep = null; // {step, at}: the step to go to and its sub-step at(state)
+  let framePending = false; // whether a frame told to the listener is not on screen yet
+  let unshownAction = null; // the action of the moves not yet shown
   let shows = 0; // the frames told to the listener
 
   // `handler` with any failure it throws told to the listener; Replay stops.
@@ -91,7 +93,7 @@
     }
     if (position < state.frames.length) {
       const frame = state.frames[position];
-      return { picture: vornal.pictureOf(state, frame.picture), highlight: frame.highlight,
+      return { picture: vornal.subStepTree(state, frame.picture), highlight: frame.highlight,
         sentence: frame.sentence, event: frame.event };
     }
     return { picture: state, highlight: null, sentence: resultSentence() };
@@ -113,8 +115,8 @@
   // Tells the listener to show the current sub-step; `treeMs` is the time
   // the action took in the tree, which started at `started`.
   function show(action, treeMs, started) {
-    waiting = null; // drawn with this frame
-    painting = true;
+    unshownAction = null; // drawn with this frame
+    framePending = true;
     const shown = ++shows;
     tell({ kind: "shown", action, treeMs, started });
     vornal.dom.afterPaint(guarded(() => painted(shown, started)));
@@ -125,23 +127,23 @@
   function painted(shown, started) {
     tell({ kind: "painted", shownMs: performance.now() - started, last: shown === shows });
     if (shown !== shows) return;
-    painting = false;
-    arrive();
+    framePending = false;
+    showPendingMoves();
   }
 
   // Runs `change` on the tree, reads the new state and shows sub-step
   // `at(state)` of it.
   function step(action, change, at = (s) => s.frames.length) {
     const started = performance.now();
-    const result = remake(change, at);
+    const result = changeAndRead(change, at);
     show(action, performance.now() - started, started);
     return result;
   }
 
   // Runs `change` on the tree and reads the new state, at sub-step
   // `at(state)`, without showing it.
-  function remake(change, at) {
-    aim = null;
+  function changeAndRead(change, at) {
+    pendingStep = null;
     const result = change();
     if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
     lookup = null;
@@ -152,32 +154,33 @@
 
   // Takes the tree to the step that the moves point at, not shown yet; the
   // milliseconds it took.
-  function reach() {
-    if (aim === null) return 0;
+  function goToPendingStep() {
+    if (pendingStep === null) return 0;
     const started = performance.now();
-    const { step: target, at } = aim;
-    remake(() => tree.goTo(target), at);
+    const { step: target, at } = pendingStep;
+    changeAndRead(() => tree.goTo(target), at);
     return performance.now() - started;
   }
 
   // Shows where the moves point once the presses already queued are read,
   // or once the frame being painted is on screen.
   function moveTo(action) {
-    waiting = action;
-    if (aim !== null) tell({ kind: "aimed" }); // so that Copy link at once copies where they point
-    if (!painting) setTimeout(guarded(arrive), 0);
+    unshownAction = action;
+    // So that Copy link at once copies where the moves point:
+    if (pendingStep !== null) tell({ kind: "aimed" });
+    if (!framePending) setTimeout(guarded(showPendingMoves), 0);
   }
 
   // Makes and shows the moves not yet shown, unless a frame is on its way.
-  function arrive() {
-    if (painting || waiting === null) return;
-    const action = waiting;
+  function showPendingMoves() {
+    if (framePending || unshownAction === null) return;
+    const action = unshownAction;
     const started = performance.now();
-    const treeMs = reach();
+    const treeMs = goToPendingStep();
     show(action, treeMs, started);
   }
 
-  const aimedStep = () => (aim === null ? state.step : aim.step);
+  const pointedStep = () => (pendingStep === null ? state.step : pendingStep.step);
 
   // Logs `line` with the texts the tree wrote (`written`, cut by the module
   // into its level texts) and the sentences of its sub-steps (`steps`).
@@ -219,7 +222,7 @@
   // step; the module's outcome ({stored, kind, reason, text}).
   function insert(key, bytes, data) {
     stopReplay();
-    reach();
+    goToPendingStep();
     const before = { step: state.step, steps: state.steps };
     const keep = dropped;
     keepDropped();
@@ -251,8 +254,8 @@
       return true;
     }
     stopReplay();
-    reach();
-    waiting = null; // the frame that the build ends with shows what it made
+    goToPendingStep();
+    unshownAction = null; // the frame that the build ends with shows what it made
     const dropping = state.steps - state.step;
     const keep = dropped;
     keepDropped();
@@ -265,30 +268,32 @@
     return true;
   }
 
+  // The milliseconds of calls into the tree that one chunk of a build runs.
+  const chunkBudget = () => vornal.hooks?.buildChunkMs ?? chunkMs;
+
   // Runs the next chunk of `running`, if it still runs; once none are
-  // left, the progress line says that the tree is read, which takes one
-  // call, and the build ends after the frame that shows it (at once when
-  // the first chunk made it all).
+  // left, the build reads its last step (at once when the first chunk made
+  // it all).
   function chunkOf(running) {
     if (build !== running) return;
     const first = running.chunks === 0;
     running.chunks++;
     let more;
     try {
-      more = chunk(running, performance.now() + (vornal.hooks?.buildChunkMs ?? chunkMs));
+      more = chunk(running, performance.now() + chunkBudget());
     } catch (error) {
-      end(running);
+      end(running, Infinity);
       throw error;
     }
     if (!more && first) {
-      end(running);
+      end(running, Infinity);
       return;
     }
-    tell({ kind: "progress", made: running.added, total: running.list.length });
+    tell({ kind: "progress", made: running.added, total: running.list.length, subSteps: null });
     vornal.dom.afterPaint(guarded(() => {
       if (build !== running) return;
       if (more) chunkOf(running);
-      else end(running);
+      else end(running, chunkBudget());
     }));
   }
 
@@ -329,46 +334,102 @@
     running.texts.push(...outcome.texts);
   }
 
-  // Ends `running` with its last step, then runs what waited for it.
-  function end(running) {
+  // Ends the insertions of `running` and reads its last step, `readMs`
+  // at a time.
+  function end(running, readMs) {
+    lastStep(running);
+    running.reader = tree.stateReader();
+    running.readStarted = performance.now();
+    running.readMs = 0;
+    readOn(running, readMs);
+  }
+
+  // Reads on for about `ms` in the state of the last step of `running`:
+  // between two parts, the browser paints the progress line (the sub-steps
+  // read) and answers; the build still runs, so the page shows the step
+  // before it and nothing calls into the tree. Once the state is whole, it
+  // is shown and the build ends. A part that fails ends the build too,
+  // with the failure told and the step before it shown, the moves pointing
+  // at the step made: the tree's state is read again, whole, before
+  // anything reads `state` (goToPendingStep()), so that the page and the
+  // tree agree.
+  function readOn(running, ms) {
+    const began = performance.now();
+    let whole;
+    try {
+      whole = running.reader.readUntil(began + ms);
+    } catch (error) {
+      pendingStep = { step: running.before + running.added, at: (s) => s.frames.length };
+      close(running, () => running.then({ added: running.added,
+        failure: vornal.words.lastStepUnread(pendingStep.step, error) }));
+      throw error;
+    } finally {
+      running.readMs += performance.now() - began;
+    }
+    if (whole && ms === Infinity) {
+      close(running, () => finish(running));
+      return;
+    }
+    tell({ kind: "progress", made: running.added, total: running.list.length,
+      subSteps: running.reader.subSteps() });
+    vornal.dom.afterPaint(guarded(() => {
+      if (build !== running) return;
+      if (whole) close(running, () => finish(running)); // drawn in a task of its own
+      else readOn(running, chunkBudget());
+    }));
+  }
+
+  // Ends `running`: `then()`, then what waited for the build.
+  function close(running, then) {
     build = null;
     tell({ kind: "building", on: false });
     try {
-      finish(running);
+      then();
     } finally {
       const waited = whenIdle;
       whenIdle = [];
-      for (const then of waited) then();
+      for (const next of waited) next();
     }
   }
 
-  // Stops the build that runs, if any: it ends now, keeping what it made.
+  // Stops the build that runs, if any: it ends now, keeping what it made
+  // (a build reading its last step reads the rest at once).
   function stopBuild() {
     if (build === null) return;
     build.stopped = true;
-    end(build);
+    if (build.reader === undefined) end(build, Infinity);
+    else readOn(build, Infinity);
   }
 
-  // Shows the last step of `running`, made by insertion with its
+  // Makes the last step of `running`: made by insertion with its
   // sub-steps, or else (when it failed or was stopped before) by a move to
-  // it; logs it.
-  function finish(running) {
-    const { action, list, before, stopped } = running;
+  // it. The page's records follow.
+  function lastStep(running) {
+    const { list, before, stopped } = running;
     if (stopped && running.failure === null && running.added < list.length) {
       running.failure = `record ${running.added + 1}: the build was stopped`;
     }
-    step(action, () => {
-      // Only a step made drops the steps after it, in the tree and here.
-      if (running.added > 0) {
-        records = records.slice(0, before).concat(list.slice(0, running.added));
-      }
-      if (running.failure === null) return;
-      try {
-        tree.goTo(before + running.added); // shows the last step made
-      } catch (error) {
-        running.failure += `; then ${error.message}`; // the state read next tells the step shown
-      }
-    });
+    pendingStep = null;
+    // Only a step made drops the steps after it, in the tree and here.
+    if (running.added > 0) {
+      records = records.slice(0, before).concat(list.slice(0, running.added));
+    }
+    if (running.failure === null) return;
+    try {
+      tree.goTo(before + running.added); // shows the last step made
+    } catch (error) {
+      running.failure += `; then ${error.message}`; // the state read next tells the step shown
+    }
+  }
+
+  // Shows the last step of `running`, its state read whole; logs it.
+  function finish(running) {
+    const { action, before } = running;
+    state = running.reader.state();
+    lookup = null;
+    position = state.frames.length;
+    tell({ kind: "remade" });
+    show(action, running.readMs, running.readStarted);
     const { added, failure } = running;
     const summary = vornal.words.built(added, running.levels, state.levels,
       state.numbered - running.numbered);
@@ -406,7 +467,7 @@
   // Looks up the key of these bytes; the look-up ({answer, frames}).
   function lookUp(bytes) {
     stopReplay();
-    reach();
+    goToPendingStep();
     const started = performance.now();
     lookup = tree.lookup(bytes);
     lookupAt = lookup.frames.length - 1;
@@ -418,7 +479,7 @@
 
   // Moves to sub-step `at(state)` of step `target` (its result by default).
   function goTo(target, at = (s) => s.frames.length) {
-    aim = { step: Math.min(Math.max(target, 0), state.steps), at };
+    pendingStep = { step: Math.min(Math.max(target, 0), state.steps), at };
     moveTo("go to");
   }
 
@@ -426,7 +487,7 @@
   // first of the next step. Whether there was one. (A step that the moves
   // point at is made first: its sub-steps are counted through.)
   function forward() {
-    reach();
+    goToPendingStep();
     if (lookup !== null) {
       if (lookupAt < lookup.frames.length - 1) lookupAt++;
       else lookup = null;
@@ -444,7 +505,7 @@
 
   // One sub-step back, the same way.
   function back() {
-    reach();
+    goToPendingStep();
     if (lookup !== null) {
       if (lookupAt > 0) lookupAt--;
       else lookup = null;
@@ -460,11 +521,11 @@
   // The next or the previous step's result, whole, from the step the moves
   // point at.
   function forwardStep() {
-    if (aimedStep() < state.steps) goTo(aimedStep() + 1);
+    if (pointedStep() < state.steps) goTo(pointedStep() + 1);
   }
 
   function backStep() {
-    if (aimedStep() > 0) goTo(aimedStep() - 1);
+    if (pointedStep() > 0) goTo(pointedStep() - 1);
   }
 
   function stopReplay() {
@@ -490,7 +551,7 @@
       stopReplay();
       return;
     }
-    reach();
+    goToPendingStep();
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
     if (!fromHere || atEnd) goTo(0);
     replayTimer = setTimeout(guarded(replayNext), pace());
@@ -527,18 +588,18 @@
       ...current() }),
     counts: countsOf,
     // The records of the steps up to the step shown, and the start.
-    records: () => (reach(), records.slice(0, state.step)),
+    records: () => (goToPendingStep(), records.slice(0, state.step)),
     startName: () => (samples ? "samples" : "empty"),
     // The address's state: the start, every step's record, the step the
     // moves point at; null before the tree is loaded.
     addressState: () => (state === null ? null
-      : { start: samples ? "samples" : "empty", records, step: aimedStep() }),
+      : { start: samples ? "samples" : "empty", records, step: pointedStep() }),
     levels: () => state.levels,
     step: () => state.step,
     // Whether moves made are not shown yet (they are, once the presses
     // queued with them are read and the frame before is on screen), or a
     // build runs.
-    waits: () => waiting !== null || build !== null,
+    waits: () => unshownAction !== null || build !== null,
     // The build's records made and in all, while one runs.
     buildCount: () => (build === null ? null : { made: build.added, total: build.list.length }),
     whenIdle: (then) => (build === null ? then() : whenIdle.push(then)),

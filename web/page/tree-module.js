@@ -9,6 +9,9 @@
   // takes keys of up to 1 MiB) or a text to import. A longer text is refused
   // by its length alone, before it is copied anywhere.
   const mostCopyBytes = 16 << 20;
+  // How many frames the module sends in one part (kFramesAtOnce), and so
+  // how many get their highlights at a time.
+  const framesAtOnce = 4096;
 
   // A call into the module that ran out of memory; it changed nothing.
   class OutOfMemory extends Error {
@@ -61,21 +64,61 @@
     return answer;
   }
 
-  // The state of the step shown with all its frames. A tall tree's come in
-  // parts, so that the module never holds the text of them all at once. The
-  // state counts as read only once every part is here, and then always:
-  // a part that finds no memory throws, and the next state sends its nodes
-  // again.
-  function wholeState(module) {
-    const answer = jsonAt(module, module._explorer_state(), "the tree's state");
-    const frames = answer.frames;
-    while (frames.length < answer.frameCount) {
-      const part = jsonAt(module, module._explorer_frames(frames.length), "the tree's sub-steps");
-      if (part.length === 0) throw new Error("the tree's sub-steps ended early");
-      for (const frame of part) frames.push(frame);
-    }
-    module._explorer_state_read();
-    return answer;
+  // Reads the state of the step shown with all its frames, in parts: each
+  // call of readUntil(until) reads on (the state's own answer, then its
+  // frames 4,096 at a time, then the nodes and highlights made of them)
+  // until performance.now() passes `until`, and says whether the state is
+  // whole, which state() then gives. A tall tree's frames come in parts,
+  // so that the module never holds the text of them all at once. The state
+  // counts as read only once every part is here, and then always: a part
+  // that finds no memory throws, and the next state sends its nodes again
+  // (a reader left unfinished changes nothing either).
+  function stateReader(module, known) {
+    let answer = null;
+    let stage = "answer";
+    let lightUp = null;
+    let lit = 0; // the frames given their highlights
+    const stages = {
+      answer() {
+        answer = jsonAt(module, module._explorer_state(), "the tree's state");
+        stage = "frames";
+      },
+      frames() {
+        const { frames } = answer;
+        if (frames.length < answer.frameCount) {
+          const part = jsonAt(module, module._explorer_frames(frames.length),
+            "the tree's sub-steps");
+          if (part.length === 0) throw new Error("the tree's sub-steps ended early");
+          for (const frame of part) frames.push(frame);
+        }
+        if (frames.length >= answer.frameCount) stage = "nodes";
+      },
+      nodes() {
+        withNodes(answer, known);
+        module._explorer_state_read();
+        stage = "highlights";
+      },
+      highlights() {
+        lightUp ??= highlighter(answer);
+        const to = Math.min(lit + framesAtOnce, answer.frames.length);
+        lightUp(lit, to);
+        lit = to;
+        if (lit === answer.frames.length) stage = "whole";
+      },
+    };
+    return {
+      readUntil(until) {
+        while (stage !== "whole") {
+          stages[stage]();
+          if (performance.now() > until) break;
+        }
+        return stage === "whole";
+      },
+      // The sub-steps read so far and in all; null before the state's answer.
+      subSteps: () => (answer === null ? null
+        : { read: answer.frames.length, total: answer.frameCount }),
+      state: () => (stage === "whole" ? answer : null),
+    };
   }
 
   // Throws unless the call for `what` answered `done` (not 0).
@@ -101,7 +144,10 @@
   // those the frame gives. Each is made when first asked for, from the
   // nearest path made before it: a tall tree's insertion has tens of
   // thousands of frames, each with a path hundreds of nodes long.
-  function withHighlights(answer) {
+  // highlighter(answer) returns lightUp(from, to), which gives the frames
+  // from `from` up to `to` theirs, so that a tall step's get them in parts;
+  // withHighlights(answer) gives every frame its own.
+  function highlighter(answer) {
     const frames = answer.frames;
     const paths = [];
     function pathOf(index) {
@@ -114,7 +160,7 @@
       }
       return path;
     }
-    frames.forEach((frame, index) => {
+    function giveHighlight(frame, index) {
       let highlight = null;
       Object.defineProperty(frame, "highlight", {
         get() {
@@ -128,7 +174,14 @@
           return highlight;
         },
       });
-    });
+    }
+    return (from, to) => {
+      for (let i = from; i < to; i++) giveHighlight(frames[i], i);
+    };
+  }
+
+  function withHighlights(answer) {
+    highlighter(answer)(0, answer.frames.length);
     return answer;
   }
 
@@ -170,7 +223,13 @@
       // The same without showing it: for all but the last of many records.
       append: record((p, n, data) => module._explorer_append(p, n, data)),
       goTo: (step) => checked(module._explorer_go_to(step), `the move to step ${step}`),
-      state: () => withHighlights(withNodes(wholeState(module), known)),
+      state: () => {
+        const reader = stateReader(module, known);
+        reader.readUntil(Infinity);
+        return reader.state();
+      },
+      // The same in parts, for the page to read between paints.
+      stateReader: () => stateReader(module, known),
       lookup: (bytes) => withBytes(module, bytes, (p, n) =>
         withHighlights(jsonAt(module, module._explorer_lookup(p, n), "the look-up"))),
       shownKey: (bytes) => withBytes(module, bytes, (p, n) =>

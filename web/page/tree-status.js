@@ -49,7 +49,7 @@
     return parts.join(" and ");
   }
 
-  // The counts of `tree` (a state or a sub-step's picture, vornal.pictureOf)
+  // The counts of `tree` (a state or a sub-step's picture, vornal.subStepTree)
   // that stores `stored` records: {records, reachable, leaves, nodes, words}.
   vornal.treeStatus.treeCounts = function treeCounts(tree, stored) {
     let records = 0;

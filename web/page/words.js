@@ -14,12 +14,21 @@
 
   const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 
-  // The progress line of a build of `total` records with `made` made.
-  function progress(made, total) {
-    const reading = made === total ? "; reading the tree with the sub-steps of its last insertion"
-      : "";
+  // The progress line of a build of `total` records with `made` made, and
+  // once all are made, of the reading of its last step: `subSteps` ({read,
+  // total}) says how many of its sub-steps are read, null before any.
+  function progress(made, total, subSteps = null) {
+    let reading = "";
+    if (made === total) {
+      reading = subSteps === null ? "; reading the tree with the sub-steps of its last insertion"
+        : `; reading the sub-steps of its last insertion: ${number(subSteps.read)} of ` +
+          number(subSteps.total);
+    }
     return `Building the tree: ${number(made)} of ${number(total)} records${reading}`;
   }
+
+  // Why a build's last step, step `n`, was not shown: reading its state failed.
+  const lastStepUnread = (n, error) => `the reading of step ${number(n)}: ${error.message ?? error}`;
 
   // The log line of an action refused while a build runs.
   function refusedWhileBuilding(action, made, total) {
@@ -170,7 +179,8 @@
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
     tooManyToImport, imported, fileUnread, copied, notCopied, dotNotWritten, progress,
-    refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop, keyTooLong, notStored,
+    lastStepUnread, refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop,
+    keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
     treeStatus, failed,
   };
