@@ -14,7 +14,6 @@
 // (address.js puts the text into the address bar).
 "use strict";
 (function (vornal) {
-  const most = 2000; // the most records one import takes
   // The most records an address builds: fifty fills of 2,000, far more
   // than a history made by hand, so that an address of many fills cannot
   // hold the page for hours.
@@ -296,5 +295,5 @@
     return addressOf(shown).text();
   }
 
-  vornal.addressText = { read, write, addressOf, integerOf, notInteger, most };
+  vornal.addressText = { read, write, addressOf, integerOf, notInteger };
 })((globalThis.vornal ??= {}));

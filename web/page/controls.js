@@ -356,6 +356,7 @@
 
   function wire() {
     const on = (id, type, handler) => $(id).addEventListener(type, session.guarded(handler));
+    $("fill-count").max = String(vornal.fill.most);
     on("start-samples", "click", () => startTree(true));
     on("start-empty", "click", () => startTree(false));
     on("insert-form", "submit", insert);
@@ -387,7 +388,7 @@
         dropPlace = $("share");
         return session.insertMany(action, list, then);
       }),
-      mostImported: vornal.addressText.most,
+      mostImported: vornal.fill.most,
     });
   }
 
