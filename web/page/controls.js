@@ -89,9 +89,9 @@
   // layout with a key of megabytes in a field takes seconds.
   function typedKey(form, field, refused) {
     const text = field.value;
-    if (text.length > session.mostKeyBytes) {
+    if (text.length > tree.mostKeyBytes) {
       field.value = "";
-      const tooLong = vornal.words.keyTooLong(text.length, session.mostKeyBytes, "characters");
+      const tooLong = vornal.words.keyTooLong(text.length, tree.mostKeyBytes, "characters");
       refuse(form, field, `${refused}: ${tooLong}; the field is cleared`);
       return null;
     }

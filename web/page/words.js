@@ -38,7 +38,8 @@
   // Why the key is refused, by its length: in bytes, or in characters when
   // it is told before being encoded.
   const keyTooLong = (length, most, unit = "bytes") =>
-    `the key is ${length} ${unit} long; the page takes keys of up to ${most} bytes (1 MiB)`;
+    `the key is ${length} ${unit} long; the page takes keys of up to ${most} bytes ` +
+    `(${most / (1 << 20)} MiB)`;
 
   // Why the module refused an insertion, by its outcome's kind (or, from a
   // module that names no kind, by its reason).
