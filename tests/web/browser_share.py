@@ -461,6 +461,30 @@ def check_import_too_long(share, checks, where):
                 str(share.notes())[:200])
 
 
+def check_saved_imports_back(share, checks, where, folder):
+    """More than 2,000 records whose address the bar cannot hold: the file
+    that Save the records writes imports back whole into an empty tree."""
+    page = share.page
+    records = [(f"{i:05d}" + "s" * 515, i) for i in range(2100)]
+    text = "".join(f"{key} {data}\n" for key, data in records)
+    share.open_at("start=empty")
+    share.import_text(text)
+    wait_until(lambda: page.text("share-status").startswith("Imported"), 60, "the import")
+    checks.true(f"{where}: 2,100 records, past the address's room, import whole and are held",
+                share.steps() == [2100, 2100] and any(note.startswith(
+                    "The address no longer holds this tree") for note in share.notes()),
+                [share.steps(), str(share.notes())[:200]])
+    saved = share.download("save-records", folder, "vornal-records.txt")
+    checks.true(f"{where}: Save the records writes them all", saved == text.encode(),
+                f"{len(saved)} and {len(text)} bytes")
+    share.open_at("start=empty")
+    said = share.import_file(Path(folder) / "vornal-records.txt")
+    wait_until(lambda: page.text("share-status").startswith("Imported"), 60, "the import")
+    checks.equal(f"{where}: and the saved file imports back whole",
+                 [page.text("share-status"), share.steps(), share.drawn_records()],
+                 ["Imported 2100 records from the file vornal-records.txt.", [2100, 2100], 2100])
+
+
 def check_markup_key(share, checks, where):
     """A key that looks like markup, in the address, stays text."""
     page = share.page
@@ -566,6 +590,7 @@ def run(page, checks, url, where):
                   (check_long_key_in_address, share, checks, where),
                   (check_address_too_long, share, checks, where, folder),
                   (check_import_too_long, share, checks, where),
+                  (check_saved_imports_back, share, checks, where, folder),
                   (check_markup_key, share, checks, where),
                   (check_import, share, checks, where, folder),
                   (check_export, share, checks, where, folder))

@@ -16,7 +16,8 @@
 (function (vornal) {
   // The most records an address builds: fifty fills of 2,000, far more
   // than a history made by hand, so that an address of many fills cannot
-  // hold the page for hours.
+  // hold the page for hours. An import takes as many, so that the records
+  // saved when the address cannot hold the tree come back whole.
   const mostBuilt = 100000;
   const shownPart = 60; // characters of a bad part quoted in its problem
   const encoder = new TextEncoder();
@@ -295,5 +296,5 @@
     return addressOf(shown).text();
   }
 
-  vornal.addressText = { read, write, addressOf, integerOf, notInteger };
+  vornal.addressText = { read, write, addressOf, integerOf, notInteger, mostBuilt };
 })((globalThis.vornal ??= {}));

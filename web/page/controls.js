@@ -388,7 +388,7 @@
         dropPlace = $("share");
         return session.insertMany(action, list, then);
       }),
-      mostImported: vornal.fill.most,
+      mostImported: vornal.addressText.mostBuilt,
     });
   }
 

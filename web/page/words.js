@@ -142,7 +142,8 @@
     `not imported from ${source}: ${problem}; nothing inserted`;
   const badLine = (line, error) => `line ${line}: ${error}`;
   const noRecords = "no records in it";
-  const tooManyToImport = (n, most) => `${n} records, more than the ${most} one import takes`;
+  const tooManyToImport = (n, most) =>
+    `${number(n)} records, more than the ${number(most)} one import takes (as many as an address builds)`;
   const imported = (done, records, source) => (done.failure === null
     ? `Imported ${records} from ${source}.`
     : `Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
