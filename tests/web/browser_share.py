@@ -418,8 +418,13 @@ def check_address_too_long(share, checks, where, folder):
     checks.true(f"{where}: and the note says so", len(notes) == 1 and notes[0].startswith(
         "The address no longer holds this tree: it would be ") and "the last one that held its "
         "tree: step 3 of 3 from an empty tree" in notes[0], str(notes)[:300])
+    page.js("document.getElementById('share-status').textContent = ''")
     checks.equal(f"{where}: Copy link copies that last address", share.copied_link(),
                  f"{share.url}#{written}")
+    said = wait_until(lambda: page.text("share-status"), 10, "what Copy link says")
+    checks.true(f"{where}: and says that it holds an older tree, not this one",
+                said.startswith("Copied the link, but it holds an older tree")
+                and "this tree" not in said, said)
     print(f"figure: {where}: a step's try to write the address of two 1 MiB keys "
           f"({costs[-1]['length']} characters or more, not written): "
           + ", ".join(f"{cost['writeMs'] + cost['replaceMs']:.1f} ms" for cost in costs)
@@ -440,6 +445,11 @@ def check_address_too_long(share, checks, where, folder):
     page.insert("g", 7)
     checks.equal(f"{where}: once the records fit again, the address is written, the note gone",
                  [share.hash(), share.notes()], ["start=empty&insert=a:1,g:7", []])
+    page.js("document.getElementById('share-status').textContent = ''")
+    share.copied_link()
+    checks.equal(f"{where}: and Copy link says it holds this tree again",
+                 wait_until(lambda: page.text("share-status"), 10, "what Copy link says"),
+                 "Copied the link to this tree.")
 
 
 def check_import_too_long(share, checks, where):

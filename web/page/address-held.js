@@ -69,5 +69,8 @@
     linkStatus().textContent = vornal.words.linkHoldsThis;
   }
 
-  vornal.addressHeld = { show, hide };
+  // Whether the address bar holds an older tree than the one shown.
+  const holdsOlder = () => note !== null;
+
+  vornal.addressHeld = { show, hide, holdsOlder };
 })((globalThis.vornal ??= {}));

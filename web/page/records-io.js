@@ -127,13 +127,14 @@
     importBytes(encoder.encode(text), source);
   }
 
-  // Copies the address of the tree shown, or shows it to copy by hand.
+  // Copies the address of the tree shown, or shows it to copy by hand; while
+  // the address holds an older tree, says so rather than "this tree".
   async function copyLink() {
     vornal.address.flush(); // the address of the step shown, should it wait for a frame
     vornal.dom.$("share-link").value = location.href;
     try {
       await navigator.clipboard.writeText(location.href);
-      say(vornal.words.copied);
+      say(vornal.addressHeld.holdsOlder() ? vornal.words.copiedOlder : vornal.words.copied);
     } catch (error) {
       vornal.dom.$("share-link").hidden = false;
       vornal.dom.$("share-link").select();

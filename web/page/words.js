@@ -150,6 +150,9 @@
   const fileUnread = (name, error) =>
     `The file ${name} could not be read: ${error.message}. Nothing was inserted.`;
   const copied = "Copied the link to this tree.";
+  // Said by Copy link while the address holds an older tree (the held note).
+  const copiedOlder = "Copied the link, but it holds an older tree: this one needs a longer " +
+    "address than the browser keeps. Save the records (below) to keep the tree shown.";
   const notCopied = (error) =>
     `The browser did not let the page copy (${error.message}): copy the link above.`;
   const dotNotWritten = (error) => `The DOT was not written: ${error.message}.`;
@@ -171,7 +174,7 @@
   vornal.words = {
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
-    tooManyToImport, imported, fileUnread, copied, notCopied, dotNotWritten, progress,
+    tooManyToImport, imported, fileUnread, copied, copiedOlder, notCopied, dotNotWritten, progress,
     refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
     treeStatus, failed,
