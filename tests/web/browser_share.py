@@ -262,6 +262,21 @@ def check_bad_parts(share, checks, where):
                     len(notes) == 1 and notes[0].startswith("address: " + named), notes)
         checks.equal(f"{where}: and the two records before it are built",
                      share.leaves(), [["a", "b"]])
+    given = "start=empty&insert=a:1,b:2,c:2147483648,d:4"
+    share.open_at(given)
+    rewritten = share.hash()
+    entries = page.js("return history.length")
+    page.js("window.backTo = null; window.addEventListener('hashchange', (event) =>"
+            " (window.backTo = new URL(event.newURL).hash.slice(1)), {once: true});"
+            " history.back()")
+    back = wait_until(lambda: page.js("return window.backTo"), 10, "Back")
+    checks.equal(f"{where}: a rewritten address leaves the one given one step back",
+                 [rewritten, back], ["start=empty&insert=a:1,b:2", given])
+    wait_until(lambda: page.js("return location.hash.slice(1)") == rewritten, 10,
+               "the given one rebuilt and rewritten")
+    checks.equal(f"{where}: opened again there, it is rewritten in place, so Back can pass it",
+                 page.js("return [history.length, location.hash.slice(1)]"),
+                 [entries, "start=empty&insert=a:1,b:2"])
     share.open_at("start=sideways&insert=b:2&step=7&colour=red")
     checks.equal(f"{where}: a bad start, step and part are each named", share.notes(), [
         'address: start "sideways": neither "samples" nor "empty"; starting from the samples',

@@ -206,6 +206,9 @@
     const failed = (error) => noteAddress([vornal.words.addressFailed(error)]);
     try {
       const found = vornal.addressText.read(hash);
+      // Rewritten without what it could not read, the address as given
+      // stays one step back in the history.
+      if (found.problems.length > 0 && !vornal.address.isKeptGiven()) vornal.address.keepGiven();
       vornal.codePanel.setOpen(found.code);
       startTree(found.start === "samples");
       const built = (done) => {
