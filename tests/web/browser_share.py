@@ -561,6 +561,38 @@ def check_import(share, checks, where, folder):
                  address("samples", KEYS + [("Nokia", 1865)]))
 
 
+def check_import_box_and_mark(share, checks, where, folder):
+    """Enter types a line end in the import box even during a build; a
+    UTF-8 byte-order mark at the start of an import is dropped, with a note."""
+    page = share.page
+    share.open_at("start=empty")
+    page.js("vornal.hooks.buildChunkMs = 0.01")  # a record a chunk: a build of seconds
+    try:
+        page.type_into("fill-count", "300")
+        page.js("document.getElementById('fill-order').value = 'random'")
+        page.driver.find_element(page.by.CSS_SELECTOR, "#fill-form button").click()
+        box = page.driver.find_element(page.by.ID, "import-text")
+        box.clear()
+        box.send_keys("a 1\nb 2")
+        building = page.js("return vornal.session.buildCount() !== null")
+        checks.equal(f"{where}: Enter in the import box during a build types a line end",
+                     [building, box.get_property("value")], [True, "a 1\nb 2"])
+        page.click("start-empty")
+    finally:
+        page.js("delete vornal.hooks.buildChunkMs")
+    page.settle()
+    marked = Path(folder) / "marked.txt"
+    marked.write_bytes(b"\xef\xbb\xbfNokia 1865\nSega 1960\n")
+    share.import_file(marked)
+    wait_until(lambda: page.text("share-status").startswith("Imported"), 10, "the import")
+    checks.equal(f"{where}: a byte-order mark at the start of an import is dropped and said",
+                 [page.text("share-status"), share.hash()],
+                 ["Imported 2 records from the file marked.txt. Its first three bytes, EF BB BF "
+                  "(a UTF-8 byte-order mark), were dropped: the records are bytes, read as they "
+                  "are, and the mark is no part of the first key.",
+                  "start=empty&insert=Nokia:1865,Sega:1960"])
+
+
 def check_export(share, checks, where, folder):
     """The downloaded DOT is vornal-dot's for the records of the step shown."""
     share.open_at(address("samples", KEYS))
@@ -618,4 +650,5 @@ def run(page, checks, url, where):
                   (check_saved_imports_back, share, checks, where, folder),
                   (check_markup_key, share, checks, where),
                   (check_import, share, checks, where, folder),
+                  (check_import_box_and_mark, share, checks, where, folder),
                   (check_export, share, checks, where, folder))

@@ -150,6 +150,9 @@
   const fileUnread = (name, error) =>
     `The file ${name} could not be read: ${error.message}. Nothing was inserted.`;
   const copied = "Copied the link to this tree.";
+  // Said after an import whose text began with a UTF-8 byte-order mark.
+  const markDropped = " Its first three bytes, EF BB BF (a UTF-8 byte-order mark), were " +
+    "dropped: the records are bytes, read as they are, and the mark is no part of the first key.";
   // Said by Copy link while the address holds an older tree (the held note).
   const copiedOlder = "Copied the link, but it holds an older tree: this one needs a longer " +
     "address than the browser keeps. Save the records (below) to keep the tree shown.";
@@ -174,7 +177,7 @@
   vornal.words = {
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
-    tooManyToImport, imported, fileUnread, copied, copiedOlder, notCopied, dotNotWritten, progress,
+    tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied, dotNotWritten, progress,
     refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
     treeStatus, failed,
