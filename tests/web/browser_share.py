@@ -502,6 +502,14 @@ def check_saved_imports_back(share, checks, where, folder):
     saved = share.download("save-records", folder, "vornal-records.txt")
     checks.true(f"{where}: Save the records writes them all", saved == text.encode(),
                 f"{len(saved)} and {len(text)} bytes")
+    checks.true(f"{where}: and says to import it", "Saved vornal-records.txt: 2,100 records; "
+                "Start empty and import it to build this tree." in share.notes()[0],
+                share.notes()[0][-200:])
+    checks.equal(f"{where}: a file of more records than one import takes is said to go in parts",
+                 page.js("return vornal.words.recordsSaved('f.txt', 100001, 0, 'empty',"
+                         " vornal.addressText.mostBuilt)"),
+                 " Saved f.txt: 100,001 records; Start empty and import it in parts of up to "
+                 "100,000 records to build this tree.")
     share.open_at("start=empty")
     said = share.import_file(Path(folder) / "vornal-records.txt")
     wait_until(lambda: page.text("share-status").startswith("Imported"), 60, "the import")

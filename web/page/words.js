@@ -118,9 +118,12 @@
 
   // The note of the records saved to `fileName`: `count` of them, `left`
   // left out; `start` the start they are built on.
-  function recordsSaved(fileName, count, left, start) {
+  // `most` is the most records one import takes: a file of more is said to
+  // be imported in parts.
+  function recordsSaved(fileName, count, left, start, most) {
     const from = start === "empty" ? "Start empty" : "Start from the samples";
-    return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and import it ` +
+    const how = count <= most ? "import it" : `import it in parts of up to ${number(most)} records`;
+    return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and ${how} ` +
       "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
       "left out: a key with a blank, a tab or a line end cannot be written in that text.");
   }
