@@ -17,10 +17,11 @@ namespace vornal {
 // announcement, are discarded, and the tree is drawn as DotWriter.h
 // describes. A tree of more than kNodesDrawnQuickly nodes is drawn all the
 // same, with a warning on the error stream that comes while the tree is
-// being built, soon after it passes that size (RecordInsertion.h):
-// descending or repeated keys grow the tree by a level every second record,
-// and its nodes with the square of the records (1,000 descending keys give
-// 250,000 nodes), so the build of such an input takes long.
+// being built, soon after it passes that size (RecordInsertion.h). The
+// warning names what it sees: a tall tree (descending or repeated keys grow
+// the tree by a level every second record, and its nodes with the square of
+// the records: 1,000 descending keys give 250,000 nodes, so the build of
+// such an input takes long), or only a large one.
 
 // The most nodes that Graphviz draws within seconds: about 2,000 nodes of a
 // tall tree take it one second, about 4,000 ten.

@@ -9,6 +9,7 @@
 #include "tree/ShownBytes.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
+#include "web/KeyLimit.h"
 #include "web/LimitedMemory.h"
 #include "web/ModuleAnswer.h"
 
@@ -162,4 +163,9 @@ const char* explorer_lookup(const char* key, int32_t length) {
 
 const char* explorer_shown_key(const char* key, int32_t length) {
   return vornal::AnswerOf([&] { return vornal::ShowKey(vornal::KeyOf(key, length)); }, nullptr);
+}
+
+int32_t explorer_most_key_bytes() {
+  static_assert(vornal::kMostKeyBytes <= 0x7fffffff, "the limit fits the page's int32_t");
+  return static_cast<int32_t>(vornal::kMostKeyBytes);
 }

@@ -49,4 +49,7 @@ void explorer_state_read();
 const char* explorer_lookup(const char* key, int32_t length);
 // A key shown as the picture shows it, shortened when long (tree/ShownBytes.h).
 const char* explorer_shown_key(const char* key, int32_t length);
+// The longest key the explorer stores, in bytes (web/KeyLimit.h): the page
+// reads it once, and an insertion of a longer key is refused as "keyTooLong".
+int32_t explorer_most_key_bytes();
 }

@@ -50,20 +50,46 @@ TEST(DotDrawing, DrawsTheRecordsInInputOrderWithoutTheLevelTexts) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(DotDrawing, WarnsOfABigTreeAndDrawsItAllTheSame) {
+// 2,000 records of keys in no order, from a linear congruential sequence.
+std::string ScatteredRecords() {
+  std::string input;
+  std::uint64_t x = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    x = (x * 1103515245 + 12345) % (std::uint64_t{1} << 31);
+    input += "r" + std::to_string(x) + " " + std::to_string(i) + "\n";
+  }
+  return input;
+}
+
+TEST(DotDrawing, WarnsOfABigTreeByWhatItSeesAndDrawsItAllTheSame) {
   // Descending keys: each second one adds a level, and the nodes grow with
   // the square of the keys.
-  std::string input;
-  for (int i = 200; i > 0; --i) input += "k" + std::to_string(1000 + i) + " 1\n";
-  const Outcome run = RunInProcess(input);
-  EXPECT_EQ(run.code, ExitCode::kSuccess);
-  EXPECT_NE(run.out.find("{k1001|1}"), std::string::npos);
-  EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
-  // The tree passes 3000 nodes with line 110 (3025 nodes); the count after
-  // line 113 is the first to see it, long before the 200th line.
-  EXPECT_EQ(run.err,
-            "vornal-dot: warning: the tree has passed 3000 nodes by line 113, and Graphviz may "
-            "take minutes to draw it (descending or repeated keys grow the tree quadratically)\n");
+  std::string descending;
+  for (int i = 200; i > 0; --i) descending += "k" + std::to_string(1000 + i) + " 1\n";
+  const struct {
+    std::string input;
+    std::string drawn;  // a cell of the drawing
+    std::string warning;
+  } cases[] = {
+      // The tree passes 3000 nodes with line 110 (3025 nodes); the count
+      // after line 113 is the first to see it, long before the 200th line.
+      {descending, "{k1001|1}",
+       "vornal-dot: warning: the tree has passed 3000 nodes by line 113, and Graphviz may take "
+       "minutes to draw it (a tall tree, 56 levels for 113 records: descending or repeated keys "
+       "add a level every second record)\n"},
+      // Keys in no order make a large tree that is not tall: the warning
+      // blames no order of keys.
+      {ScatteredRecords(), "|1999}",
+       "vornal-dot: warning: the tree has passed 3000 nodes by line 1168, and Graphviz may take "
+       "minutes to draw it (a large tree, 1168 records in 19 levels)\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunInProcess(c.input);
+    EXPECT_EQ(run.code, ExitCode::kSuccess);
+    EXPECT_NE(run.out.find(c.drawn), std::string::npos) << c.drawn;
+    EXPECT_EQ(run.out.substr(run.out.size() - 2), "}\n");
+    EXPECT_EQ(run.err, c.warning);
+  }
   // A small tree draws without a word.
   EXPECT_EQ(RunInProcess("A 1\nB 2\nC 3\n").err, "");
 }

@@ -122,7 +122,8 @@ std::string DescendingRecords() {
 // the count after line 113 sees it.
 std::string BigTreeWarning() {
   return "vornal-dot: warning: the tree has passed 3000 nodes by line 113, and Graphviz may take "
-         "minutes to draw it (descending or repeated keys grow the tree quadratically)\n";
+         "minutes to draw it (a tall tree, 56 levels for 113 records: descending or repeated "
+         "keys add a level every second record)\n";
 }
 
 const std::vector<FailureCase>& Cases() {

@@ -199,7 +199,9 @@ TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndKeysItCannotStoreAreRefused) {
   explorer_reset(1);
   EXPECT_EQ(BeforeFrames(Lookup("IBM")), R"({"answer":1911)");
   EXPECT_EQ(BeforeFrames(Lookup("ibm")), R"({"answer":0)");
-  const std::string longest(kMostKeyBytes, 'k');
+  // The page reads the limit from the module, and the module refuses by it.
+  ASSERT_EQ(static_cast<std::size_t>(explorer_most_key_bytes()), kMostKeyBytes);
+  const std::string longest(static_cast<std::size_t>(explorer_most_key_bytes()), 'k');
   const std::string tooLong = longest + 'k';
   EXPECT_EQ(Insert("", 5), R"({"stored":false,"kind":"emptyKey","reason":"empty key"})");
   EXPECT_EQ(Insert(tooLong, 6), R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})");

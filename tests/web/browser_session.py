@@ -220,6 +220,15 @@ def check_refusals(page, checks):
         " document.getElementById('fill-problem').textContent]"),
         ["true", "not filled: for descending keys, the number of records is not a decimal "
          "number from 1 to 300"])
+    page.js("document.getElementById('fill-order').value = 'random'")
+    checks.equal("the count field's max is the fill's own limit, set from the one constant",
+                 page.js("return [document.getElementById('fill-count').max,"
+                         " vornal.fill.limit('random'), vornal.fill.most]"), ["2000", 2000, 2000])
+    page.type_into("fill-count", "2001")
+    steps = shown(page)["steps"]
+    page.driver.find_element(page.by.CSS_SELECTOR, "#fill-form button").click()
+    page.settle()
+    checks.equal("and a fill past it is not made", shown(page)["steps"], steps)
 
 
 def check_fill_warning(page, checks):

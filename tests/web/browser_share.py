@@ -262,6 +262,21 @@ def check_bad_parts(share, checks, where):
                     len(notes) == 1 and notes[0].startswith("address: " + named), notes)
         checks.equal(f"{where}: and the two records before it are built",
                      share.leaves(), [["a", "b"]])
+    given = "start=empty&insert=a:1,b:2,c:2147483648,d:4"
+    share.open_at(given)
+    rewritten = share.hash()
+    entries = page.js("return history.length")
+    page.js("window.backTo = null; window.addEventListener('hashchange', (event) =>"
+            " (window.backTo = new URL(event.newURL).hash.slice(1)), {once: true});"
+            " history.back()")
+    back = wait_until(lambda: page.js("return window.backTo"), 10, "Back")
+    checks.equal(f"{where}: a rewritten address leaves the one given one step back",
+                 [rewritten, back], ["start=empty&insert=a:1,b:2", given])
+    wait_until(lambda: page.js("return location.hash.slice(1)") == rewritten, 10,
+               "the given one rebuilt and rewritten")
+    checks.equal(f"{where}: opened again there, it is rewritten in place, so Back can pass it",
+                 page.js("return [history.length, location.hash.slice(1)]"),
+                 [entries, "start=empty&insert=a:1,b:2"])
     share.open_at("start=sideways&insert=b:2&step=7&colour=red")
     checks.equal(f"{where}: a bad start, step and part are each named", share.notes(), [
         'address: start "sideways": neither "samples" nor "empty"; starting from the samples',
@@ -418,8 +433,13 @@ def check_address_too_long(share, checks, where, folder):
     checks.true(f"{where}: and the note says so", len(notes) == 1 and notes[0].startswith(
         "The address no longer holds this tree: it would be ") and "the last one that held its "
         "tree: step 3 of 3 from an empty tree" in notes[0], str(notes)[:300])
+    page.js("document.getElementById('share-status').textContent = ''")
     checks.equal(f"{where}: Copy link copies that last address", share.copied_link(),
                  f"{share.url}#{written}")
+    said = wait_until(lambda: page.text("share-status"), 10, "what Copy link says")
+    checks.true(f"{where}: and says that it holds an older tree, not this one",
+                said.startswith("Copied the link, but it holds an older tree")
+                and "this tree" not in said, said)
     print(f"figure: {where}: a step's try to write the address of two 1 MiB keys "
           f"({costs[-1]['length']} characters or more, not written): "
           + ", ".join(f"{cost['writeMs'] + cost['replaceMs']:.1f} ms" for cost in costs)
@@ -440,6 +460,11 @@ def check_address_too_long(share, checks, where, folder):
     page.insert("g", 7)
     checks.equal(f"{where}: once the records fit again, the address is written, the note gone",
                  [share.hash(), share.notes()], ["start=empty&insert=a:1,g:7", []])
+    page.js("document.getElementById('share-status').textContent = ''")
+    share.copied_link()
+    checks.equal(f"{where}: and Copy link says it holds this tree again",
+                 wait_until(lambda: page.text("share-status"), 10, "what Copy link says"),
+                 "Copied the link to this tree.")
 
 
 def check_import_too_long(share, checks, where):
@@ -459,6 +484,38 @@ def check_import_too_long(share, checks, where):
                 "start=empty&insert=x:1,y:2" and any(note.startswith(
                     "The address no longer holds this tree") for note in share.notes()),
                 str(share.notes())[:200])
+
+
+def check_saved_imports_back(share, checks, where, folder):
+    """More than 2,000 records whose address the bar cannot hold: the file
+    that Save the records writes imports back whole into an empty tree."""
+    page = share.page
+    records = [(f"{i:05d}" + "s" * 515, i) for i in range(2100)]
+    text = "".join(f"{key} {data}\n" for key, data in records)
+    share.open_at("start=empty")
+    share.import_text(text)
+    wait_until(lambda: page.text("share-status").startswith("Imported"), 60, "the import")
+    checks.true(f"{where}: 2,100 records, past the address's room, import whole and are held",
+                share.steps() == [2100, 2100] and any(note.startswith(
+                    "The address no longer holds this tree") for note in share.notes()),
+                [share.steps(), str(share.notes())[:200]])
+    saved = share.download("save-records", folder, "vornal-records.txt")
+    checks.true(f"{where}: Save the records writes them all", saved == text.encode(),
+                f"{len(saved)} and {len(text)} bytes")
+    checks.true(f"{where}: and says to import it", "Saved vornal-records.txt: 2,100 records; "
+                "Start empty and import it to build this tree." in share.notes()[0],
+                share.notes()[0][-200:])
+    checks.equal(f"{where}: a file of more records than one import takes is said to go in parts",
+                 page.js("return vornal.words.recordsSaved('f.txt', 100001, 0, 'empty',"
+                         " vornal.addressText.mostBuilt)"),
+                 " Saved f.txt: 100,001 records; Start empty and import it in parts of up to "
+                 "100,000 records to build this tree.")
+    share.open_at("start=empty")
+    said = share.import_file(Path(folder) / "vornal-records.txt")
+    wait_until(lambda: page.text("share-status").startswith("Imported"), 60, "the import")
+    checks.equal(f"{where}: and the saved file imports back whole",
+                 [page.text("share-status"), share.steps(), share.drawn_records()],
+                 ["Imported 2100 records from the file vornal-records.txt.", [2100, 2100], 2100])
 
 
 def check_markup_key(share, checks, where):
@@ -510,6 +567,38 @@ def check_import(share, checks, where, folder):
                  "Imported 1 record from the file more.txt.")
     checks.equal(f"{where}: after the others", share.hash(),
                  address("samples", KEYS + [("Nokia", 1865)]))
+
+
+def check_import_box_and_mark(share, checks, where, folder):
+    """Enter types a line end in the import box even during a build; a
+    UTF-8 byte-order mark at the start of an import is dropped, with a note."""
+    page = share.page
+    share.open_at("start=empty")
+    page.js("vornal.hooks.buildChunkMs = 0.01")  # a record a chunk: a build of seconds
+    try:
+        page.type_into("fill-count", "300")
+        page.js("document.getElementById('fill-order').value = 'random'")
+        page.driver.find_element(page.by.CSS_SELECTOR, "#fill-form button").click()
+        box = page.driver.find_element(page.by.ID, "import-text")
+        box.clear()
+        box.send_keys("a 1\nb 2")
+        building = page.js("return vornal.session.buildCount() !== null")
+        checks.equal(f"{where}: Enter in the import box during a build types a line end",
+                     [building, box.get_property("value")], [True, "a 1\nb 2"])
+        page.click("start-empty")
+    finally:
+        page.js("delete vornal.hooks.buildChunkMs")
+    page.settle()
+    marked = Path(folder) / "marked.txt"
+    marked.write_bytes(b"\xef\xbb\xbfNokia 1865\nSega 1960\n")
+    share.import_file(marked)
+    wait_until(lambda: page.text("share-status").startswith("Imported"), 10, "the import")
+    checks.equal(f"{where}: a byte-order mark at the start of an import is dropped and said",
+                 [page.text("share-status"), share.hash()],
+                 ["Imported 2 records from the file marked.txt. Its first three bytes, EF BB BF "
+                  "(a UTF-8 byte-order mark), were dropped: the records are bytes, read as they "
+                  "are, and the mark is no part of the first key.",
+                  "start=empty&insert=Nokia:1865,Sega:1960"])
 
 
 def check_export(share, checks, where, folder):
@@ -566,6 +655,8 @@ def run(page, checks, url, where):
                   (check_long_key_in_address, share, checks, where),
                   (check_address_too_long, share, checks, where, folder),
                   (check_import_too_long, share, checks, where),
+                  (check_saved_imports_back, share, checks, where, folder),
                   (check_markup_key, share, checks, where),
                   (check_import, share, checks, where, folder),
+                  (check_import_box_and_mark, share, checks, where, folder),
                   (check_export, share, checks, where, folder))

@@ -32,7 +32,7 @@
     const { text, count, left } = recordsText(shown);
     vornal.dom.download(fileName, "text/plain", text);
     note.querySelector(".saved").textContent = vornal.words.recordsSaved(fileName, count, left,
-      shown.start);
+      shown.start, vornal.addressText.mostBuilt);
   }
 
   // Shows the note for `held` ({start, records, step}), whose address
@@ -69,5 +69,8 @@
     linkStatus().textContent = vornal.words.linkHoldsThis;
   }
 
-  vornal.addressHeld = { show, hide };
+  // Whether the address bar holds an older tree than the one shown.
+  const holdsOlder = () => note !== null;
+
+  vornal.addressHeld = { show, hide, holdsOlder };
 })((globalThis.vornal ??= {}));

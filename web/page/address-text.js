@@ -14,10 +14,10 @@
 // (address.js puts the text into the address bar).
 "use strict";
 (function (vornal) {
-  const most = 2000; // the most records one import takes
   // The most records an address builds: fifty fills of 2,000, far more
   // than a history made by hand, so that an address of many fills cannot
-  // hold the page for hours.
+  // hold the page for hours. An import takes as many, so that the records
+  // saved when the address cannot hold the tree come back whole.
   const mostBuilt = 100000;
   const shownPart = 60; // characters of a bad part quoted in its problem
   const encoder = new TextEncoder();
@@ -296,5 +296,5 @@
     return addressOf(shown).text();
   }
 
-  vornal.addressText = { read, write, addressOf, integerOf, notInteger, most };
+  vornal.addressText = { read, write, addressOf, integerOf, notInteger, mostBuilt };
 })((globalThis.vornal ??= {}));

@@ -24,6 +24,7 @@
   let pauseTimer = null;
   let urlBefore = null; // the length of the URL before "#"
   let writes = 0;
+  let pushNext = false; // the next address written is a new entry of the history
 
   // Puts the address of `shown` ({start, records, step}) into the address
   // bar once the browser has painted the frame, so that writing it does not
@@ -70,7 +71,9 @@
       }, pauseMs);
     } else {
       const before = performance.now();
-      history.replaceState(null, "", "#" + hash);
+      if (pushNext) history.pushState(null, "", "#" + hash);
+      else history.replaceState(null, "", "#" + hash);
+      pushNext = false;
       replaceMs = performance.now() - before;
       vornal.addressHeld.hide();
       written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
@@ -89,5 +92,22 @@
     attempt(true);
   }
 
-  vornal.address = { writeLater, flush, pending: () => waiting !== null, longest };
+  // Keeps the address that the page was given in the browser's history, one
+  // step back from the page's rewrite of it (a part left out, a record past
+  // the cap): the given entry is marked, and the next address written is a
+  // new entry after it. An entry so marked, when the page comes back to it
+  // (Back, a reload), is opened and rewritten in place, as any address: a
+  // new entry then would come after it at every Back, and Back could never
+  // pass it.
+  function keepGiven() {
+    history.replaceState({ given: true }, "");
+    pushNext = true;
+  }
+
+  // Whether the address in the bar is one kept by keepGiven.
+  const isKeptGiven = () => history.state?.given === true;
+
+  vornal.address = {
+    writeLater, flush, pending: () => waiting !== null, longest, keepGiven, isKeptGiven,
+  };
 })((globalThis.vornal ??= {}));

@@ -24,7 +24,8 @@
   function reachesTree(event) {
     const target = event.target instanceof Element ? event.target : null;
     if (event.type === "keydown") {
-      const field = target?.closest("input, textarea, select, [contenteditable]");
+      // Enter in a field submits its form, but in the import box it types a line end.
+      const field = target?.closest("input, select, [contenteditable]");
       if (event.key === "Enter") return field !== null;
       return vornal.controls.shortcutOf(event) !== null;
     }

@@ -89,9 +89,9 @@
   // layout with a key of megabytes in a field takes seconds.
   function typedKey(form, field, refused) {
     const text = field.value;
-    if (text.length > session.mostKeyBytes) {
+    if (text.length > tree.mostKeyBytes) {
       field.value = "";
-      const tooLong = vornal.words.keyTooLong(text.length, session.mostKeyBytes, "characters");
+      const tooLong = vornal.words.keyTooLong(text.length, tree.mostKeyBytes, "characters");
       refuse(form, field, `${refused}: ${tooLong}; the field is cleared`);
       return null;
     }
@@ -206,6 +206,9 @@
     const failed = (error) => noteAddress([vornal.words.addressFailed(error)]);
     try {
       const found = vornal.addressText.read(hash);
+      // Rewritten without what it could not read, the address as given
+      // stays one step back in the history.
+      if (found.problems.length > 0 && !vornal.address.isKeptGiven()) vornal.address.keepGiven();
       vornal.codePanel.setOpen(found.code);
       startTree(found.start === "samples");
       const built = (done) => {
@@ -357,6 +360,7 @@
 
   function wire() {
     const on = (id, type, handler) => $(id).addEventListener(type, session.guarded(handler));
+    $("fill-count").max = String(vornal.fill.most);
     on("start-samples", "click", () => startTree(true));
     on("start-empty", "click", () => startTree(false));
     on("insert-form", "submit", insert);
@@ -388,7 +392,7 @@
         dropPlace = $("share");
         return session.insertMany(action, list, then);
       }),
-      mostImported: vornal.addressText.most,
+      mostImported: vornal.addressText.mostBuilt,
     });
   }
 

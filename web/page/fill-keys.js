@@ -79,9 +79,14 @@
   // each second insertion adds a level.
   vornal.fill.growsTall = (order) => order === "descending" || order === "repeated";
 
-  // The most records one fill in this order makes. Each step takes a view of
-  // the whole tree, so a fill costs about the square of its size, and in a
-  // tall fill every insertion splits each node of the left edge, so that n
-  // keys make about n * n / 4 nodes.
-  vornal.fill.limit = (order) => (vornal.fill.growsTall(order) ? 300 : 2000);
+  // The most records one fill makes, and one tall fill. Each step takes a
+  // view of the whole tree, so a fill costs about the square of its size,
+  // and in a tall fill every insertion splits each node of the left edge, so
+  // that n keys make about n * n / 4 nodes. (The fill form's count field
+  // takes its max from here when it is wired.)
+  vornal.fill.most = 2000;
+  const mostTall = 300;
+
+  // The most records one fill in this order makes.
+  vornal.fill.limit = (order) => (vornal.fill.growsTall(order) ? mostTall : vornal.fill.most);
 })((globalThis.vornal ??= {}));

@@ -63,8 +63,8 @@
   }
 
   // Says on the page and in the log that nothing of `source` was imported, and why.
-  function refuse(source, problem) {
-    say(vornal.words.notImported(source, problem));
+  function refuse(source, problem, note = "") {
+    say(vornal.words.notImported(source, problem) + note);
     session.log(vornal.words.notImportedLine(source, problem));
   }
 
@@ -79,25 +79,34 @@
     return null;
   }
 
+  // Whether `bytes` begin with the UTF-8 byte-order mark, EF BB BF.
+  const startsWithMark = (bytes) =>
+    bytes.length >= 3 && bytes[0] === 0xef && bytes[1] === 0xbb && bytes[2] === 0xbf;
+
   // Inserts the records of `bytes`, from `source`, as one action; inserts
   // nothing when a line is malformed or there are too many. Should memory
-  // run out on the way, the records inserted before stay, and it says how many.
-  function importBytes(bytes, source) {
+  // run out on the way, the records inserted before stay, and it says how
+  // many. A UTF-8 byte-order mark at the start is dropped, with a note:
+  // the records are bytes, and an editor's mark is no part of the first key.
+  function importBytes(given, source) {
     const tree = session.tree();
+    const marked = startsWithMark(given);
+    const bytes = marked ? given.subarray(3) : given;
+    const note = marked ? vornal.words.markDropped : "";
     const tooBig = tree.tooBigToCopy(bytes.length);
     if (tooBig !== null) return refuse(source, tooBig);
     let found;
     try {
       found = tree.readRecords(bytes);
     } catch (error) {
-      return refuse(source, error.message);
+      return refuse(source, error.message, note);
     }
     const problem = problemOf(found);
-    if (problem !== null) return refuse(source, problem);
+    if (problem !== null) return refuse(source, problem, note);
     const count = found.records.length;
     const records = vornal.words.importedCount(count);
     // Said once the records are in: a long import runs in chunks (build.js).
-    const imported = (done) => say(vornal.words.imported(done, records, source));
+    const imported = (done) => say(vornal.words.imported(done, records, source) + note);
     if (session.insertAll(`import: ${records} from ${source}`, found.records, imported) ===
       undefined) {
       say(vornal.words.notImported(source, null));
@@ -127,13 +136,14 @@
     importBytes(encoder.encode(text), source);
   }
 
-  // Copies the address of the tree shown, or shows it to copy by hand.
+  // Copies the address of the tree shown, or shows it to copy by hand; while
+  // the address holds an older tree, says so rather than "this tree".
   async function copyLink() {
     vornal.address.flush(); // the address of the step shown, should it wait for a frame
     vornal.dom.$("share-link").value = location.href;
     try {
       await navigator.clipboard.writeText(location.href);
-      say(vornal.words.copied);
+      say(vornal.addressHeld.holdsOlder() ? vornal.words.copiedOlder : vornal.words.copied);
     } catch (error) {
       vornal.dom.$("share-link").hidden = false;
       vornal.dom.$("share-link").select();

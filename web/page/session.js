@@ -29,7 +29,6 @@
 //   step (batch.step) is shown.
 "use strict";
 (function (vornal) {
-  const mostKeyBytes = 1 << 20; // the longest key the page takes: 1 MiB
   // A build runs in chunks of about chunkMs of calls into the tree, and
   // between chunks the browser paints the progress line and answers the
   // page's input. Its last record, inserted with its sub-steps, costs the
@@ -213,9 +212,12 @@
     log(withSamples ? "start: the ten sample records" : "start: an empty tree", state.texts);
   }
 
-  // Why a key of these bytes cannot be inserted or looked up, or null.
+  // Why a key of these bytes cannot be inserted or looked up, or null. The
+  // module refuses such a key too; told here, by the module's own limit,
+  // the key is not copied into the module (up to 16 MiB) to be refused.
   function keyRefusal(bytes) {
-    return bytes.length > mostKeyBytes ? vornal.words.keyTooLong(bytes.length, mostKeyBytes) : null;
+    const most = tree.mostKeyBytes;
+    return bytes.length > most ? vornal.words.keyTooLong(bytes.length, most) : null;
   }
 
   // Inserts the record {key, data} (its key's UTF-8 `bytes`) as the next
@@ -578,7 +580,7 @@
   vornal.session = {
     open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
     replay, stopReplay, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall,
-    mostKeyBytes, keyRefusal,
+    keyRefusal,
     tree: () => tree,
     // What is shown: the step and sub-step, and current()'s picture,
     // highlight, sentence and event.

@@ -213,6 +213,7 @@
     return {
       module, // the module itself, for whoever measures or tests it
       keyBytes: (text) => encoder.encode(text),
+      mostKeyBytes: module._explorer_most_key_bytes(), // the longest key the tree stores
       tooBigToCopy,
       reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
       // Inserts a record as the next step and shows it: {stored: true, text,

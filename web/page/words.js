@@ -47,7 +47,8 @@
   // Why the key is refused, by its length: in bytes, or in characters when
   // it is told before being encoded.
   const keyTooLong = (length, most, unit = "bytes") =>
-    `the key is ${length} ${unit} long; the page takes keys of up to ${most} bytes (1 MiB)`;
+    `the key is ${length} ${unit} long; the page takes keys of up to ${most} bytes ` +
+    `(${most / (1 << 20)} MiB)`;
 
   // Why the module refused an insertion, by its outcome's kind (or, from a
   // module that names no kind, by its reason).
@@ -126,9 +127,12 @@
 
   // The note of the records saved to `fileName`: `count` of them, `left`
   // left out; `start` the start they are built on.
-  function recordsSaved(fileName, count, left, start) {
+  // `most` is the most records one import takes: a file of more is said to
+  // be imported in parts.
+  function recordsSaved(fileName, count, left, start, most) {
     const from = start === "empty" ? "Start empty" : "Start from the samples";
-    return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and import it ` +
+    const how = count <= most ? "import it" : `import it in parts of up to ${number(most)} records`;
+    return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and ${how} ` +
       "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
       "left out: a key with a blank, a tab or a line end cannot be written in that text.");
   }
@@ -150,13 +154,20 @@
     `not imported from ${source}: ${problem}; nothing inserted`;
   const badLine = (line, error) => `line ${line}: ${error}`;
   const noRecords = "no records in it";
-  const tooManyToImport = (n, most) => `${n} records, more than the ${most} one import takes`;
+  const tooManyToImport = (n, most) =>
+    `${number(n)} records, more than the ${number(most)} one import takes (as many as an address builds)`;
   const imported = (done, records, source) => (done.failure === null
     ? `Imported ${records} from ${source}.`
     : `Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
   const fileUnread = (name, error) =>
     `The file ${name} could not be read: ${error.message}. Nothing was inserted.`;
   const copied = "Copied the link to this tree.";
+  // Said after an import whose text began with a UTF-8 byte-order mark.
+  const markDropped = " Its first three bytes, EF BB BF (a UTF-8 byte-order mark), were " +
+    "dropped: the records are bytes, read as they are, and the mark is no part of the first key.";
+  // Said by Copy link while the address holds an older tree (the held note).
+  const copiedOlder = "Copied the link, but it holds an older tree: this one needs a longer " +
+    "address than the browser keeps. Save the records (below) to keep the tree shown.";
   const notCopied = (error) =>
     `The browser did not let the page copy (${error.message}): copy the link above.`;
   const dotNotWritten = (error) => `The DOT was not written: ${error.message}.`;
@@ -178,9 +189,9 @@
   vornal.words = {
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
-    tooManyToImport, imported, fileUnread, copied, notCopied, dotNotWritten, progress,
-    lastStepUnread, refusedWhileBuilding, dropNote, notStoredKind, droppedNote, undoDrop,
-    keyTooLong, notStored,
+    tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
+    dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote, notStoredKind,
+    droppedNote, undoDrop, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
     treeStatus, failed,
   };
