@@ -26,8 +26,11 @@ from browser_share import SharePage, address
 
 MOST_KEY = 1 << 20  # the page takes keys of up to 1 MiB
 TOO_LONG = "k" * (MOST_KEY + 1)
-LONG_KEY_REASON = (f"the key is {MOST_KEY + 1} bytes long; the page takes keys of up to "
-                   f"{MOST_KEY} bytes (1 MiB)")
+LONG_KEY_REASON = (f"the key is {MOST_KEY + 1:,} bytes long; the page takes keys of up to "
+                   f"{MOST_KEY:,} bytes (1 MiB)")
+# The same refusal as the module's record reader words it, for a line of an import.
+LONG_KEY_LINE_REASON = (f"the key is {MOST_KEY + 1} bytes long; the page takes keys of up to "
+                        f"{MOST_KEY} bytes (1 MiB)")
 
 # Makes the module's next _malloc, and only it, answer 0.
 # Lets the next _malloc through and makes the one after it return 0: the
@@ -131,14 +134,14 @@ def check_too_big_to_copy(share, checks):
     heap = heap_mib(page)
     typed = page.js(INSERT_LONG_KEY, 20_000_000)
     checks.equal("a typed key of 20 MB is refused with its length", typed["line"],
-                 "not inserted: the key is 20000000 characters long; the page takes keys of up "
-                 "to 1048576 bytes (1 MiB); the field is cleared")
+                 "not inserted: the key is 20,000,000 characters long; the page takes keys of up "
+                 "to 1,048,576 bytes (1 MiB); the field is cleared")
     checks.equal("in one line of the log", typed["added"], 1)
     page.js(MAKE_BIG_FILE, 100_000_000)
     dropped = page.js(DROP_BIG_FILE)
     checks.equal("a file of 100 MB is refused by its size, unread", dropped["said"],
-                 "Not imported from the file big.txt: it is 100000000 bytes long; the page "
-                 "copies texts of up to 16777216 bytes (16 MiB) into its tree. "
+                 "Not imported from the file big.txt: it is 100,000,000 bytes long; the page "
+                 "copies texts of up to 16,777,216 bytes (16 MiB) into its tree. "
                  "Nothing was inserted.")
     checks.equal("neither changed the tree", share.state(), before)
     checks.equal("nor took memory in the module (MiB)", heap_mib(page), heap)
@@ -244,7 +247,7 @@ def check_over_long_key(share, checks):
                        (f"x 1\ny 2\n{TOO_LONG} 3", 3)]:
         checks.equal(f"a key over 1 MiB on line {line} of {line if line < 3 else 'the last'} "
                      "refuses the import by its line", share.import_text(text),
-                     f"Not imported from the pasted text: line {line}: {LONG_KEY_REASON}. "
+                     f"Not imported from the pasted text: line {line}: {LONG_KEY_LINE_REASON}. "
                      "Nothing was inserted.")
         checks.equal(f"and inserts nothing (line {line})", share.state(), before)
 
@@ -298,7 +301,7 @@ def check_tall_address(share, checks, what, limit, runs_out):
               f"screen after {built_s:.1f} s, module memory {heap_mib(page):.0f} MiB; {drawn}")
         ran_out = 0 < kept < count and steps[0] == kept and any(
             note.startswith(f"address: stopped at record {kept + 1}: the tree ran out of memory")
-            and note.endswith(f"the {kept} records before it are built") for note in notes)
+            and note.endswith(f"the {kept:,} records before it are built") for note in notes)
         if runs_out:
             checks.true(f"the tall address {what} runs out of memory, and says how many records "
                         "it built", ran_out, (steps, notes))
@@ -330,7 +333,7 @@ def check_import_runs_out(share, checks):
         said = share.import_text("".join(f"m{i:04d} {i}\n" for i in range(2000, 0, -1)))
     kept = page.js("return vornal.session.shown().steps")
     checks.equal("an import that runs out of memory part way says how many records went in",
-                 said, f"Imported {kept} of the 2000 records from the pasted text: stopped at "
+                 said, f"Imported {kept:,} of the 2,000 records from the pasted text: stopped at "
                  f"record {kept + 1}: the tree ran out of memory; the tree shown is the one "
                  "before it.")
     checks.true("and keeps them", 0 < kept < 2000 and share.hash() == address(

@@ -381,12 +381,12 @@ def check_long_key_in_address(share, checks, where):
     """A key over 1 MiB in an address is named under Copy link, and in the log."""
     long_key = "k" * ((1 << 20) + 1)
     share.open_at(address("empty", [("x", 1), (long_key, 2), ("y", 3)]))
-    named = "address: stopped at record 2: the key is 1048577 bytes long"
+    named = "address: stopped at record 2: the key is 1,048,577 bytes long"
     checks.true(f"{where}: an over-long key in an address is named in the notes",
                 [note.startswith(named) and note.endswith("; the record before it is built")
                  for note in share.notes()] == [True], str(share.notes())[:300])
     log = share.page.js("return document.querySelector('#log > li:last-child').textContent")
-    checks.true(f"{where}: and in the log", "stopped at record 2: the key is 1048577 bytes" in log,
+    checks.true(f"{where}: and in the log", "stopped at record 2: the key is 1,048,577 bytes" in log,
                 log[:300])
     checks.equal(f"{where}: and the record before it is built", share.leaves(), [["x"]])
 
@@ -515,7 +515,7 @@ def check_saved_imports_back(share, checks, where, folder):
     wait_until(lambda: page.text("share-status").startswith("Imported"), 60, "the import")
     checks.equal(f"{where}: and the saved file imports back whole",
                  [page.text("share-status"), share.steps(), share.drawn_records()],
-                 ["Imported 2100 records from the file vornal-records.txt.", [2100, 2100], 2100])
+                 ["Imported 2,100 records from the file vornal-records.txt.", [2100, 2100], 2100])
 
 
 def check_markup_key(share, checks, where):
@@ -559,7 +559,7 @@ def check_import(share, checks, where, folder):
     good_file = Path(folder) / "records.txt"
     good_file.write_text("".join(f"{key}\t{data}\r\n" for key, data in KEYS), encoding="utf-8")
     checks.equal(f"{where}: a good file is imported", share.import_file(good_file),
-                 f"Imported {len(KEYS)} records from the file records.txt.")
+                 f"Imported {len(KEYS):,} records from the file records.txt.")
     checks.equal(f"{where}: as the insertions it holds, in the address", share.hash(),
                  address("samples", KEYS))
     checks.equal(f"{where}: a file dropped onto the section is imported",

@@ -323,7 +323,7 @@ def check_long_key(page, checks):
     checks.equal("a key over 1 MiB makes no step", shown(page)["steps"], steps)
     checks.true("and is refused in the log", page.js(
         "return document.querySelector('#log > li:last-child').textContent")
-        .startswith("not inserted: the key is 1048577 characters long"))
+        .startswith("not inserted: the key is 1,048,577 characters long"))
 
 
 def check_fill_log(page, checks):

@@ -231,7 +231,7 @@ def check_read_fails(share, checks):
     notes = page.js(ENDING)["notes"]
     checks.true("a part that fails mid-read ends the build, said as a failure in the log and "
                 "the address's notes", "failed: the fifth part failed" in log and
-                "address: stopped at the reading of step 1,600: the fifth part failed; the 1600 "
+                "address: stopped at the reading of step 1,600: the fifth part failed; the 1,600 "
                 "records before it are built" in notes, (log[-3:], notes))
     shown = page.js("return { step: vornal.session.shown().step, "
                     "aimed: vornal.session.addressState().step, "

@@ -24,8 +24,7 @@
   // Why a text of `length` bytes cannot be copied into the module, or null.
   function tooBigToCopy(length) {
     if (length <= mostCopyBytes) return null;
-    return `it is ${length} bytes long; the page copies texts of up to ${mostCopyBytes} ` +
-      "bytes (16 MiB) into its tree";
+    return vornal.words.tooBigToCopy(length, mostCopyBytes);
   }
 
   // Calls `fn` with a pointer to a copy of `bytes` in the module's memory

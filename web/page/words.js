@@ -44,10 +44,16 @@
   const droppedNote = (n) => `This dropped the ${counted(n, "later step")}.`;
   const undoDrop = (n) => `Undo: bring back the ${counted(n, "later step")}`;
 
+  // Why a text of `length` bytes is not copied into the tree, which takes
+  // at most `most` bytes at once.
+  const tooBigToCopy = (length, most) =>
+    `it is ${number(length)} bytes long; the page copies texts of up to ${number(most)} bytes ` +
+    `(${most / (1 << 20)} MiB) into its tree`;
+
   // Why the key is refused, by its length: in bytes, or in characters when
   // it is told before being encoded.
   const keyTooLong = (length, most, unit = "bytes") =>
-    `the key is ${length} ${unit} long; the page takes keys of up to ${most} bytes ` +
+    `the key is ${number(length)} ${unit} long; the page takes keys of up to ${number(most)} bytes ` +
     `(${most / (1 << 20)} MiB)`;
 
   // Why the module refused an insertion, by its outcome's kind (or, from a
@@ -82,8 +88,7 @@
 
   // The note of an address whose build stopped after `added` records.
   function addressStopped(failure, added) {
-    // The count as the browser test of memory reads it, with no separator.
-    const before = added === 1 ? "the record before it is" : `the ${added} records before it are`;
+    const before = added === 1 ? "the record before it is" : `the ${number(added)} records before it are`;
     return `address: stopped at ${failure}; ${before} built`;
   }
 
@@ -117,11 +122,11 @@
   // or null) the last one written.
   function addressHeld({ length, exact, longest }, written) {
     const kept = written === null ? "the address that was opened"
-      : `the last one that held its tree: step ${written.step ?? written.steps} of ` +
-        `${written.steps} from ${written.start === "empty" ? "an empty tree" : "the samples"}`;
+      : `the last one that held its tree: step ${number(written.step ?? written.steps)} of ` +
+        `${number(written.steps)} from ${written.start === "empty" ? "an empty tree" : "the samples"}`;
     return "The address no longer holds this tree: it would be " +
-      `${exact ? "" : "at least "}${length} characters long, ` +
-      `past the ${longest} that the browser keeps. The address bar keeps ${kept}. ` +
+      `${exact ? "" : "at least "}${number(length)} characters long, ` +
+      `past the ${number(longest)} that the browser keeps. The address bar keeps ${kept}. ` +
       "To share this tree, save its records as a text file: ";
   }
 
@@ -133,7 +138,7 @@
     const from = start === "empty" ? "Start empty" : "Start from the samples";
     const how = count <= most ? "import it" : `import it in parts of up to ${number(most)} records`;
     return ` Saved ${fileName}: ${counted(count, "record")}; ${from} and ${how} ` +
-      "to build this tree." + (left === 0 ? "" : ` ${left} record${left === 1 ? " is" : "s are"} ` +
+      "to build this tree." + (left === 0 ? "" : ` ${number(left)} record${left === 1 ? " is" : "s are"} ` +
       "left out: a key with a blank, a tab or a line end cannot be written in that text.");
   }
 
@@ -144,9 +149,8 @@
   const addressFailed = (error) => `address: building its tree failed: ${error}`;
 
   // The share section's words: an import refused or made, the link copied
-  // or not, the DOT not written. An import's count is written with no
-  // separator, as its notes have always said it.
-  const importedCount = (n) => `${n} record${n === 1 ? "" : "s"}`;
+  // or not, the DOT not written.
+  const importedCount = (n) => counted(n, "record");
   const notImported = (source, problem) => (problem === null
     ? `Not imported from ${source}: the page failed (see the log).`
     : `Not imported from ${source}: ${problem}. Nothing was inserted.`);
@@ -158,7 +162,7 @@
     `${number(n)} records, more than the ${number(most)} one import takes (as many as an address builds)`;
   const imported = (done, records, source) => (done.failure === null
     ? `Imported ${records} from ${source}.`
-    : `Imported ${done.added} of the ${records} from ${source}: stopped at ${done.failure}.`);
+    : `Imported ${number(done.added)} of the ${records} from ${source}: stopped at ${done.failure}.`);
   const fileUnread = (name, error) =>
     `The file ${name} could not be read: ${error.message}. Nothing was inserted.`;
   const copied = "Copied the link to this tree.";
@@ -191,7 +195,7 @@
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
     tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
     dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote, notStoredKind,
-    droppedNote, undoDrop, keyTooLong, notStored,
+    droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
     treeStatus, failed,
   };
