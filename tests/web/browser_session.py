@@ -286,6 +286,14 @@ def check_drop_taken_back(page, checks):
                  ((at["step"], at["steps"]), page.leaves()), ((1, 3), last))
     checks.true("and the offer is gone",
                 page.js("return document.getElementById('drop-note').hidden"))
+    page.click("back-step")
+    page.fill(10, "random")
+    offered = page.js("""
+        const note = document.getElementById('drop-note');
+        return [note.hidden, document.getElementById('drop-note-text').textContent,
+                note.closest('section').querySelector('h2').textContent];""")
+    checks.equal("a fill after Back says so beside Fill", offered,
+                 [False, "This dropped the 1 later step.", "Fill"])
 
 
 def run(page, checks, url):
