@@ -123,19 +123,22 @@ def check_reload(page, checks, url):
                  (shown(page)["step"], shown(page)["steps"], share.hash()), before)
 
 
-def check_keys(page, checks):
-    """(focus, key, effect) rows."""
+def samples_and_zed(page):
+    """The sample tree with Zed inserted: a step to step back from. What is shown."""
     page.click("start-samples")
     page.insert("Zed", 1)
-    at = shown(page)
+    return shown(page)
+
+
+def check_keys(page, checks):
+    """(focus, key, effect) rows."""
+    samples_and_zed(page)
     focus(page, "#start-empty")
     keys(page, SPACE)
     checks.equal("\"Empty tree\" + Space empties the tree and starts no Replay",
                  (shown(page)["steps"], page.count("#tree g.node"), page.text("replay")),
                  (0, 0, "Replay"))
-    page.click("start-samples")
-    page.insert("Zed", 1)
-    at = shown(page)
+    at = samples_and_zed(page)
     focus(page, "#log li:last-child summary")
     keys(page, SPACE)
     checks.true("the log's summary + Space opens it, and steps nothing",
