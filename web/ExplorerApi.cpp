@@ -18,8 +18,7 @@ namespace vornal {
 namespace {
 
 // Room for an insertion's answer, taken before it: the text an insertion
-// writes is one level text at most, which the answer holds twice ("text"
-// and "texts").
+// writes is one level text at most.
 constexpr std::size_t kOutcomeRoom = 128;
 
 std::unique_ptr<Explorer>& Slot() {

@@ -318,8 +318,6 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
     AppendNumber(out, explorer.Step());
     out += ",\"steps\":";
     AppendNumber(out, explorer.Steps());
-    out += ",\"text\":";
-    AppendJsonString(out, explorer.Text());
     out += ",\"texts\":";
     AppendTexts(out, explorer.Text(), explorer.TextEnds());
     out += ",\"stored\":";
@@ -382,9 +380,7 @@ void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_
     case Explorer::Outcome::kStored:
       break;
   }
-  out += R"({"stored":true,"text":)";
-  AppendJsonString(out, text);
-  out += R"(,"texts":)";
+  out += R"({"stored":true,"texts":)";
   JsonOut texts(&out);
   AppendTexts(texts, text, textEnds);
   out += '}';

@@ -12,11 +12,11 @@ namespace vornal {
 
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
-// The state: {"levels", "step", "steps", "text", "texts", "stored", "root",
-// "nodes", "marks", "frames", "pictures", "numbered"}. "text" is what the
+// The state: {"levels", "step", "steps", "texts", "stored", "root",
+// "nodes", "marks", "frames", "pictures", "numbered"}. "texts" is what the
 // tree (at the start, the seeding) wrote during the last insertion made,
-// and "texts" the same cut into its texts, each level text on its own
-// (History::TextEnds), for the log. "stored" counts the records
+// cut into its texts, each level text on its own (History::TextEnds), for
+// the log. "stored" counts the records
 // the tree stores. "root" is the number of Root, null for an empty tree.
 // "nodes" holds, in the order of their numbers, the nodes whose view
 // changed since the page last read the state (NodeViews), each {"id",
@@ -63,8 +63,8 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames = SIZE_MA
 // path is written as the change from the path of frame `from - 1`.
 std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count);
 std::string LookupJson(const Explorer::Lookup& lookup);
-// Appends the outcome of an insertion: {"stored": true, "text", "texts"}
-// with what the tree wrote, whole and cut into its texts
+// Appends the outcome of an insertion: {"stored": true, "texts"} with what
+// the tree wrote, cut into its texts
 // (History::TextEnds), or {"stored": false, "kind", "reason"}: "kind" is
 // "emptyKey", "keyTooLong" or "outOfMemory", for the page to tell them
 // apart, and "reason" says it in words ("empty key", "key too long", "out of

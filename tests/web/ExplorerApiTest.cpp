@@ -53,16 +53,16 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   static_cast<void>(ReadState());  // whatever was there before is read
   EXPECT_EQ(
       std::string(explorer_state()),
-      R"({"levels":0,"step":0,"steps":0,"text":"","texts":[],"stored":0,"root":null,"nodes":[],)"
+      R"({"levels":0,"step":0,"steps":0,"texts":[],"stored":0,"root":null,"nodes":[],)"
       R"("marks":{},)"
       R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
-  EXPECT_EQ(Insert("A", 1), R"({"stored":true,"text":"","texts":[]})");
-  EXPECT_EQ(Insert("B", -2), R"({"stored":true,"text":"","texts":[]})");
-  EXPECT_EQ(Insert("C", 3), R"({"stored":true,"text":"Level is increased to 1",)"
+  EXPECT_EQ(Insert("A", 1), R"({"stored":true,"texts":[]})");
+  EXPECT_EQ(Insert("B", -2), R"({"stored":true,"texts":[]})");
+  EXPECT_EQ(Insert("C", 3), R"({"stored":true,)"
                             R"("texts":["Level is increased to 1"]})");
   // Nodes are numbered as the tree makes them: the new leaf before the new
   // root. The state holds the nodes that changed since it was last read.
-  EXPECT_EQ(TreePart(), R"({"levels":1,"step":3,"steps":3,"text":"Level is increased to 1",)"
+  EXPECT_EQ(TreePart(), R"({"levels":1,"step":3,"steps":3,)"
                         R"("texts":["Level is increased to 1"],"stored":3,)"
                         R"("root":2,)"
                         R"("nodes":[{"id":0,"height":0,"leaf":true,"keys":["A","B"],"data":[1,-2],)"
@@ -75,7 +75,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   // page keeps the new root and leaf, which nothing leads to now.
   EXPECT_EQ(explorer_go_to(2), 1);
   EXPECT_EQ(std::string(explorer_state()),
-            R"({"levels":0,"step":2,"steps":3,"text":"","texts":[],"stored":2,"root":0,)"
+            R"({"levels":0,"step":2,"steps":3,"texts":[],"stored":2,"root":0,)"
             R"("nodes":[{"id":0,"height":0,)"
             R"("leaf":true,"keys":["A","B"],"data":[1,-2],)"
             R"("slots":["empty","empty","empty"]}],)"
@@ -142,7 +142,7 @@ TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere)
   EXPECT_NE(BeforeFrames(explorer_state()).find(R"("nodes":[],)"), std::string::npos);
 }
 
-// The "texts" of a state: what the tree wrote, whole in "text".
+// The "texts" of a state: what the tree wrote, cut into its texts.
 std::string TextsOf(const std::string& state) {
   const std::size_t from = state.find(R"("texts":)") + 8;
   return state.substr(from, state.find(R"(,"stored":)") - from);
@@ -158,10 +158,10 @@ TEST(ExplorerApi, TheTreesTextsComeCutIntoTheirLevelTexts) {
   // An insertion writes one level text at most.
   explorer_insert("A1", 2, 1);
   EXPECT_EQ(TextsOf(explorer_state()), "[]");
-  EXPECT_EQ(Insert("A2", 2), R"({"stored":true,"text":"Level is increased to 4",)"
+  EXPECT_EQ(Insert("A2", 2), R"({"stored":true,)"
                              R"("texts":["Level is increased to 4"]})");
   EXPECT_EQ(TextsOf(explorer_state()), R"(["Level is increased to 4"])");
-  EXPECT_EQ(Insert("A3", 3), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(Insert("A3", 3), R"({"stored":true,"texts":[]})");
   // Back at the start, its texts again; an empty start writes none.
   explorer_go_to(0);
   EXPECT_EQ(TextsOf(explorer_state()), start);
@@ -172,8 +172,8 @@ TEST(ExplorerApi, TheTreesTextsComeCutIntoTheirLevelTexts) {
 TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   explorer_reset(0);
   const std::string_view bytes("\"q\\\0\n\xc3\xa9", 7);
-  EXPECT_EQ(Insert("<img src=x onerror=alert(1)>", 1), R"({"stored":true,"text":"","texts":[]})");
-  EXPECT_EQ(Insert(bytes, 2), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(Insert("<img src=x onerror=alert(1)>", 1), R"({"stored":true,"texts":[]})");
+  EXPECT_EQ(Insert(bytes, 2), R"({"stored":true,"texts":[]})");
   EXPECT_EQ(std::string(explorer_shown_key(bytes.data(), static_cast<int32_t>(bytes.size()))),
             R"("q\\\x00\x0A\xC3\xA9)");
   const std::string state = explorer_state();
@@ -187,9 +187,9 @@ TEST(ExplorerApi, KeysAreBytesShownAsPrintableText) {
   // A long key travels only as its shown text, here and in every later step.
   const std::string longKey(100000, 'c');
   const std::string shownLong = std::string(64, 'c') + R"(\\...(100000 bytes))";
-  EXPECT_EQ(Insert(longKey, 3), R"({"stored":true,"text":"Level is increased to 1",)"
+  EXPECT_EQ(Insert(longKey, 3), R"({"stored":true,)"
                                 R"("texts":["Level is increased to 1"]})");
-  EXPECT_EQ(Insert("d", 4), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(Insert("d", 4), R"({"stored":true,"texts":[]})");
   const std::string later = explorer_state();
   EXPECT_NE(later.find('"' + shownLong + '"'), std::string::npos);
   EXPECT_LT(later.size(), 4000u);
@@ -208,8 +208,8 @@ TEST(ExplorerApi, LookupAnswersAsTheTreeDoesAndKeysItCannotStoreAreRefused) {
   EXPECT_EQ(std::string(explorer_append(tooLong.data(), static_cast<int32_t>(tooLong.size()), 7)),
             R"({"stored":false,"kind":"keyTooLong","reason":"key too long"})");
   const std::string state = explorer_state();
-  EXPECT_EQ(state.substr(0, 38), R"({"levels":3,"step":0,"steps":0,"text":)");
-  EXPECT_EQ(Insert(longest, 8), R"({"stored":true,"text":"","texts":[]})");
+  EXPECT_EQ(state.substr(0, 39), R"({"levels":3,"step":0,"steps":0,"texts":)");
+  EXPECT_EQ(Insert(longest, 8), R"({"stored":true,"texts":[]})");
 }
 
 // Node objects by id, as JSON text.

@@ -221,7 +221,7 @@
   }
 
   // Inserts the record {key, data} (its key's UTF-8 `bytes`) as the next
-  // step; the module's outcome ({stored, kind, reason, text}).
+  // step; the module's outcome ({stored, kind, reason, texts}).
   function insert(key, bytes, data) {
     stopReplay();
     goToPendingStep();

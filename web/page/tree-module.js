@@ -215,9 +215,9 @@
       mostKeyBytes: module._explorer_most_key_bytes(), // the longest key the tree stores
       tooBigToCopy,
       reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
-      // Inserts a record as the next step and shows it: {stored: true, text,
-      // texts} with the text the tree wrote, whole and cut into its level
-      // texts, or {stored: false, kind, reason}, kind "emptyKey",
+      // Inserts a record as the next step and shows it: {stored: true,
+      // texts} with the text the tree wrote cut into its level texts, or
+      // {stored: false, kind, reason}, kind "emptyKey",
       // "keyTooLong" or "outOfMemory" (web/ExplorerJson.h).
       insert: record((p, n, data) => module._explorer_insert(p, n, data)),
       // The same without showing it: for all but the last of many records.
