@@ -51,11 +51,10 @@ std::string Lookup(std::string_view key) {
 TEST(ExplorerApi, StateIsTheTreeAsJson) {
   explorer_reset(0);
   static_cast<void>(ReadState());  // whatever was there before is read
-  EXPECT_EQ(
-      std::string(explorer_state()),
-      R"({"levels":0,"step":0,"steps":0,"texts":[],"stored":0,"root":null,"nodes":[],)"
-      R"("marks":{},)"
-      R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
+  EXPECT_EQ(std::string(explorer_state()),
+            R"({"levels":0,"step":0,"steps":0,"texts":[],"stored":0,"root":null,"nodes":[],)"
+            R"("marks":{},)"
+            R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"texts":[]})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"texts":[]})");
   EXPECT_EQ(Insert("C", 3), R"({"stored":true,)"
