@@ -121,8 +121,7 @@
     dropPlace = form.closest("section");
     const outcome = session.insert(text, bytes, data);
     if (!outcome.stored) {
-      const kind = vornal.words.notStoredKind(outcome);
-      refuse(form, kind === "outOfMemory" ? null : key,
+      refuse(form, outcome.kind === "outOfMemory" ? null : key,
         `not inserted: ${vornal.words.notStored(outcome)}`);
       return;
     }

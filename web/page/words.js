@@ -56,16 +56,10 @@
     `the key is ${number(length)} ${unit} long; the page takes keys of up to ${number(most)} bytes ` +
     `(${most / (1 << 20)} MiB)`;
 
-  // Why the module refused an insertion, by its outcome's kind (or, from a
-  // module that names no kind, by its reason).
-  // The kind of a refused insertion: "emptyKey", "keyTooLong" or
-  // "outOfMemory" as the module names it, or, from one that names none, by
-  // its reason.
-  const notStoredKind = (outcome) =>
-    outcome.kind ?? (outcome.reason === "out of memory" ? "outOfMemory" : "emptyKey");
-
+  // Why the module refused an insertion, by its outcome's kind:
+  // "emptyKey", "keyTooLong" or "outOfMemory".
   function notStored(outcome) {
-    const kind = notStoredKind(outcome);
+    const kind = outcome.kind;
     if (kind === "outOfMemory") {
       return "the tree ran out of memory; the tree shown is the one before it";
     }
@@ -194,7 +188,7 @@
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
     tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
-    dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote, notStoredKind,
+    dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote,
     droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
     treeStatus, failed,
