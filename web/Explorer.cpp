@@ -17,7 +17,7 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
   });
   if (lookup.frames.empty()) {
     lookup.frames.Add("The tree is empty, so no leaf holds " + KeyWords(key), {}, 0,
-                      FrameEvent::kNone);
+                      FrameEvent::kEmptyTree);
   }
   lookup.frames.AddWords(": the answer is " + std::to_string(lookup.answer) + ".");
   return lookup;

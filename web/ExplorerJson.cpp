@@ -119,7 +119,31 @@ std::string_view EventName(FrameEvent event) {
       return "searched";
     case FrameEvent::kMissed:
       return "missed";
+    case FrameEvent::kEmptyTree:
+      return "emptyTree";
     case FrameEvent::kNone:
+      break;
+  }
+  return "";
+}
+
+std::string_view CodeCaseName(CodeCase codeCase) {
+  switch (codeCase) {
+    case CodeCase::kLeaf:
+      return "leaf";
+    case CodeCase::kParent:
+      return "parent";
+    case CodeCase::kLookUp:
+      return "lookUp";
+    case CodeCase::kFirstRecord:
+      return "firstRecord";
+    case CodeCase::kShifted:
+      return "shifted";
+    case CodeCase::kIncomingLargest:
+      return "incomingLargest";
+    case CodeCase::kLargerMoves:
+      return "largerMoves";
+    case CodeCase::kNone:
       break;
   }
   return "";
@@ -229,6 +253,12 @@ void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> 
   AppendNumber(out, frame.snapshot);
   out += ",\"event\":";
   AppendJsonString(out, EventName(frame.event));
+  // Only where the event alone does not say which way the code went: most
+  // frames of a tall tree are descents, which have no case.
+  if (frame.codeCase != CodeCase::kNone) {
+    out += ",\"codeCase\":";
+    AppendJsonString(out, CodeCaseName(frame.codeCase));
+  }
   out += ",\"up\":";
   AppendNumber(out, before.size() - common);
   out += ",\"down\":";

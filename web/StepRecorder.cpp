@@ -91,6 +91,9 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   }
   split_.waiting = false;
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kReached);
+  frames_.SetCodeCase(lookUp_       ? CodeCase::kLookUp
+                      : height == 0 ? CodeCase::kLeaf
+                                    : CodeCase::kParent);
 }
 
 Sentence StepRecorder::StartDescent() {
@@ -115,6 +118,11 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   placedNode_ = &node;
   placedSlot_ = slot;
   AddFrame(sentence, true, FrameEvent::kPlaced);
+  if (frames_.size() == 1) {
+    frames_.SetCodeCase(CodeCase::kFirstRecord);
+  } else if (moved) {
+    frames_.SetCodeCase(CodeCase::kShifted);
+  }
   frames_.SetRole(id, NodeRole::kChanged);
   frames_.Mark({id, slot, false, SlotRole::kPlaced});
   if (moved) {
@@ -146,6 +154,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   const std::size_t freshId = Id(fresh);
   AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true,
            FrameEvent::kSplit);
+  frames_.SetCodeCase(placed < 0 ? CodeCase::kIncomingLargest : CodeCase::kLargerMoves);
   frames_.SetRole(id, NodeRole::kSplit);
   frames_.SetRole(freshId, NodeRole::kNew);
   // Each key's own fate shows: the separator's mark comes first, so that

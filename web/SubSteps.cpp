@@ -89,6 +89,7 @@ Frame SubSteps::operator[](std::size_t index) const {
   frame.highlight.focus = frame.highlight.path.empty() ? 0 : frame.highlight.path.back();
   frame.snapshot = kept.snapshot;
   frame.event = kept.event;
+  frame.codeCase = kept.codeCase;
   return frame;
 }
 
@@ -143,6 +144,8 @@ void SubSteps::SetRole(std::size_t id, NodeRole role) {
   Append(nodes_, NodeMark{id, role});
   EndLast();
 }
+
+void SubSteps::SetCodeCase(CodeCase codeCase) { frames_.back().codeCase = codeCase; }
 
 void SubSteps::EndLast() {
   Ends& ends = frames_.back().ends;

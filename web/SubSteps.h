@@ -56,11 +56,11 @@ struct Highlight {
   std::span<const std::size_t> named;
 };
 
-// The call of the Tree that a frame comes from. The page shows the line of
-// tree/Tree.cpp that makes it, which is why a climb's fresh descent and a
-// look-up's miss have kinds of their own.
+// The call of the Tree that a frame comes from. The page shows the lines of
+// tree/Tree.cpp that do its work, which is why a climb's fresh descent, a
+// look-up's miss and a look-up in the empty tree have kinds of their own.
 enum class FrameEvent : uint8_t {
-  kNone,       // no call of the tree: a look-up in an empty tree
+  kNone,       // no call of the tree
   kDescended,  // Descended: one step of a descent
   kClimbed,    // the first step or the end of a climb's fresh descent (InsertUp's FindNode)
   kReached,    // Reached: the end of a descent
@@ -69,6 +69,20 @@ enum class FrameEvent : uint8_t {
   kGrew,       // Grew
   kSearched,   // Searched, with the slot that matched
   kMissed,     // Searched, no slot matched
+  kEmptyTree,  // Search in a tree with no root: FindNode finds no leaf
+};
+
+// Which way through tree/Tree.cpp the call of a frame went, where its event
+// alone does not say: the page marks the statements that ran.
+enum class CodeCase : uint8_t {
+  kNone,
+  kLeaf,             // an insertion's descent ends at its leaf: Insert tests its room
+  kParent,           // a climb's descent ends at the node above a split: InsertUp tests its room
+  kLookUp,           // a look-up's descent ends at its leaf: Search reads its slots
+  kFirstRecord,      // Insert makes the root for the first record
+  kShifted,          // the key in slot 0 moves up one slot to make room for the incoming key
+  kIncomingLargest,  // a split where the incoming key is the largest: it alone goes right
+  kLargerMoves,      // a split where the node's larger key goes right, the incoming key stays
 };
 
 // One frame as SubSteps hands it out: views into them, valid until they
@@ -79,6 +93,7 @@ struct Frame {
   Highlight highlight;
   std::size_t snapshot = 0;              // the picture it shows, an index into the pictures
   FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
+  CodeCase codeCase = CodeCase::kNone;   // the way that call went, where it tells
 };
 
 // The frames of one insertion or look-up. An insertion into a tall tree has
@@ -128,6 +143,8 @@ class SubSteps {
   void Mark(SlotMark mark);
   // Gives node `id` `role` in the last frame, in place of any it had.
   void SetRole(std::size_t id, NodeRole role);
+  // Says which way the last frame's call went.
+  void SetCodeCase(CodeCase codeCase);
   // Takes the last frame away.
   void PopBack();
 
@@ -146,6 +163,7 @@ class SubSteps {
     uint32_t pathLength = 0;
     uint32_t snapshot = 0;
     FrameEvent event = FrameEvent::kNone;
+    CodeCase codeCase = CodeCase::kNone;
   };
 
   [[nodiscard]] Ends EndsBefore(std::size_t index) const;

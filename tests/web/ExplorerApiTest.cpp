@@ -82,7 +82,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
             R"("frames":[{"sentence":"The descent for B ends at leaf 0, the leaf where B )"
             R"(belongs. It has room: slot 1 is empty.","text":"",)"
-            R"("picture":0,"event":"reached","up":0,"down":[0],"nodes":{},"slots":[],"focus":0,)"
+            R"("picture":0,"event":"reached","codeCase":"leaf","up":0,"down":[0],"nodes":{},)"
+            R"("slots":[],"focus":0,)"
             R"("named":[0]},)"
             R"({"sentence":"B is above A in slot 0 and slot 1 is empty, so it takes slot 1 )"
             R"(of leaf 0.","text":"","picture":1,"event":"placed","up":0,"down":[],)"

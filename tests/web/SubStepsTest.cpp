@@ -877,20 +877,30 @@ TEST(SubSteps, TheFirstInsertionIntoAnEmptyTreeMakesTheRoot) {
           "The tree was empty: a new leaf, leaf 0, is made as the root, and a takes its slot 0."}));
 }
 
-// The events of the frames in `json` (a state or a look-up), in order.
+// The events of the frames in `json` (a state or a look-up), in order,
+// each with its code case after a colon where it has one.
 Lines Events(const std::string& json) {
   const std::string name = "\"event\":\"";
+  const std::string codeCase = ",\"codeCase\":\"";
   Lines events;
   for (std::size_t at = json.find(name); at != std::string::npos; at = json.find(name, at)) {
     at += name.size();
-    events.push_back(json.substr(at, json.find('"', at) - at));
+    const std::size_t end = json.find('"', at);
+    events.push_back(json.substr(at, end - at));
+    if (json.compare(end + 1, codeCase.size(), codeCase) == 0) {
+      const std::size_t from = end + 1 + codeCase.size();
+      events.back() += ":" + json.substr(from, json.find('"', from) - from);
+    }
   }
   return events;
 }
 
 // Each frame names the call of the tree it comes from, which the page maps
-// to its line of tree/Tree.cpp: a climb's fresh descent apart from the
-// descents inside it, whether it takes a step or ends at once at Root.
+// to the lines of tree/Tree.cpp that do its work: a climb's fresh descent
+// apart from the descents inside it, whether it takes a step or ends at
+// once at Root. Where the call alone does not say which way the code went,
+// its case does: whose room test ends a descent, the first record, a
+// placement that shifts a key, and which branch a split takes.
 TEST(SubSteps, EachFrameNamesTheCallOfTheTreeItComesFrom) {
   struct EventCase {
     const char* what;
@@ -900,40 +910,51 @@ TEST(SubSteps, EachFrameNamesTheCallOfTheTreeItComesFrom) {
     Lines events;
   };
   const EventCase cases[] = {
-      {"the first record", Explorer::Start::kEmpty, {"a"}, nullptr, {"placed"}},
+      {"the first record", Explorer::Start::kEmpty, {"a"}, nullptr, {"placed:firstRecord"}},
+      {"a second record before the first",
+       Explorer::Start::kEmpty,
+       {"b", "a"},
+       nullptr,
+       {"reached:leaf", "placed:shifted"}},
       {"a root leaf that splits and grows a root",
        Explorer::Start::kEmpty,
        {"A", "B", "C"},
        nullptr,
-       {"reached", "split", "grew", "placed"}},
+       {"reached:leaf", "split:incomingLargest", "grew", "placed"}},
+      {"a split where the incoming key stays",
+       Explorer::Start::kEmpty,
+       {"A", "C", "B"},
+       nullptr,
+       {"reached:leaf", "split:largerMoves", "grew", "placed"}},
       {"a climb that ends at once at Root",
        Explorer::Start::kEmpty,
        {"A", "B", "C", "D", "E"},
        nullptr,
-       {"descended", "reached", "split", "climbed", "placed"}},
+       {"descended", "reached:leaf", "split:incomingLargest", "climbed:parent", "placed"}},
       {"a climb that steps down from Root",
        Explorer::Start::kSamples,
        {"Zed"},
        nullptr,
-       {"descended", "descended", "descended", "reached", "split", "climbed", "descended",
-        "reached", "placed"}},
+       {"descended", "descended", "descended", "reached:leaf", "split:incomingLargest", "climbed",
+        "descended", "reached:parent", "placed"}},
       {"a split that climbs two levels",
        Explorer::Start::kSamples,
        {"Hz"},
        nullptr,
-       {"descended", "descended", "descended", "reached", "split", "climbed", "descended",
-        "reached", "split", "climbed", "reached", "placed"}},
+       {"descended", "descended", "descended", "reached:leaf", "split:largerMoves", "climbed",
+        "descended", "reached:parent", "split:largerMoves", "climbed", "reached:parent",
+        "placed:shifted"}},
       {"a look-up that matches",
        Explorer::Start::kSamples,
        {},
        "IBM",
-       {"descended", "descended", "descended", "reached", "searched"}},
+       {"descended", "descended", "descended", "reached:lookUp", "searched"}},
       {"a look-up that misses",
        Explorer::Start::kSamples,
        {},
        "ibm",
-       {"descended", "descended", "descended", "reached", "missed"}},
-      {"a look-up in the empty tree", Explorer::Start::kEmpty, {}, "a", {""}},
+       {"descended", "descended", "descended", "reached:lookUp", "missed"}},
+      {"a look-up in the empty tree", Explorer::Start::kEmpty, {}, "a", {"emptyTree"}},
   };
   for (const EventCase& c : cases) {
     Explorer explorer(c.start);
