@@ -1,69 +1,38 @@
 // The code beside the picture: the function of tree/Tree.cpp that runs at
-// the sub-step shown, with the line of that moment marked. The text is
-// Tree.cpp itself, which the build puts into tree-source.js
+// the sub-step shown, with the statements that do its work marked. The text
+// is Tree.cpp itself, which the build puts into tree-source.js
 // (vornal.treeSource); each frame names the call of the tree it came from
-// (its event), and the panel finds that call in the text, so that what it
-// shows moves with the code. Shown or hidden by its toggle; the address
-// keeps which (address.js).
+// (its event) and, where it matters, which way the code went (its code
+// case), and code-marks.js finds the lines of that work in the text, so
+// that what the panel shows moves with the code. Shown or hidden by its
+// toggle; the address keeps which (address.js).
 "use strict";
 (function (vornal) {
-
-  // Each event's call site, the text that marks its line in Tree.cpp (found
-  // there once): the observer call that makes the frame, or for a climb's
-  // fresh descent InsertUp's call of FindNode, whose first step or end the
-  // frame shows; and what happens at that line, as the panel's note says it.
-  const events = {
-    descended: { site: "observer_->Descended(", doing: "a descent chooses the child to go on in" },
-    climbed: { site: "= FindNode(depth, separator)",
-      doing: "the separator goes up: a fresh descent from Root finds the node above the split" },
-    reached: { site: "observer_->Reached(", doing: "the descent ends at the node it looks for" },
-    placed: { site: "observer_->Placed(", doing: "the key takes its slot" },
-    split: { site: "observer_->Split(", doing: "the full node has split" },
-    grew: { site: "observer_->Grew(", doing: "the split reached the top: a new root stands above" },
-    searched: { site: "observer_->Searched(*leaf, i)", doing: "a slot of the leaf holds the key" },
-    missed: { site: "observer_->Searched(*leaf, -1)", doing: "no slot of the leaf holds the key" },
-  };
-
-  let lines = null; // the lines of Tree.cpp, read once
-  const places = new Map(); // by event: {line, start, end, name} (indexes into lines)
+  let readText = null; // the text the lines were read from
+  let lines = null; // the lines of Tree.cpp
+  const places = new Map(); // by event and code case: what codeMarks.find gave
   let open = false;
   let event = null; // the event of the sub-step shown, null at a step's result
+  let codeCase = ""; // its code case
   let drawn = null; // the place whose function the panel shows
 
+  // The lines of Tree.cpp, read again only when the text changed.
   function sourceLines() {
-    if (lines === null) lines = (vornal.treeSource ?? "").replace(/\n$/, "").split("\n");
+    const now = vornal.treeSource ?? "";
+    if (now !== readText) {
+      readText = now;
+      lines = now.replace(/\n$/, "").split("\n");
+      places.clear();
+      drawn = null;
+    }
     return lines;
   }
 
-  // Whether a line starts a function: at the margin, a name that opens a
-  // parameter list.
-  const startsFunction = (text) => /^[A-Za-z_].*\(/.test(text);
-
-  // The index of the one line that holds `site`, or -1 when not one does.
-  function lineOf(site) {
+  function placeOf(kind, way) {
     const all = sourceLines();
-    const found = all.flatMap((text, i) => (text.includes(site) ? [i] : []));
-    return found.length === 1 ? found[0] : -1;
-  }
-
-  // The line of event `kind`'s call site and the function around it (with
-  // the comment above it), or null when the text has it not once.
-  function placeOf(kind) {
-    if (places.has(kind)) return places.get(kind);
-    const line = Object.hasOwn(events, kind) ? lineOf(events[kind].site) : -1;
-    let place = null;
-    if (line >= 0) {
-      const all = sourceLines();
-      let start = line;
-      while (start > 0 && !startsFunction(all[start])) start--;
-      const name = (/([A-Za-z_][\w:]*)\s*\(/.exec(all[start]) ?? ["", "?"])[1];
-      while (start > 0 && all[start - 1].startsWith("//")) start--;
-      let end = line;
-      while (end < all.length - 1 && all[end] !== "}") end++;
-      place = { line, start, end, name };
-    }
-    places.set(kind, place);
-    return place;
+    const key = `${kind} ${way}`;
+    if (!places.has(key)) places.set(key, vornal.codeMarks.find(all, kind, way));
+    return places.get(key);
   }
 
   // Puts the lines of `place`'s function into the panel, numbered as in the file.
@@ -88,7 +57,7 @@
   }
 
   // Scrolls the panel's lines, and nothing around them, so that the marked
-  // line stands in the middle: before the browser paints the frame, when
+  // lines stand in the middle: before the browser paints the frame, when
   // the page is laid out for it anyway. Read at once after the picture
   // changed, the lines' places would make the browser lay out the page
   // there and then, and once more for the frame.
@@ -99,8 +68,12 @@
     requestAnimationFrame(() => {
       scrollPending = false;
       const box = vornal.dom.$("code-lines");
-      const row = box.querySelector(".now");
-      if (row !== null) box.scrollTop = row.offsetTop - (box.clientHeight - row.offsetHeight) / 2;
+      const marked = box.querySelectorAll(".now");
+      if (marked.length === 0) return;
+      const top = marked[0].offsetTop;
+      const height = marked[marked.length - 1].offsetTop + marked[marked.length - 1].offsetHeight - top;
+      // The marked lines in the middle, or their first at the top when they do not fit.
+      box.scrollTop = top - Math.max(0, (box.clientHeight - height) / 2);
     });
   }
 
@@ -116,6 +89,20 @@
     note(text);
   }
 
+  // "Line 15" or "Lines 118, 124–141": the lines of `ranges`, numbered as in the file.
+  function linesWord(ranges) {
+    const parts = ranges.map(([first, last]) =>
+      (first === last ? String(first + 1) : `${first + 1}\u2013${last + 1}`));
+    const one = ranges.length === 1 && ranges[0][0] === ranges[0][1];
+    return `${one ? "Line" : "Lines"} ${parts.join(", ")}`;
+  }
+
+  function noteOf(place) {
+    const called = place.call === null ? "" :
+      ` (${place.name}, called from line ${place.call + 1} in ${place.caller})`;
+    return `${linesWord(place.ranges)}${called}: ${place.doing}.`;
+  }
+
   // Shows the code of the event set last.
   function draw() {
     if (!open) return;
@@ -124,24 +111,30 @@
         "see it.");
       return;
     }
-    const place = placeOf(event);
+    const place = placeOf(event, codeCase);
     if (place === null) {
-      showNone(event === ""
-        ? "No call of the tree makes this sub-step."
-        : `The call of this sub-step (${event}) is not in the embedded tree/Tree.cpp once.`);
+      showNone(`No lines of the tree are marked for this sub-step (${event || "no event"}).`);
+      return;
+    }
+    if (place.problem !== undefined) {
+      showNone(`The lines of this sub-step (${event}) are not found in the embedded ` +
+        `tree/Tree.cpp: ${place.problem}.`);
       return;
     }
     if (drawn !== place) drawFunction(place);
     const shown = vornal.dom.$("code-lines");
     for (const row of shown.querySelectorAll(".now")) row.classList.remove("now");
-    shown.children[place.line - place.start].classList.add("now");
-    note(`Line ${place.line + 1}: ${events[event].doing}.`);
+    for (const [first, last] of place.ranges) {
+      for (let i = first; i <= last; i++) shown.children[i - place.start].classList.add("now");
+    }
+    note(noteOf(place));
     bringIntoSight();
   }
 
-  // Shows the code of a sub-step's event; null for a step's result.
-  function show(shownEvent) {
+  // Shows the code of a sub-step's event and code case; null for a step's result.
+  function show(shownEvent, shownCase) {
     event = shownEvent ?? null;
+    codeCase = shownCase ?? "";
     draw();
   }
 
@@ -161,5 +154,5 @@
     });
   }
 
-  vornal.codePanel = { show, setOpen, isOpen: () => open, events, wire };
+  vornal.codePanel = { show, setOpen, isOpen: () => open, wire };
 })((globalThis.vornal ??= {}));

@@ -262,7 +262,7 @@
     const drawStart = performance.now();
     const now = session.shown();
     vornal.view.show(now.picture, now.highlight);
-    vornal.codePanel.show(now.event);
+    vornal.codePanel.show(now.event, now.codeCase);
     $("step-sentence").textContent = now.sentence;
     const drawMs = performance.now() - drawStart;
     const { records, words } = session.counts(now.picture);

@@ -88,12 +88,12 @@
     if (lookup !== null) {
       const frame = lookup.frames[lookupAt];
       return { picture: state, highlight: frame.highlight, sentence: frame.sentence,
-        event: frame.event };
+        event: frame.event, codeCase: frame.codeCase };
     }
     if (position < state.frames.length) {
       const frame = state.frames[position];
       return { picture: vornal.subStepTree(state, frame.picture), highlight: frame.highlight,
-        sentence: frame.sentence, event: frame.event };
+        sentence: frame.sentence, event: frame.event, codeCase: frame.codeCase };
     }
     return { picture: state, highlight: null, sentence: resultSentence() };
   }
