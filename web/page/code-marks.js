@@ -20,7 +20,8 @@
   const SEARCH_TEST = "if (!value.empty() && value == key) {";
   const SPLIT_TEST = "if (node->GetValueRef(1) < key) {";
   const SEPARATOR = "separator = node->GetValue(1);";
-  const WRITE = { at: ["node->SetValue(i, std::move(key), data);"], to: ["node->SetPtr(i + 1, right);"] };
+  const WRITE = { at: ["node->SetValue(i, std::move(key), data);"],
+    to: ["node->SetPtr(i + 1, right);"] };
 
   // By event, then by code case ("" for none): the marks, what happens
   // there as the panel's note says it, and for a call made inside another
@@ -34,14 +35,16 @@
     },
     climbed: {
       "": { lines: [{ at: [CLIMB_DESCENT] }],
-        doing: "the separator goes up: a fresh descent from Root looks for the node above the split" },
+        doing: "the separator goes up: a fresh descent from Root looks for the node above the " +
+          "split" },
       parent: { lines: [{ at: [CLIMB_DESCENT] }, { at: [INSERT_UP_ROOM_TEST] }],
         doing: "the separator goes up: the fresh descent from Root ends at once, as Root is the " +
           "node above the split, and its room test decides between a placement and a split" },
     },
     reached: {
       leaf: { lines: [{ at: [INSERT_ROOM_TEST] }],
-        doing: "the descent has found the leaf: with a free slot it takes the key, full it splits" },
+        doing: "the descent has found the leaf: with a free slot it takes the key, full it " +
+          "splits" },
       parent: { lines: [{ at: [INSERT_UP_ROOM_TEST] }],
         doing: "the descent has found the node above the split: with a free slot it takes the " +
           "separator, full it splits too" },
@@ -61,7 +64,8 @@
         doing: "the key in slot 0 moves up one slot, and its child slots with it, to make room; " +
           "then the key is written into slot 0" },
       firstRecord: { lines: [{ at: ["if (Root == nullptr) {"], block: true }],
-        doing: "the tree has no root: a new leaf becomes the root, and the key is written into it" },
+        doing: "the tree has no root: a new leaf becomes the root, and the key is written " +
+          "into it" },
     },
     split: {
       incomingLargest: { lines: [{ at: [SPLIT_TEST], block: true }, { at: [SEPARATOR] }],
@@ -71,8 +75,8 @@
         lines: [{ at: [SPLIT_TEST] }, { at: [SPLIT_TEST, "} else {"], block: true },
           { at: [SEPARATOR] }],
         doing: "the incoming key is not above the node's larger key, so that key goes to the new " +
-          "node and the incoming key takes its place in the node; a copy of the node's larger key " +
-          "then goes up" },
+          "node and the incoming key takes its place in the node; then a copy of the larger key " +
+          "that the node now holds goes up" },
     },
     grew: {
       "": { lines: [{ at: ["Node* root = nodes_.Make(nullptr);"], to: ["Level is increased to "] }],
@@ -117,7 +121,7 @@
   // The last line of the block that line `line` opens with its last brace.
   function blockEnd(lines, line) {
     let depth = 0;
-    let opened = lines[line].lastIndexOf("{");
+    const opened = lines[line].lastIndexOf("{");
     if (opened < 0) return null;
     for (let i = line; i < lines.length; i++) {
       const text = i === line ? lines[i].slice(opened) : lines[i];
@@ -157,23 +161,27 @@
   // What the panel marks for `event` and `codeCase` in the text `lines`:
   // { ranges: [[first, last], ...] (line indexes, in order, joined where
   // they meet), start, end, name (the function that holds them), doing,
-  // call: the line that calls that function or null }, or { problem } when
+  // call and caller: the line that calls that function and the function
+  // that holds it, or null }, or { problem } when
   // the text does not hold them as the marks say, or null when no mark is
   // known for them.
   function find(lines, event, codeCase) {
     const known = Object.hasOwn(marks, event) ? marks[event] : {};
     const entry = Object.hasOwn(known, codeCase ?? "") ? known[codeCase ?? ""] : null;
     if (entry === null) return null;
+    const found = entry.lines.map((mark) => rangeOf(lines, mark));
+    const problem = found.find((range) => typeof range === "string");
+    if (problem !== undefined) return { problem };
     const ranges = [];
-    for (const mark of entry.lines) {
-      const range = rangeOf(lines, mark);
-      if (typeof range === "string") return { problem: range };
+    for (const range of found.sort((a, b) => a[0] - b[0])) {
       const last = ranges.at(-1);
       if (last !== undefined && range[0] <= last[1] + 1) last[1] = Math.max(last[1], range[1]);
       else ranges.push(range);
     }
     const around = functionAround(lines, ranges[0][0]);
-    if (ranges.at(-1)[1] > around.end) return { problem: `the lines of ${event} are not in one function` };
+    if (ranges.at(-1)[1] > around.end) {
+      return { problem: `the lines of ${event} are not in one function` };
+    }
     let call = null;
     if (entry.calledFrom) {
       call = lineAt(lines, entry.calledFrom);

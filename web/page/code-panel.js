@@ -71,7 +71,8 @@
       const marked = box.querySelectorAll(".now");
       if (marked.length === 0) return;
       const top = marked[0].offsetTop;
-      const height = marked[marked.length - 1].offsetTop + marked[marked.length - 1].offsetHeight - top;
+      const last = marked[marked.length - 1];
+      const height = last.offsetTop + last.offsetHeight - top;
       // The marked lines in the middle, or their first at the top when they do not fit.
       box.scrollTop = top - Math.max(0, (box.clientHeight - height) / 2);
     });
