@@ -113,12 +113,13 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   named_.insert(&node);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
-  Sentence sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
+  const bool first = frames_.empty();  // the first record, into the root made for it
+  Sentence sentence = first ? words_.FirstRecord(node) : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
   AddFrame(sentence, true, FrameEvent::kPlaced);
-  if (frames_.size() == 1) {
+  if (first) {
     frames_.SetCodeCase(CodeCase::kFirstRecord);
   } else if (moved) {
     frames_.SetCodeCase(CodeCase::kShifted);
