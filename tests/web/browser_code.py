@@ -282,6 +282,12 @@ def check_broken_marks(page, checks, url, source):
                          f"{wrong_at(panel(page), source.split(chr(10)))}")
     checks.equal("a mark that no longer stands once in Tree.cpp marks nothing and says why",
                  wrong, [])
+    # An event that the page has no mark for, as a newer module may send.
+    page.js("vornal.codePanel.show('unheardOf', '')")
+    shown = panel(page)
+    checks.true("a sub-step of an event the page has no mark for marks nothing and says so",
+                shown["marked"] == [] and shown["rows"] == [] and
+                shown["note"].startswith("No lines of the tree are marked"), shown["note"])
 
 
 def check_toggle_and_address(page, checks, url, lines):
