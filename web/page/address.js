@@ -1,7 +1,8 @@
 // The address bar: puts the address of the step shown (address-text.js
 // writes its text) into it once the frame is painted, of many steps in a
 // row only the last, and a long one once the steps pause; an address longer
-// than the browser keeps is held back, and address-held.js says so.
+// than the browser keeps is held back, and address-held.js says so. While
+// an address opened builds its tree, the address bar keeps it as opened.
 "use strict";
 (function (vornal) {
   // The longest address the page writes, counting the whole URL. Chromium
@@ -18,9 +19,15 @@
 
   // The address waiting to be put into the address bar, as
   // vornal.addressText.write() takes it, or null; the last address put in,
-  // as {start, step, steps}; how many were written.
+  // as {start, step, steps}, null while the bar holds the address opened;
+  // how many were written.
   let waiting = null;
   let written = null;
+  // Whether an address opened is building its tree: the bar keeps it and
+  // nothing is written meanwhile; once built, the state it holds
+  // ({start, records, step, code}) when that is the tree shown, else null.
+  let building = false;
+  let openedHolds = null;
   let pauseTimer = null;
   let urlBefore = null; // the length of the URL before "#"
   let writes = 0;
@@ -46,9 +53,13 @@
   // document: the milliseconds to make it and to put it in, its length
   // (with the URL before "#"; at most that when it was not encoded), the
   // addresses written so far, and whether it was written, left for the
-  // pause, or held back as too long.
+  // pause, held back as too long, or kept as opened.
   function attempt(now) {
-    if (waiting === null || (!now && pauseTimer !== null)) return;
+    if (building || waiting === null || (!now && pauseTimer !== null)) return;
+    if (sameState(waiting, openedHolds)) {
+      keepOpened();
+      return;
+    }
     const started = performance.now();
     urlBefore ??= location.href.length - location.hash.length;
     const address = vornal.addressText.addressOf(waiting);
@@ -77,12 +88,57 @@
       replaceMs = performance.now() - before;
       vornal.addressHeld.hide();
       written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
+      openedHolds = null; // the bar holds what the page wrote
       waiting = null;
     }
     if (outcome === "written") writes++;
     const writeMs = performance.now() - started - replaceMs;
     document.dispatchEvent(new CustomEvent("vornal:address",
       { detail: { writeMs, replaceMs, length, outcome, writes } }));
+  }
+
+  // Whether the states `a` and `b` ({start, records, step, code}; `b` may
+  // be null) hold the same tree and step: the records of the steps only
+  // grow at the end or are cut back, keeping their objects, so the same
+  // objects are the same records.
+  function sameState(a, b) {
+    if (b === null || a.start !== b.start || a.code !== b.code) return false;
+    if (a.records.length !== b.records.length) return false;
+    const stepOf = (state) => state.step ?? state.records.length;
+    return stepOf(a) === stepOf(b) && a.records.every((record, i) => record === b.records[i]);
+  }
+
+  // From an address opened until openedBuilt(): the address bar keeps the
+  // address as opened while its tree is built (a reload then builds it
+  // again), whatever the steps shown meanwhile write.
+  function opening() {
+    building = true;
+    openedHolds = null;
+    written = null;
+  }
+
+  // The tree of the address opened is built: the address of the step shown
+  // is written, unless `holdsShown` says that the address as opened holds
+  // the tree shown (every record it holds built, the step it names shown):
+  // the bar then keeps it as given, of any length up to what the browser
+  // took, until the page shows another tree or step.
+  function openedBuilt(holdsShown) {
+    if (!building) return;
+    building = false;
+    if (holdsShown && waiting !== null) {
+      openedHolds = waiting;
+      written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
+    }
+    if (waiting !== null) vornal.dom.afterPaint(() => attempt(false), writeFallbackMs);
+  }
+
+  // The waiting address is the one the address bar holds as opened, in the
+  // words it was given: it stays, and so does the count of writes.
+  function keepOpened() {
+    waiting = null;
+    vornal.addressHeld.hide();
+    document.dispatchEvent(new CustomEvent("vornal:address", { detail: { writeMs: 0,
+      replaceMs: 0, length: location.href.length, outcome: "kept as opened", writes } }));
   }
 
   // Puts the waiting address, if any, into the address bar now.
@@ -109,5 +165,6 @@
 
   vornal.address = {
     writeLater, flush, pending: () => waiting !== null, longest, keepGiven, isKeptGiven,
+    opening, openedBuilt,
   };
 })((globalThis.vornal ??= {}));

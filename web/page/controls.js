@@ -200,14 +200,19 @@
   }
 
   // Builds the tree that the address `hash` holds and names what it could
-  // not read, or the failure that stopped it.
+  // not read, or the failure that stopped it. Until it is built, the
+  // address bar keeps the address as opened.
   function openAddress(hash) {
-    const failed = (error) => noteAddress([vornal.words.addressFailed(error)]);
+    const failed = (error) => {
+      vornal.address.openedBuilt(false);
+      noteAddress([vornal.words.addressFailed(error)]);
+    };
+    vornal.address.opening();
     try {
       const found = vornal.addressText.read(hash);
       // Rewritten without what it could not read, the address as given
       // stays one step back in the history.
-      if (found.problems.length > 0 && !vornal.address.isKeptGiven()) vornal.address.keepGiven();
+      if (found.problems.length > 0) keepGivenAddress();
       vornal.codePanel.setOpen(found.code);
       startTree(found.start === "samples");
       const built = (done) => {
@@ -225,10 +230,25 @@
     }
   }
 
+  // The address as given stays one step back from the page's rewrite of
+  // it, unless the page came back to it from there.
+  function keepGivenAddress() {
+    if (!vornal.address.isKeptGiven()) vornal.address.keepGiven();
+  }
+
   // Goes to the step of the address `found` once its records `done` (null
-  // for none) are built, and names what it could not read.
+  // for none) are built, and names what it could not read. A build that
+  // stopped short of its records leaves the address as given one step
+  // back; one stopped for a new start or address does neither.
   function addressBuilt(found, done) {
+    if (done?.replaced === true) {
+      vornal.address.openedBuilt(false);
+      return;
+    }
+    const stopped = done !== null && done.failure !== null;
+    if (stopped) keepGivenAddress();
     if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
+    vornal.address.openedBuilt(found.problems.length === 0 && !stopped);
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
