@@ -1,18 +1,18 @@
 """The address bar while the page builds, in the browser of browser_test.py.
 
-run(page, checks, url) opens addresses whose build takes many chunks (the
-test hook vornal.hooks.buildChunkMs set to 0, a record a chunk) and checks
-that the address bar keeps the address as opened all through the build and
-that a reload in the middle of it gives back every record; that an address
-between 1 and 2 MiB, longer than the page writes, stays in the bar, holds
-the tree over a reload and Copy link says so, until the tree shown is
-another; that each address the page rewrites leaves the one given one step
-back in the history, and one it need not rewrite stays as given; and that
-Start or a new address during a build stops it at once, without making,
-reading or drawing the half-built tree's last step, the page and the tree
-agreeing after it.
+run(page, checks, url) makes builds take many chunks (the test hook
+vornal.hooks.buildChunkMs set to 0, a record a chunk) and checks that the
+address bar keeps an address opened as it was opened all through its
+build, and holds the tree that a fill, an import or the later steps
+brought back make while they build, a reload in the middle of a build
+giving back all of it; that an address between 1 and 2 MiB, longer than
+the page writes, stays in the bar and holds the tree over a reload, Copy
+link saying so, until the tree shown is another; that each address the
+page rewrites leaves the one given one step back in the history, and one
+it need not rewrite stays as given; and that Start or a new address
+during a build stops it at once, without making, reading or drawing the
+half-built tree's last step, the page and the tree agreeing after it.
 """
-
 import re
 
 from browser_driver import each_part, wait_until
@@ -96,6 +96,52 @@ def check_during_build(share, checks):
                                    "document.body.dataset.ready === 'true'"), 60,
                    "the page ready after a reload")
         checks.equal(f"{what}: a reload in the middle of the build gives back all its records",
+                     share.steps(), steps)
+
+
+# Builds started on the page, one record a chunk: [what, the address to
+# open first, a script that starts the build, the address the bar holds
+# during it, the steps once built again].
+IMPORT_TEXT = "".join(f"{key} {data}\n" for key, data in records(200))
+BY_HAND = [
+    ["a fill of 300 ascending keys", "start=empty",
+     "document.getElementById('fill-count').value = '300';"
+     "document.getElementById('fill-order').value = 'ascending';"
+     "document.querySelector('#fill-form button').click()",
+     "start=empty&fill=0:ascending:300", [300, 300]],
+    ["an import of 200 records", "start=empty",
+     f"document.getElementById('import-text').value = {IMPORT_TEXT!r};"
+     "document.getElementById('import-text-button').click()",
+     address("empty", records(200)), [200, 200]],
+    ["the later steps brought back", address("empty", records(200)),
+     "document.getElementById('back-step').click();"
+     "document.getElementById('insert-key').value = 'late';"
+     "document.getElementById('insert-data').value = '1';"
+     "document.querySelector('#insert-form button').click();"
+     "document.getElementById('drop-undo').click()",
+     address("empty", records(200)), [200, 200]],
+]
+
+
+def check_builds_by_hand(share, checks):
+    """A fill, an import or the later steps brought back write the address
+    of the tree they make as they start: the bar holds it during the build,
+    and a reload in the middle of it builds it all."""
+    page = share.page
+    for what, first, act, holds, steps in BY_HAND:
+        share.open_at(first)
+        share.hash()
+        page.js("vornal.hooks.buildChunkMs = 0;" + act)
+        wait_until(lambda: (page.js(MADE) or 0) > 0, 30, "the build's first records")
+        bar = page.js("return location.hash.slice(1)")
+        checks.true(f"{what}: the address bar holds the tree it makes during the build",
+                    bar == holds, bar[:80])
+        made = page.js(RELOAD_IF_BUILDING)
+        checks.true(f"{what}: reloaded while still building", made is not None, made)
+        wait_until(lambda: page.js("return window.beforeReload !== true && "
+                                   "document.body.dataset.ready === 'true'"), 60,
+                   "the page ready after a reload")
+        checks.equal(f"{what}: a reload in the middle of the build gives back all it makes",
                      share.steps(), steps)
 
 
@@ -232,6 +278,7 @@ def run(page, checks, url):
     share = SharePage(page, url)
     each_part(page, checks,
               (check_during_build, share, checks),
+              (check_builds_by_hand, share, checks),
               (check_long_opened_address, share, checks),
               (check_rewrites_in_history, share, checks),
               (check_stopped_at_once, share, checks))

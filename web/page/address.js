@@ -2,7 +2,9 @@
 // writes its text) into it once the frame is painted, of many steps in a
 // row only the last, and a long one once the steps pause; an address longer
 // than the browser keeps is held back, and address-held.js says so. While
-// an address opened builds its tree, the address bar keeps it as opened.
+// a build runs, the address bar holds the tree it makes: an address opened
+// is kept as opened, and the address of a fill's or an import's tree is
+// written as it starts, so that a reload meanwhile builds it all again.
 "use strict";
 (function (vornal) {
   // The longest address the page writes, counting the whole URL. Chromium
@@ -23,11 +25,12 @@
   // how many were written.
   let waiting = null;
   let written = null;
-  // Whether an address opened is building its tree: the bar keeps it and
-  // nothing is written meanwhile; once built, the state it holds
-  // ({start, records, step, code}) when that is the tree shown, else null.
+  // Whether a build runs whose tree the bar holds: nothing is written
+  // meanwhile. The state ({start, records, step, code}) that the bar holds
+  // without the page's last write: an address opened, once its tree is
+  // the tree shown, or a build's tree written as it starts; else null.
   let building = false;
-  let openedHolds = null;
+  let barHolds = null;
   let pauseTimer = null;
   let urlBefore = null; // the length of the URL before "#"
   let writes = 0;
@@ -53,11 +56,11 @@
   // document: the milliseconds to make it and to put it in, its length
   // (with the URL before "#"; at most that when it was not encoded), the
   // addresses written so far, and whether it was written, left for the
-  // pause, held back as too long, or kept as opened.
+  // pause, held back as too long, or kept as the bar holds it.
   function attempt(now) {
     if (building || waiting === null || (!now && pauseTimer !== null)) return;
-    if (sameState(waiting, openedHolds)) {
-      keepOpened();
+    if (sameState(waiting, barHolds)) {
+      keepHeld();
       return;
     }
     const started = performance.now();
@@ -81,18 +84,29 @@
         attempt(true);
       }, pauseMs);
     } else {
-      const before = performance.now();
-      if (pushNext) history.pushState(null, "", "#" + hash);
-      else history.replaceState(null, "", "#" + hash);
-      pushNext = false;
-      replaceMs = performance.now() - before;
-      vornal.addressHeld.hide();
-      written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
-      openedHolds = null; // the bar holds what the page wrote
+      replaceMs = put(waiting, hash);
       waiting = null;
     }
-    if (outcome === "written") writes++;
-    const writeMs = performance.now() - started - replaceMs;
+    tellCost(performance.now() - started - replaceMs, replaceMs, length, outcome);
+  }
+
+  // Puts `hash`, the address of `shown`, into the address bar; the
+  // milliseconds it took.
+  function put(shown, hash) {
+    const before = performance.now();
+    if (pushNext) history.pushState(null, "", "#" + hash);
+    else history.replaceState(null, "", "#" + hash);
+    pushNext = false;
+    const replaceMs = performance.now() - before;
+    vornal.addressHeld.hide();
+    written = { start: shown.start, step: shown.step, steps: shown.records.length };
+    barHolds = null; // the bar holds what the page wrote
+    writes++;
+    return replaceMs;
+  }
+
+  // Tells whoever listens for "vornal:address" what a try cost.
+  function tellCost(writeMs, replaceMs, length, outcome) {
     document.dispatchEvent(new CustomEvent("vornal:address",
       { detail: { writeMs, replaceMs, length, outcome, writes } }));
   }
@@ -113,7 +127,7 @@
   // again), whatever the steps shown meanwhile write.
   function opening() {
     building = true;
-    openedHolds = null;
+    barHolds = null;
     written = null;
   }
 
@@ -124,21 +138,49 @@
   // took, until the page shows another tree or step.
   function openedBuilt(holdsShown) {
     if (!building) return;
-    building = false;
     if (holdsShown && waiting !== null) {
-      openedHolds = waiting;
+      barHolds = waiting;
       written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
     }
+    buildEnded();
+  }
+
+  // A build of many records (a fill, an import, the later steps brought
+  // back) starts, to make the tree of `goal` ({start, records, step,
+  // code}): its address is written now, and held until buildEnded(), so
+  // that a reload during the build builds it all. A goal whose address is
+  // too long to write leaves the address to the steps, as ever.
+  function buildStarted(goal) {
+    const started = performance.now();
+    urlBefore ??= location.href.length - location.hash.length;
+    const address = vornal.addressText.addressOf(goal);
+    if (urlBefore + 1 + address.length() > longest) return;
+    const hash = address.text();
+    const length = urlBefore + 1 + hash.length;
+    if (length > longest) return;
+    clearTimeout(pauseTimer);
+    pauseTimer = null;
+    const replaceMs = put(goal, hash);
+    barHolds = goal;
+    waiting = null; // the step shown before the build, which the goal holds too
+    building = true;
+    tellCost(performance.now() - started - replaceMs, replaceMs, length, "written");
+  }
+
+  // The build ends: the address of the step then shown is written, unless
+  // the bar holds it already.
+  function buildEnded() {
+    if (!building) return;
+    building = false;
     if (waiting !== null) vornal.dom.afterPaint(() => attempt(false), writeFallbackMs);
   }
 
-  // The waiting address is the one the address bar holds as opened, in the
-  // words it was given: it stays, and so does the count of writes.
-  function keepOpened() {
+  // The waiting address is the one the address bar holds (as opened, in
+  // the words it was given, or as written for a build): it stays.
+  function keepHeld() {
     waiting = null;
     vornal.addressHeld.hide();
-    document.dispatchEvent(new CustomEvent("vornal:address", { detail: { writeMs: 0,
-      replaceMs: 0, length: location.href.length, outcome: "kept as opened", writes } }));
+    tellCost(0, 0, location.href.length, "kept");
   }
 
   // Puts the waiting address, if any, into the address bar now.
@@ -165,6 +207,6 @@
 
   vornal.address = {
     writeLater, flush, pending: () => waiting !== null, longest, keepGiven, isKeptGiven,
-    opening, openedBuilt,
+    opening, openedBuilt, buildStarted, buildEnded,
   };
 })((globalThis.vornal ??= {}));

@@ -12,6 +12,7 @@
   let tree = null;
   let lastTiming = null; // the last frame's figures, until it is on screen
   let dropPlace = null; // the section of the action that the session runs now
+  let addressOpening = false; // whether the tree of an address opened is being built
 
   // The page's shortcuts, by key, with Shift or not; each stops Replay but
   // Space, which starts or stops it.
@@ -204,9 +205,10 @@
   // address bar keeps the address as opened.
   function openAddress(hash) {
     const failed = (error) => {
-      vornal.address.openedBuilt(false);
+      openedBuilt(false);
       noteAddress([vornal.words.addressFailed(error)]);
     };
+    addressOpening = true;
     vornal.address.opening();
     try {
       const found = vornal.addressText.read(hash);
@@ -230,6 +232,13 @@
     }
   }
 
+  // The tree of the address opened is built; `holdsShown`: see
+  // vornal.address.openedBuilt.
+  function openedBuilt(holdsShown) {
+    addressOpening = false;
+    vornal.address.openedBuilt(holdsShown);
+  }
+
   // The address as given stays one step back from the page's rewrite of
   // it, unless the page came back to it from there.
   function keepGivenAddress() {
@@ -242,13 +251,13 @@
   // back; one stopped for a new start or address does neither.
   function addressBuilt(found, done) {
     if (done?.replaced === true) {
-      vornal.address.openedBuilt(false);
+      openedBuilt(false);
       return;
     }
     const stopped = done !== null && done.failure !== null;
     if (stopped) keepGivenAddress();
     if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
-    vornal.address.openedBuilt(found.problems.length === 0 && !stopped);
+    openedBuilt(found.problems.length === 0 && !stopped);
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
@@ -256,6 +265,15 @@
     if (done !== null && done.failure !== null) {
       noteAddress([vornal.words.addressStopped(done.failure, done.added)], true);
     }
+  }
+
+  // While a build runs, the address bar holds the tree it makes (`goal`):
+  // an address opened keeps itself as opened (openAddress), another build
+  // has the address of its tree written as it starts.
+  function addressWhileBuilding({ on, goal }) {
+    if (addressOpening) return;
+    if (on) vornal.address.buildStarted({ ...goal, code: vornal.codePanel.isOpen() });
+    else vornal.address.buildEnded();
   }
 
   // Writes the address of the step that the moves point at, after the next
@@ -367,7 +385,7 @@
         if (change.on) closeFillWarning();
         if (change.on) document.body.dataset.building = "true";
         else delete document.body.dataset.building;
-        return undefined;
+        return addressWhileBuilding(change);
       case "replay": return replaying(change.playing);
       case "dropped": return offerUndo(change.count);
       case "failed":

@@ -267,7 +267,8 @@
       numbered: state.numbered, before: state.step, texts: [], added: 0, failure: null,
       chunks: 0, keep };
     batch = null;
-    tell({ kind: "building", on: true });
+    tell({ kind: "building", on: true, goal: { start: samples ? "samples" : "empty",
+      records: records.slice(0, build.before).concat(list), step: null } });
     chunkOf(build);
     return true;
   }
