@@ -254,10 +254,10 @@
       openedBuilt(false);
       return;
     }
-    const stopped = done !== null && done.failure !== null;
-    if (stopped) keepGivenAddress();
+    const short = done !== null && (done.failure !== null || done.added < found.records.length);
+    if (short) keepGivenAddress();
     if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
-    openedBuilt(found.problems.length === 0 && !stopped);
+    openedBuilt(found.problems.length === 0 && !short);
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
