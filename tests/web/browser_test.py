@@ -287,6 +287,7 @@ MODULES = {
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(
         page, checks, at.url),
     "tall": plain("browser_tall"),
+    "address": plain("browser_address"),
     "reverse_order": check_scripts_in_reverse_order,
     "served_share": served_checks(
         lambda page, checks, url: module("browser_share").run(page, checks, url, "over HTTP")),

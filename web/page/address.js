@@ -1,7 +1,10 @@
 // The address bar: puts the address of the step shown (address-text.js
 // writes its text) into it once the frame is painted, of many steps in a
 // row only the last, and a long one once the steps pause; an address longer
-// than the browser keeps is held back, and address-held.js says so.
+// than the browser keeps is held back, and address-held.js says so. While
+// a build runs, the address bar holds the tree it makes: an address opened
+// is kept as opened, and the address of a fill's or an import's tree is
+// written as it starts, so that a reload meanwhile builds it all again.
 "use strict";
 (function (vornal) {
   // The longest address the page writes, counting the whole URL. Chromium
@@ -18,9 +21,16 @@
 
   // The address waiting to be put into the address bar, as
   // vornal.addressText.write() takes it, or null; the last address put in,
-  // as {start, step, steps}; how many were written.
+  // as {start, step, steps}, null while the bar holds the address opened;
+  // how many were written.
   let waiting = null;
   let written = null;
+  // Whether a build runs whose tree the bar holds: nothing is written
+  // meanwhile. The state ({start, records, step, code}) that the bar holds
+  // without the page's last write: an address opened, once its tree is
+  // the tree shown, or a build's tree written as it starts; else null.
+  let building = false;
+  let barHolds = null;
   let pauseTimer = null;
   let urlBefore = null; // the length of the URL before "#"
   let writes = 0;
@@ -46,9 +56,13 @@
   // document: the milliseconds to make it and to put it in, its length
   // (with the URL before "#"; at most that when it was not encoded), the
   // addresses written so far, and whether it was written, left for the
-  // pause, or held back as too long.
+  // pause, held back as too long, or kept as the bar holds it.
   function attempt(now) {
-    if (waiting === null || (!now && pauseTimer !== null)) return;
+    if (building || waiting === null || (!now && pauseTimer !== null)) return;
+    if (sameState(waiting, barHolds)) {
+      keepHeld();
+      return;
+    }
     const started = performance.now();
     urlBefore ??= location.href.length - location.hash.length;
     const address = vornal.addressText.addressOf(waiting);
@@ -70,19 +84,103 @@
         attempt(true);
       }, pauseMs);
     } else {
-      const before = performance.now();
-      if (pushNext) history.pushState(null, "", "#" + hash);
-      else history.replaceState(null, "", "#" + hash);
-      pushNext = false;
-      replaceMs = performance.now() - before;
-      vornal.addressHeld.hide();
-      written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
+      replaceMs = put(waiting, hash);
       waiting = null;
     }
-    if (outcome === "written") writes++;
-    const writeMs = performance.now() - started - replaceMs;
+    tellCost(performance.now() - started - replaceMs, replaceMs, length, outcome);
+  }
+
+  // Puts `hash`, the address of `shown`, into the address bar; the
+  // milliseconds it took.
+  function put(shown, hash) {
+    const before = performance.now();
+    if (pushNext) history.pushState(null, "", "#" + hash);
+    else history.replaceState(null, "", "#" + hash);
+    pushNext = false;
+    const replaceMs = performance.now() - before;
+    vornal.addressHeld.hide();
+    written = { start: shown.start, step: shown.step, steps: shown.records.length };
+    barHolds = null; // the bar holds what the page wrote
+    writes++;
+    return replaceMs;
+  }
+
+  // Tells whoever listens for "vornal:address" what a try cost.
+  function tellCost(writeMs, replaceMs, length, outcome) {
     document.dispatchEvent(new CustomEvent("vornal:address",
       { detail: { writeMs, replaceMs, length, outcome, writes } }));
+  }
+
+  // Whether the states `a` and `b` ({start, records, step, code}; `b` may
+  // be null) hold the same tree and step: the records of the steps only
+  // grow at the end or are cut back, keeping their objects, so the same
+  // objects are the same records.
+  function sameState(a, b) {
+    if (b === null || a.start !== b.start || a.code !== b.code) return false;
+    if (a.records.length !== b.records.length) return false;
+    const stepOf = (state) => state.step ?? state.records.length;
+    return stepOf(a) === stepOf(b) && a.records.every((record, i) => record === b.records[i]);
+  }
+
+  // From an address opened until openedBuilt(): the address bar keeps the
+  // address as opened while its tree is built (a reload then builds it
+  // again), whatever the steps shown meanwhile write.
+  function opening() {
+    building = true;
+    barHolds = null;
+    written = null;
+  }
+
+  // The tree of the address opened is built: the address of the step shown
+  // is written, unless `holdsShown` says that the address as opened holds
+  // the tree shown (every record it holds built, the step it names shown):
+  // the bar then keeps it as given, of any length up to what the browser
+  // took, until the page shows another tree or step.
+  function openedBuilt(holdsShown) {
+    if (!building) return;
+    if (holdsShown && waiting !== null) {
+      barHolds = waiting;
+      written = { start: waiting.start, step: waiting.step, steps: waiting.records.length };
+    }
+    buildEnded();
+  }
+
+  // A build of many records (a fill, an import, the later steps brought
+  // back) starts, to make the tree of `goal` ({start, records, step,
+  // code}): its address is written now, and held until buildEnded(), so
+  // that a reload during the build builds it all. A goal whose address is
+  // too long to write leaves the address to the steps, as ever.
+  function buildStarted(goal) {
+    const started = performance.now();
+    urlBefore ??= location.href.length - location.hash.length;
+    const address = vornal.addressText.addressOf(goal);
+    if (urlBefore + 1 + address.length() > longest) return;
+    const hash = address.text();
+    const length = urlBefore + 1 + hash.length;
+    if (length > longest) return;
+    clearTimeout(pauseTimer);
+    pauseTimer = null;
+    const replaceMs = put(goal, hash);
+    barHolds = goal;
+    waiting = null; // the step shown before the build, which the goal holds too
+    building = true;
+    tellCost(performance.now() - started - replaceMs, replaceMs, length, "written");
+  }
+
+  // The build ends: the address of the step then shown is written, unless
+  // the bar holds it already.
+  function buildEnded() {
+    if (!building) return;
+    building = false;
+    if (waiting !== null) vornal.dom.afterPaint(() => attempt(false), writeFallbackMs);
+  }
+
+  // The waiting address is the one the address bar holds (as opened, in
+  // the words it was given, or as written for a build): it stays.
+  function keepHeld() {
+    waiting = null;
+    vornal.addressHeld.hide();
+    tellCost(0, 0, location.href.length, "kept");
   }
 
   // Puts the waiting address, if any, into the address bar now.
@@ -109,5 +207,6 @@
 
   vornal.address = {
     writeLater, flush, pending: () => waiting !== null, longest, keepGiven, isKeptGiven,
+    opening, openedBuilt, buildStarted, buildEnded,
   };
 })((globalThis.vornal ??= {}));

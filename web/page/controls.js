@@ -12,6 +12,7 @@
   let tree = null;
   let lastTiming = null; // the last frame's figures, until it is on screen
   let dropPlace = null; // the section of the action that the session runs now
+  let addressOpening = false; // whether the tree of an address opened is being built
 
   // The page's shortcuts, by key, with Shift or not; each stops Replay but
   // Space, which starts or stops it.
@@ -200,14 +201,20 @@
   }
 
   // Builds the tree that the address `hash` holds and names what it could
-  // not read, or the failure that stopped it.
+  // not read, or the failure that stopped it. Until it is built, the
+  // address bar keeps the address as opened.
   function openAddress(hash) {
-    const failed = (error) => noteAddress([vornal.words.addressFailed(error)]);
+    const failed = (error) => {
+      openedBuilt(false);
+      noteAddress([vornal.words.addressFailed(error)]);
+    };
+    addressOpening = true;
+    vornal.address.opening();
     try {
       const found = vornal.addressText.read(hash);
       // Rewritten without what it could not read, the address as given
       // stays one step back in the history.
-      if (found.problems.length > 0 && !vornal.address.isKeptGiven()) vornal.address.keepGiven();
+      if (found.problems.length > 0) keepGivenAddress();
       vornal.codePanel.setOpen(found.code);
       startTree(found.start === "samples");
       const built = (done) => {
@@ -225,10 +232,32 @@
     }
   }
 
+  // The tree of the address opened is built; `holdsShown`: see
+  // vornal.address.openedBuilt.
+  function openedBuilt(holdsShown) {
+    addressOpening = false;
+    vornal.address.openedBuilt(holdsShown);
+  }
+
+  // The address as given stays one step back from the page's rewrite of
+  // it, unless the page came back to it from there.
+  function keepGivenAddress() {
+    if (!vornal.address.isKeptGiven()) vornal.address.keepGiven();
+  }
+
   // Goes to the step of the address `found` once its records `done` (null
-  // for none) are built, and names what it could not read.
+  // for none) are built, and names what it could not read. A build that
+  // stopped short of its records leaves the address as given one step
+  // back; one stopped for a new start or address does neither.
   function addressBuilt(found, done) {
+    if (done?.replaced === true) {
+      openedBuilt(false);
+      return;
+    }
+    const short = done !== null && (done.failure !== null || done.added < found.records.length);
+    if (short) keepGivenAddress();
     if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
+    openedBuilt(found.problems.length === 0 && !short);
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
@@ -236,6 +265,15 @@
     if (done !== null && done.failure !== null) {
       noteAddress([vornal.words.addressStopped(done.failure, done.added)], true);
     }
+  }
+
+  // While a build runs, the address bar holds the tree it makes (`goal`):
+  // an address opened keeps itself as opened (openAddress), another build
+  // has the address of its tree written as it starts.
+  function addressWhileBuilding({ on, goal }) {
+    if (addressOpening) return;
+    if (on) vornal.address.buildStarted({ ...goal, code: vornal.codePanel.isOpen() });
+    else vornal.address.buildEnded();
   }
 
   // Writes the address of the step that the moves point at, after the next
@@ -347,7 +385,7 @@
         if (change.on) closeFillWarning();
         if (change.on) document.body.dataset.building = "true";
         else delete document.body.dataset.building;
-        return undefined;
+        return addressWhileBuilding(change);
       case "replay": return replaying(change.playing);
       case "dropped": return offerUndo(change.count);
       case "failed":

@@ -247,9 +247,11 @@
 
   // Inserts `list` ({key, data} each) as one step each, showing only the
   // last; logs `action` with how many it added and the levels before and
-  // after, then calls `then({added, failure})`: the failure that stopped
-  // it, or null. It runs in chunks, the first now; one asked for while
-  // another runs waits for it.
+  // after, then calls `then({added, failure, replaced})`: the failure that
+  // stopped it, or null, and `replaced` true when a new start or address
+  // stopped it (its tree is not shown, and nothing may call into it). It
+  // runs in chunks, the first now; one asked for while another runs waits
+  // for it.
   function insertMany(action, list, then = () => {}) {
     if (build !== null) {
       whenIdle.push(guarded(() => insertMany(action, list, then)));
@@ -263,9 +265,10 @@
     keepDropped();
     build = { action, list, then, note: vornal.words.dropNote(dropping), levels: state.levels,
       numbered: state.numbered, before: state.step, texts: [], added: 0, failure: null,
-      stopped: false, chunks: 0, keep };
+      chunks: 0, keep };
     batch = null;
-    tell({ kind: "building", on: true });
+    tell({ kind: "building", on: true, goal: { start: samples ? "samples" : "empty",
+      records: records.slice(0, build.before).concat(list), step: null } });
     chunkOf(build);
     return true;
   }
@@ -394,23 +397,34 @@
     }
   }
 
-  // Stops the build that runs, if any: it ends now, keeping what it made
-  // (a build reading its last step reads the rest at once).
+  // Stops the build that runs, if any, for a new start or address, which
+  // replaces its tree at once: it ends now, keeping the records it made,
+  // but its last step is not made with its sub-steps, read or drawn (in a
+  // tall tree, seconds for a tree about to go). What it built is logged,
+  // and its `then` hears that it was replaced.
   function stopBuild() {
     if (build === null) return;
-    build.stopped = true;
-    if (build.reader === undefined) end(build, Infinity);
-    else readOn(build, Infinity);
+    const running = build;
+    const { list, before, added } = running;
+    if (running.failure === null && added < list.length) {
+      running.failure = `record ${added + 1}: the build was stopped`;
+    }
+    if (added > 0) records = records.slice(0, before).concat(list.slice(0, added));
+    // Should anything read the state before the new start, the tree is
+    // taken to the step made and read first.
+    pendingStep = { step: before + added, at: (s) => s.frames.length };
+    close(running, () => {
+      log(`${running.action}: ${vornal.words.builtReplaced(added)}${running.note}` +
+        (running.failure === null ? "" : `; stopped at ${running.failure}`), running.texts);
+      running.then({ added, failure: running.failure, replaced: true });
+    });
   }
 
   // Makes the last step of `running`: made by insertion with its
-  // sub-steps, or else (when it failed or was stopped before) by a move to
-  // it. The page's records follow.
+  // sub-steps, or else (when it failed before) by a move to it. The page's
+  // records follow.
   function lastStep(running) {
-    const { list, before, stopped } = running;
-    if (stopped && running.failure === null && running.added < list.length) {
-      running.failure = `record ${running.added + 1}: the build was stopped`;
-    }
+    const { list, before } = running;
     pendingStep = null;
     // Only a step made drops the steps after it, in the tree and here.
     if (running.added > 0) {
@@ -456,8 +470,8 @@
     if (dropped === null) return;
     const { samples: withSamples, records: all, step: shownStep } = dropped;
     start(withSamples);
-    insertMany("bring back the later steps", all, () => {
-      if (state.step !== shownStep) showStep(shownStep);
+    insertMany("bring back the later steps", all, ({ replaced }) => {
+      if (replaced !== true && state.step !== shownStep) showStep(shownStep);
     });
   }
 

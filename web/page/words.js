@@ -92,6 +92,11 @@
       `made ${nodes(made)}`;
   }
 
+  // What a build stopped for a new start or address made: its records are
+  // not shown, since what stopped it replaces the tree.
+  const builtReplaced = (added) =>
+    `added ${counted(added, "record")}, not shown: what stopped the build replaces the tree`;
+
   const stepsOf = (first, last) => (first === last ? `step ${first}` : `steps ${first} to ${last}`);
 
   // The sentence of a step's result: `start` "samples" or "empty" for the
@@ -190,7 +195,7 @@
     tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
     dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote,
     droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored,
-    tallFill, grownTall, addressStopped, built, stepsOf, result, stepStatus, subStepStatus,
-    treeStatus, failed,
+    tallFill, grownTall, addressStopped, built, builtReplaced, stepsOf, result, stepStatus,
+    subStepStatus, treeStatus, failed,
   };
 })((globalThis.vornal ??= {}));
