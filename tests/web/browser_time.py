@@ -13,6 +13,7 @@ import time
 
 from selenium.webdriver.common.action_chains import ActionChains
 
+from browser_a11y import at_phone, audit, axe_source
 from browser_driver import each_part, wait_until
 
 HOME = "\ue011"
@@ -220,6 +221,18 @@ def check_scrub_merged(page, checks):
                 and 1 <= calls <= 5 and len(drawn) <= 5, (calls, drawn, now["history"]))
     print(f"figure: 400 moves of the steps' scrubber at once over 1,000 steps: {calls} call(s) "
           f"of the tree to go to a step, {len(drawn)} frame(s)")
+    page.js(COUNT_CALLS_SCRIPT + "window.scrubInputs = 0; document.getElementById('step-scrub')"
+            ".addEventListener('input', () => { window.scrubInputs += 1; });")
+    watch(page)
+    drag(page, "step-scrub", [i / 40 for i in range(41)] + [1.05])  # past the end: its last
+    drawn = seen_frames(page)
+    calls, inputs = page.js("return [window.goToCalls, window.scrubInputs]")
+    now = at(page)
+    checks.true(f"a pointer drag across the 1,000 steps ends at the last, with no more calls of "
+                f"the tree than frames drawn ({calls} calls, {len(drawn)} frames)",
+                now["step"] == 1000 and 1 <= calls <= len(drawn) <= inputs, (calls, drawn, inputs))
+    print(f"figure: a pointer drag over the 1,000 steps in 42 moves: {inputs} input events, "
+          f"{calls} call(s) of the tree, {len(drawn)} frame(s)")
 
 
 def check_replay_insertion(page, checks, url):
@@ -324,6 +337,54 @@ def check_pace_kept(page, checks, url):
     page.js("document.getElementById('speed').value = '600'")
 
 
+def check_off_while_building(page, checks, url):
+    """While a build runs, in chunks, the scrubbers are off (its tree is
+    half-built); once it ends they go where its last step is."""
+    open_five(page, url)
+    page.js("vornal.hooks.buildChunkMs = 0.01")  # a record a chunk: a build of seconds
+    try:
+        page.type_into("fill-count", "300")
+        page.driver.find_element(page.by.CSS_SELECTOR, "#fill-form button").click()
+        during = page.js("return [vornal.session.buildCount() !== null,"
+                         " document.getElementById('step-scrub').disabled,"
+                         " document.getElementById('substep-scrub').disabled]")
+        page.settle()
+    finally:
+        page.js("delete vornal.hooks.buildChunkMs")
+    after = at(page)
+    checks.equal("while a fill builds, both scrubbers are off; after it, on at its last step",
+                 (during, after["history"][:2], after["history"][3], after["subSteps"][3]),
+                 ([True, True, True], [305, 305], False, False))
+
+
+def check_audited(page, checks, url):
+    """axe-core over the time controls' states: a replay paused mid-way
+    (Resume, the status saying so), a look-up on the sub-steps' scrubber,
+    and the short phone's bar, whose scrubbers' words are for screen
+    readers only."""
+    source, missing = axe_source()
+    if source is None:
+        print(f"accessibility audit of the time controls SKIPPED: {missing}")
+        return
+    open_five(page, url)
+    page.js("document.getElementById('speed').value = '250'")
+    keys(page, "step-scrub", LEFT)
+    page.click("replay-step")
+    page.click("replay-step")
+    checks.equal("the replay of this insertion is paused for the audit",
+                 at(page)["replaying"], {"scope": "insertion", "paused": True})
+    audit(page, checks, source, "a replay of this insertion paused")
+    page.look_up("C")
+    keys(page, "substep-scrub", HOME)
+    audit(page, checks, source, "a look-up's first sub-step on the scrubber")
+    at_phone(page, url + FIVE, 360, 640)
+    try:
+        page.settle()
+        audit(page, checks, source, "the steps' bar of a 360×640 phone")
+    finally:
+        page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+
+
 def run(page, checks, url):
     page.home = url + FIVE
     page.open(page.home)
@@ -334,4 +395,6 @@ def run(page, checks, url):
               (check_replay_insertion, page, checks, url),
               (check_pause_keeps_place, page, checks, url),
               (check_pace_kept, page, checks, url),
+              (check_off_while_building, page, checks, url),
+              (check_audited, page, checks, url),
               (check_scrub_merged, page, checks))

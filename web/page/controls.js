@@ -286,9 +286,12 @@
   // The scrubbers stand where the frame `now` (session.shown()) is: the
   // steps' at its step, the sub-steps' at its sub-step (of the look-up
   // while one is shown, else of the step, its result last); each says its
-  // place in words.
+  // place in words. While a build runs they are off, as the tree is
+  // half-built (the build's gate refuses the clicks and keys of the
+  // controls, but a range moves by its own input).
   function showScrubbers(now) {
     lastShown = now;
+    const building = session.buildCount() !== null;
     const history = $("step-scrub");
     history.max = String(now.steps);
     history.value = String(now.step);
@@ -297,8 +300,8 @@
     subSteps.max = String(now.lookup ? now.lookupFrames - 1 : now.frames);
     subSteps.value = String(now.lookup ? now.lookupAt : now.position);
     subSteps.setAttribute("aria-valuetext", vornal.words.subStepStatus(now));
-    disable("step-scrub", now.steps === 0, "substep-scrub");
-    disable("substep-scrub", subSteps.max === "0", "step-scrub");
+    disable("step-scrub", building || now.steps === 0, "substep-scrub");
+    disable("substep-scrub", building || subSteps.max === "0", "step-scrub");
     disable("replay-step", now.frames === 0, "replay");
   }
 
@@ -393,6 +396,7 @@
         if (change.on) closeFillWarning();
         if (change.on) document.body.dataset.building = "true";
         else delete document.body.dataset.building;
+        if (lastShown !== null) showScrubbers(lastShown);
         return undefined;
       case "replay": return replaying(change);
       case "dropped": return offerUndo(change.count);
