@@ -105,7 +105,8 @@ def seen_frames(page):
 
 
 def ended(page):
-    wait_until(lambda: page.js("return vornal.session.replaying() === null"), 30, "the replay ended")
+    wait_until(lambda: page.js("return vornal.session.replaying() === null"), 30,
+               "the replay ended")
     page.settle()
 
 
@@ -191,7 +192,8 @@ def check_scrub_by_pointer(page, checks, url):
     drag(page, "step-scrub", [0.3, 0.7, 1.0])
     end = at(page)
     checks.equal("the pointer drags the steps' scrubber to the start, and back to the last step",
-                 (start["step"], start["history"][2], end["step"], end["position"] == end["frames"]),
+                 (start["step"], start["history"][2], end["step"],
+                  end["position"] == end["frames"]),
                  (0, "the start, of 5 steps", 5, True))
     drag(page, "substep-scrub", [0.0])
     first = at(page)

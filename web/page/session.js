@@ -653,8 +653,8 @@
 
   vornal.session = {
     open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
-    replay, replayAll, replayInsertion, stopReplay, toSubStep, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall,
-    keyRefusal,
+    replay, replayAll, replayInsertion, stopReplay, toSubStep, stopBuild: guarded(stopBuild),
+    undoDrop, guarded, grownTall, keyRefusal,
     tree: () => tree,
     // What is shown: the step and sub-step, and current()'s picture,
     // highlight, sentence and event.
