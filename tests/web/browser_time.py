@@ -66,6 +66,14 @@ if (tree.countedGoTo === undefined) {
 window.goToCalls = 0;
 """
 
+# Counts the input events of the steps' scrubber from now on.
+COUNT_INPUTS_SCRIPT = """
+if (window.scrubInputs === undefined) {
+  document.getElementById('step-scrub').addEventListener('input', () => { window.scrubInputs += 1; });
+}
+window.scrubInputs = 0;
+"""
+
 # Sets the steps' scrubber to each value of arguments[0] with an input
 # event, one task each, all due at once, as the events of a fast drag queue
 # while the page is busy.
@@ -223,18 +231,51 @@ def check_scrub_merged(page, checks):
                 and 1 <= calls <= 5 and len(drawn) <= 5, (calls, drawn, now["history"]))
     print(f"figure: 400 moves of the steps' scrubber at once over 1,000 steps: {calls} call(s) "
           f"of the tree to go to a step, {len(drawn)} frame(s)")
-    page.js(COUNT_CALLS_SCRIPT + "window.scrubInputs = 0; document.getElementById('step-scrub')"
-            ".addEventListener('input', () => { window.scrubInputs += 1; });")
+    check_pointer_drag(page, checks, 1000)
+
+
+def check_pointer_drag(page, checks, steps):
+    """A pointer drag of the steps' scrubber from the start to past its end,
+    in 42 moves: it ends at the last step, with no more calls of the tree
+    than frames drawn, nor frames than input events."""
+    page.js(COUNT_CALLS_SCRIPT + COUNT_INPUTS_SCRIPT)
     watch(page)
     drag(page, "step-scrub", [i / 40 for i in range(41)] + [1.05])  # past the end: its last
     drawn = seen_frames(page)
     calls, inputs = page.js("return [window.goToCalls, window.scrubInputs]")
     now = at(page)
-    checks.true(f"a pointer drag across the 1,000 steps ends at the last, with no more calls of "
-                f"the tree than frames drawn ({calls} calls, {len(drawn)} frames)",
-                now["step"] == 1000 and 1 <= calls <= len(drawn) <= inputs, (calls, drawn, inputs))
-    print(f"figure: a pointer drag over the 1,000 steps in 42 moves: {inputs} input events, "
+    checks.true(f"a pointer drag across the {steps:,} steps ends at the last, with no more calls "
+                f"of the tree than frames drawn ({calls} calls, {len(drawn)} frames)",
+                now["step"] == steps and 1 <= calls <= len(drawn) <= inputs,
+                (calls, drawn, inputs))
+    print(f"figure: a pointer drag over the {steps:,} steps in 42 moves: {inputs} input events, "
           f"{calls} call(s) of the tree, {len(drawn)} frame(s)")
+
+
+def check_scrub_merged_at_10000(page, checks):
+    """The same burst over a history of 10,000 steps (five fills of 2,000
+    random records): 2,000 moves, a few calls of the tree."""
+    page.click("start-empty")
+    for _ in range(5):
+        page.fill(2000, "random")
+    page.js(COUNT_CALLS_SCRIPT)
+    watch(page)
+    values = [(i * 4999) % 10000 for i in range(1, 2000)] + [5000]
+    page.js(BURST_SCRIPT, values)
+    wait_until(lambda: at(page)["step"] == 5000, 60, "the burst of scrubber moves drawn")
+    timing = page.last_timing()
+    drawn = seen_frames(page)
+    calls = page.js("return window.goToCalls")
+    now = at(page)
+    checks.true(f"2,000 scrubber moves at once over 10,000 steps end at step 5,000 in {calls} "
+                f"calls of the tree and {len(drawn)} frames",
+                now["history"][:3] == [5000, 10000, "step 5,000 of 10,000"]
+                and 1 <= calls <= 5 and len(drawn) <= 5, (calls, drawn, now["history"]))
+    print(f"figure: 2,000 moves of the steps' scrubber at once over 10,000 steps: {calls} call(s) "
+          f"of the tree, {len(drawn)} frame(s); the last: {timing['treeMs']:.1f} ms in the tree, "
+          f"{timing['drawMs']:.1f} ms to draw, on screen {timing['shownMs']:.1f} ms after it "
+          "began")
+    check_pointer_drag(page, checks, 10000)
 
 
 def check_replay_insertion(page, checks, url):
@@ -399,4 +440,5 @@ def run(page, checks, url):
               (check_pace_kept, page, checks, url),
               (check_off_while_building, page, checks, url),
               (check_audited, page, checks, url),
-              (check_scrub_merged, page, checks))
+              (check_scrub_merged, page, checks),
+              (check_scrub_merged_at_10000, page, checks))
