@@ -137,13 +137,13 @@ def check_keys(page, checks):
     keys(page, SPACE)
     checks.equal("\"Empty tree\" + Space empties the tree and starts no Replay",
                  (shown(page)["steps"], page.count("#tree g.node"), page.text("replay")),
-                 (0, 0, "Replay"))
+                 (0, 0, "Replay all"))
     at = samples_and_zed(page)
     focus(page, "#log li:last-child summary")
     keys(page, SPACE)
     checks.true("the log's summary + Space opens it, and steps nothing",
                 page.js("return document.querySelector('#log li:last-child details').open") and
-                shown(page) == at and page.text("replay") == "Replay")
+                shown(page) == at and page.text("replay") == "Replay all")
     focus(page, "#insert-key")
     keys(page, LEFT)
     checks.equal("← in the key field steps nothing", shown(page), at)
@@ -160,7 +160,7 @@ def check_keys(page, checks):
     playing = page.text("replay")
     keys(page, LEFT, shift=True)
     checks.equal("Space on the picture plays, and Shift+← stops it as ← does",
-                 (playing, page.text("replay")), ("Stop", "Replay"))
+                 (playing, page.text("replay")), ("Pause", "Replay all"))
     page.js("document.getElementById('speed').value = '600'")
 
 

@@ -195,11 +195,11 @@ def check_root_growth(page, checks):
         press(page, LEFT)
     paused_at = shown(page)["position"]
     press(page, SPACE)
-    checks.equal("Space plays from the sub-step shown", page.text("replay"), "Stop")
+    checks.equal("Space plays from the sub-step shown", page.text("replay"), "Pause")
     time.sleep(0.4)
     press(page, SPACE)
     played = shown(page)
-    checks.true("and Space again pauses it further on", page.text("replay") == "Replay" and
+    checks.true("and Space again pauses it further on", page.text("replay") == "Resume" and
                 played["step"] == 2 and paused_at < played["position"] < 16,
                 f"{paused_at} -> {played['position']}")
     while shown(page)["position"] < 16:

@@ -282,6 +282,7 @@ MODULES = {
     "view": lambda page, checks, at: module("browser_view").run(page, checks, SAMPLE_KEYS,
                                                                 at.out_dir, at.url),
     "moves": plain("browser_moves"),
+    "time": plain("browser_time"),
     "motion": plain("browser_motion"),
     "memory": plain("browser_memory"),
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(

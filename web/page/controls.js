@@ -13,15 +13,18 @@
   let lastTiming = null; // the last frame's figures, until it is on screen
   let dropPlace = null; // the section of the action that the session runs now
   let addressOpening = false; // whether the tree of an address opened is being built
+  let lastShown = null; // session.shown() of the frame drawn last
 
-  // The page's shortcuts, by key, with Shift or not; each stops Replay but
-  // Space, which starts or stops it.
+  // The page's shortcuts, by key, with Shift or not; each ends Replay but
+  // Space, which plays every sub-step from the one shown, or pauses or
+  // resumes the play under way, and Shift+Space, which does so for this
+  // insertion (its Replay button).
   const shortcuts = {
     ArrowLeft: (shift) => (shift ? () => (session.stopReplay(), session.backStep())
       : () => (session.stopReplay(), session.back())),
     ArrowRight: (shift) => (shift ? () => (session.stopReplay(), session.forwardStep())
       : () => (session.stopReplay(), session.forward())),
-    " ": (shift) => (shift ? null : () => session.replay(true)),
+    " ": (shift) => (shift ? () => session.replayInsertion() : () => session.replay()),
   };
 
   // What takes keys of its own: a focused one keeps them.
@@ -314,7 +317,48 @@
     disable("forward", atResult && now.step === now.steps, "back");
     disable("back-step", now.step === 0, "forward-step");
     disable("forward-step", now.step === now.steps, "back-step");
+    showScrubbers(now);
     writeAddress();
+  }
+
+  // The scrubbers stand where the frame `now` (session.shown()) is: the
+  // steps' at its step, the sub-steps' at its sub-step (of the look-up
+  // while one is shown, else of the step, its result last); each says its
+  // place in words. While a build runs they are off, as the tree is
+  // half-built (the build's gate refuses the clicks and keys of the
+  // controls, but a range moves by its own input).
+  function showScrubbers(now) {
+    lastShown = now;
+    const building = session.buildCount() !== null;
+    const history = $("step-scrub");
+    history.max = String(now.steps);
+    history.value = String(now.step);
+    history.setAttribute("aria-valuetext", vornal.words.historyPlace(now.step, now.steps));
+    const subSteps = $("substep-scrub");
+    subSteps.max = String(now.lookup ? now.lookupFrames - 1 : now.frames);
+    subSteps.value = String(now.lookup ? now.lookupAt : now.position);
+    subSteps.setAttribute("aria-valuetext", vornal.words.subStepStatus(now));
+    disable("step-scrub", building || now.steps === 0, "substep-scrub");
+    disable("substep-scrub", building || subSteps.max === "0", "step-scrub");
+    disable("replay-step", now.frames === 0, "replay");
+  }
+
+  // A scrubber moved by pointer or key: it says at once the place it
+  // points at, and the session goes there as a move that merges (a drag
+  // across many steps calls the tree about once a frame).
+  function scrubSteps() {
+    const to = Number($("step-scrub").value);
+    $("step-scrub").setAttribute("aria-valuetext", vornal.words.historyPlace(to, lastShown.steps));
+    session.stopReplay();
+    session.goTo(to);
+  }
+
+  function scrubSubSteps() {
+    const to = Number($("substep-scrub").value);
+    $("substep-scrub").setAttribute("aria-valuetext",
+      vornal.words.subStepStatus({ ...lastShown, position: to, lookupAt: to }));
+    session.stopReplay();
+    session.toSubStep(to);
   }
 
   // The frame of the last timing is on screen: its figures, sent to
@@ -326,13 +370,18 @@
     lastTiming = null;
   }
 
-  // While Replay plays, the sentence and the step's place are not
-  // announced at each frame: only where it stops.
-  function replaying(playing) {
-    $("replay").textContent = playing ? "Stop" : "Replay";
+  // The Replay buttons say what a press does now (replay `now` is
+  // {playing, paused, scope}). While Replay plays, the sentence and the
+  // step's place are not announced at each frame: only where it pauses or
+  // ends, with the replay's own state.
+  function replaying(now) {
+    const { playing } = now;
+    $("replay").textContent = vornal.words.replayButton("all", now);
+    $("replay-step").textContent = vornal.words.replayButton("insertion", now);
     const sentence = $("step-sentence");
     sentence.setAttribute("aria-live", playing ? "off" : "polite");
     $("step-status").parentElement.setAttribute("aria-live", playing ? "off" : "polite");
+    $("replay-status").textContent = vornal.words.replayStatus(now);
     if (!playing) {
       const text = sentence.textContent;
       sentence.textContent = "";
@@ -385,8 +434,9 @@
         if (change.on) closeFillWarning();
         if (change.on) document.body.dataset.building = "true";
         else delete document.body.dataset.building;
+        if (lastShown !== null) showScrubbers(lastShown);
         return addressWhileBuilding(change);
-      case "replay": return replaying(change.playing);
+      case "replay": return replaying(change);
       case "dropped": return offerUndo(change.count);
       case "failed":
         $("tree-status").textContent = vornal.words.failed(change.error);
@@ -406,7 +456,10 @@
     on("forward", "click", () => (session.stopReplay(), session.forward()));
     on("back-step", "click", () => (session.stopReplay(), session.backStep()));
     on("forward-step", "click", () => (session.stopReplay(), session.forwardStep()));
-    on("replay", "click", () => session.replay());
+    on("replay", "click", () => session.replayAll());
+    on("replay-step", "click", () => session.replayInsertion());
+    on("step-scrub", "input", scrubSteps);
+    on("substep-scrub", "input", scrubSubSteps);
     on("fill-form", "submit", askFill);
     on("fill-cancel", "click", () => closeFillWarning());
     on("drop-undo", "click", () => {

@@ -51,7 +51,8 @@
   let batch = null;
   let build = null;
   let whenIdle = []; // what waits for the build to end
-  let replayTimer = null;
+  let replayTimer = null; // the next frame of a replay that plays
+  let replaying = null; // the replay playing or paused: {scope, paused}
   let pendingStep = null; // {step, at}: the step to go to and its sub-step at(state)
   let framePending = false; // whether a frame told to the listener is not on screen yet
   let unshownAction = null; // the action of the moves not yet shown
@@ -544,34 +545,107 @@
     if (pointedStep() > 0) goTo(pointedStep() - 1);
   }
 
+  // Shows sub-step `k` of the step the moves point at (of the look-up
+  // while one is shown), as a move that merges: a scrubber dragged across
+  // the sub-steps calls nothing in the tree.
+  function toSubStep(k) {
+    goToPendingStep();
+    if (lookup !== null) lookupAt = Math.min(Math.max(k, 0), lookup.frames.length - 1);
+    else position = Math.min(Math.max(k, 0), state.frames.length);
+    moveTo("scrub");
+  }
+
+  // Replay: `replaying` is the play under way or paused, {scope, paused},
+  // or null. Its scope is "all" (every sub-step on to the last step) or
+  // "insertion" (the shown step's sub-steps on to its result). While it
+  // plays, `replayTimer` holds the next frame; a pause keeps `replaying`
+  // and the place shown, so that a resume goes on from there. Any other
+  // move or change of the page ends it (stopReplay()).
+  function tellReplay() {
+    tell({ kind: "replay", playing: replayTimer !== null, paused: replaying?.paused ?? false,
+      scope: replaying?.scope ?? null });
+  }
+
+  // Ends the replay, playing or paused.
   function stopReplay() {
+    if (replaying === null) return;
+    clearTimeout(replayTimer);
+    replayTimer = null;
+    replaying = null;
+    tellReplay();
+  }
+
+  function pauseReplay() {
     if (replayTimer === null) return;
     clearTimeout(replayTimer);
     replayTimer = null;
-    tell({ kind: "replay", playing: false });
+    replaying.paused = true;
+    tellReplay();
+  }
+
+  // Plays `scope` on from the sub-step shown, the next frame after the pace.
+  function play(scope) {
+    replaying = { scope, paused: false };
+    replayTimer = setTimeout(guarded(replayNext), pace());
+    tellReplay();
+  }
+
+  // One sub-step forward within the shown step; whether there was one.
+  function forwardInStep() {
+    goToPendingStep();
+    if (lookup !== null || position === state.frames.length) return false;
+    position++;
+    moveTo("forward");
+    return true;
   }
 
   function replayNext() {
-    if (!forward()) {
+    const moved = replaying.scope === "insertion" ? forwardInStep() : forward();
+    if (!moved) {
       stopReplay();
       return;
     }
     replayTimer = setTimeout(guarded(replayNext), pace());
   }
 
-  // Plays the sub-steps at the chosen pace: from the start, or with
-  // `fromHere` from the one shown (from the start when that is the last);
-  // stops a play already going.
-  function replay(fromHere = false) {
-    if (replayTimer !== null) {
-      stopReplay();
-      return;
-    }
+  // Pauses a play of `scope` or resumes it; whether it was one.
+  function toggled(scope) {
+    if (replaying === null || (scope !== null && replaying.scope !== scope)) return false;
+    if (replaying.paused) play(replaying.scope);
+    else pauseReplay();
+    return true;
+  }
+
+  // Replay all: pauses or resumes its play, or else plays every sub-step
+  // from the start.
+  function replayAll() {
+    if (toggled("all")) return;
+    stopReplay();
+    goTo(0);
+    play("all");
+  }
+
+  // Replay this insertion: pauses or resumes its play, or else plays the
+  // sub-steps of the step the moves point at from its first to its result
+  // (nothing at the start, which has none).
+  function replayInsertion() {
+    if (toggled("insertion")) return;
+    stopReplay();
+    goToPendingStep();
+    if (state.frames.length === 0) return;
+    lookup = null;
+    toSubStep(0);
+    play("insertion");
+  }
+
+  // Space: pauses or resumes the play under way, or else plays every
+  // sub-step from the one shown (from the start when that is the last).
+  function replay() {
+    if (toggled(null)) return;
     goToPendingStep();
     const atEnd = lookup === null && state.step === state.steps && position === state.frames.length;
-    if (!fromHere || atEnd) goTo(0);
-    replayTimer = setTimeout(guarded(replayNext), pace());
-    tell({ kind: "replay", playing: true });
+    if (atEnd) goTo(0);
+    play("all");
   }
 
   // Whether the tree stands taller than three times the binary logarithm of
@@ -593,8 +667,8 @@
 
   vornal.session = {
     open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
-    replay, stopReplay, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall,
-    keyRefusal,
+    replay, replayAll, replayInsertion, stopReplay, toSubStep, stopBuild: guarded(stopBuild),
+    undoDrop, guarded, grownTall, keyRefusal,
     tree: () => tree,
     // What is shown: the step and sub-step, and current()'s picture,
     // highlight, sentence and event.
@@ -621,5 +695,7 @@
     whenIdle: (then) => (build === null ? then() : whenIdle.push(then)),
     // The milliseconds between Replay's frames while it plays, else null.
     replayPace: () => (replayTimer === null ? null : pace()),
+    // The replay playing or paused ({scope, paused}), or null.
+    replaying: () => (replaying === null ? null : { ...replaying }),
   };
 })((globalThis.vornal ??= {}));

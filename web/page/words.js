@@ -184,6 +184,25 @@
     return step === 0 ? "the start" : `its result, after ${counted(frames, "sub-step")}`;
   }
 
+  // The place that the steps' scrubber stands at, as it reads it out.
+  const historyPlace = (step, steps) => (step === 0 ? `the start, of ${counted(steps, "step")}`
+    : `step ${number(step)} of ${number(steps)}`);
+
+  // The words of the Replay button of `scope` ("all" or "insertion") while
+  // the replay `now` ({scope, playing, paused}) plays, is paused or is none.
+  function replayButton(scope, now) {
+    if (now.scope === scope) return now.paused ? "Resume" : "Pause";
+    return scope === "all" ? "Replay all" : "Replay this insertion";
+  }
+
+  // What the status line says of the replay `now` after the place shown.
+  function replayStatus(now) {
+    if (now.scope === null) return "";
+    const what = now.scope === "all" ? "every sub-step" : "this insertion";
+    return now.paused ? `; the replay of ${what} is paused here, Resume goes on`
+      : `; replaying ${what}`;
+  }
+
   const treeStatus = (counts, treeMs, drawMs) =>
     `${counts}. Last action: ${treeMs.toFixed(1)} ms in the tree, ${drawMs.toFixed(1)} ms to draw.`;
 
@@ -196,6 +215,6 @@
     dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote,
     droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, builtReplaced, stepsOf, result, stepStatus,
-    subStepStatus, treeStatus, failed,
+    subStepStatus, treeStatus, failed, historyPlace, replayButton, replayStatus,
   };
 })((globalThis.vornal ??= {}));
