@@ -209,6 +209,7 @@
       // stays one step back in the history.
       if (found.problems.length > 0 && !vornal.address.isKeptGiven()) vornal.address.keepGiven();
       vornal.codePanel.setOpen(found.code);
+      vornal.ask.fromAddress(found.ask);
       startTree(found.start === "samples");
       const built = (done) => {
         try {
@@ -229,6 +230,7 @@
   // for none) are built, and names what it could not read.
   function addressBuilt(found, done) {
     if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
+    vornal.ask.opened();
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
@@ -242,7 +244,10 @@
   // frame; nothing while the tree is still loading.
   function writeAddress() {
     const shown = session.addressState();
-    if (shown !== null) vornal.address.writeLater({ ...shown, code: vornal.codePanel.isOpen() });
+    if (shown !== null) {
+      vornal.address.writeLater({ ...shown, code: vornal.codePanel.isOpen(),
+        ask: vornal.ask.addressState() });
+    }
   }
 
   // Disables `id` when `off`; should it hold the focus, its partner takes
@@ -261,12 +266,14 @@
   function draw({ action, treeMs }) {
     const drawStart = performance.now();
     const now = session.shown();
-    vornal.view.show(now.picture, now.highlight);
-    vornal.codePanel.show(now.event);
-    $("step-sentence").textContent = now.sentence;
+    const seen = vornal.ask.over(now); // while ask mode asks, the picture before the answer
+    vornal.view.show(seen.picture, seen.highlight);
+    vornal.codePanel.show(seen.event);
+    $("step-sentence").textContent = seen.sentence;
+    vornal.ask.drawn();
     const drawMs = performance.now() - drawStart;
-    const { records, words } = session.counts(now.picture);
-    lastTiming = { action, records, nodes: now.picture.nodes.length, treeMs, drawMs };
+    const { records, words } = session.counts(seen.picture);
+    lastTiming = { action, records, nodes: seen.picture.nodes.length, treeMs, drawMs };
     document.dispatchEvent(new CustomEvent("vornal:frame", { detail: lastTiming }));
     $("tree-status").textContent = vornal.words.treeStatus(words, treeMs, drawMs);
     $("step-status").textContent = vornal.words.stepStatus(now.step, now.steps);
@@ -382,6 +389,7 @@
     document.addEventListener("keydown", session.guarded(onKey));
     vornal.motion.paceFrom(session.replayPace);
     vornal.codePanel.wire(writeAddress);
+    vornal.ask.wire(writeAddress);
     vornal.recordsIo.wire({
       tree: () => tree,
       start: session.startName,

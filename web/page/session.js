@@ -233,7 +233,7 @@
       const made = tree.insert(bytes, data);
       if (made.stored) records = records.slice(0, state.step).concat([{ key, data }]);
       return made;
-    });
+    }, (s) => openingAt(s.frames.length));
     if (!outcome.stored) {
       dropped = keep;
       return outcome;
@@ -472,11 +472,44 @@
     goToPendingStep();
     const started = performance.now();
     lookup = tree.lookup(bytes);
-    lookupAt = lookup.frames.length - 1;
+    lookupAt = openingAt(lookup.frames.length - 1);
+    lookup.shownKey = bytes.length === 0 ? null : tree.shownKey(bytes);
     show("look up", performance.now() - started, started);
-    const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
+    const named = lookup.shownKey === null ? "the empty key" : `"${lookup.shownKey}"`;
     log(`look up ${named}: ${lookup.answer}`, [], lookup.frames.map((frame) => frame.sentence));
     return lookup;
+  }
+
+  // The sub-step that a new insertion or look-up opens at: its result
+  // (`last`), or its first while ask mode asks (ask.js).
+  const openingAt = (last) => (vornal.ask?.isOn() === true ? 0 : last);
+
+  // Shows sub-step `at` of the look-up or the step shown now, not as a
+  // move that merges: ask mode lifts a question, or opens an address at
+  // its first one.
+  function showSubStep(at) {
+    goToPendingStep();
+    if (lookup !== null) lookupAt = at;
+    else position = at;
+    show("go to", 0, performance.now());
+  }
+
+  // The sub-steps of what is shown (the look-up's, or the step's), the one
+  // shown (`at`, frames.length at a step's result), the picture of each and
+  // the key they are about, shown as text (null for the empty key), with
+  // its integer for an insertion: what ask mode (ask.js) reads its
+  // questions and their answers from.
+  function subSteps() {
+    goToPendingStep();
+    if (lookup !== null) {
+      return { frames: lookup.frames, at: lookupAt, lookup: true, key: lookup.shownKey,
+        data: null, pictureOf: () => state };
+    }
+    const record = records[state.step - 1];
+    return { frames: state.frames, at: position, lookup: false, step: state.step,
+      key: record === undefined ? null : tree.shownKey(tree.keyBytes(record.key)),
+      data: record === undefined ? null : record.data,
+      pictureOf: (i) => vornal.subStepTree(state, state.frames[i].picture) };
   }
 
   // Moves to sub-step `at(state)` of step `target` (its result by default).
@@ -580,7 +613,7 @@
   vornal.session = {
     open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
     replay, stopReplay, stopBuild: guarded(stopBuild), undoDrop, guarded, grownTall,
-    keyRefusal,
+    keyRefusal, showSubStep, subSteps,
     tree: () => tree,
     // What is shown: the step and sub-step, and current()'s picture,
     // highlight, sentence and event.
