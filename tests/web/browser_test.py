@@ -282,6 +282,7 @@ MODULES = {
     "view": lambda page, checks, at: module("browser_view").run(page, checks, SAMPLE_KEYS,
                                                                 at.out_dir, at.url),
     "moves": plain("browser_moves"),
+    "ask": lambda page, checks, at: module("browser_ask").run(page, checks, at.url, at.out_dir),
     "motion": plain("browser_motion"),
     "memory": plain("browser_memory"),
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(

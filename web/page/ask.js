@@ -358,8 +358,8 @@
     const reply = replyText(frame, asking === null);
     const replyLine = $("ask-reply");
     if (replyLine.textContent !== reply) replyLine.textContent = reply;
-    $("ask-tally").textContent = words().tally(byRun.get(run.frames) ?? null, session,
-      mostMissed());
+    const tally = words().tally(byRun.get(run.frames) ?? null, session, mostMissed());
+    if ($("ask-tally").textContent !== tally) $("ask-tally").textContent = tally;
     $("ask-go-on").hidden = asking !== null;
     if (focused) focusPanel(); // its button went with the answers redrawn
   }
