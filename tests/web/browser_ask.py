@@ -230,8 +230,9 @@ def check_decisions(page, checks, url):
 
 def check_exercise_link(page, checks, url):
     page.open(url)
+    page.click("ask-toggle")  # shows the panel, and the exercises in it
     link = page.driver.find_element(
-        page.by.LINK_TEXT, "A leaf splits: the incoming key is the largest")
+        page.by.LINK_TEXT, "Leaf split: the key the largest")
     link.click()
     wait_until(lambda: page.js("return vornal.ask.question() !== null"), 30,
                "the exercise's first question")

@@ -271,11 +271,17 @@
     const run = vornal.session.subSteps();
     const frame = run.frames[run.at];
     for (const reply of (frame === undefined ? [] : replies.get(frame) ?? [])) {
-      const target = reply.question.options.find((o) => o.value === reply.chosen)?.target;
-      if (!reply.right && reply.question.marksOnResult && target) {
-        elementOf(target)?.classList.add("ask-yours");
-      }
+      const target = yoursTarget(reply);
+      if (target !== null) elementOf(target)?.classList.add("ask-yours");
     }
+  }
+
+  // The slot of a wrong answer to mark on the sub-step shown after it, or
+  // null: a question over the frame's own picture, or a slot's place that
+  // the placement keeps, and an answer that is a slot.
+  function yoursTarget(reply) {
+    if (reply.right || !reply.question.marksOnResult) return null;
+    return reply.question.options.find((o) => o.value === reply.chosen)?.target ?? null;
   }
 
   // The option labels of `values` in `question`, joined.
@@ -332,7 +338,11 @@
       const trees = labelsOf(question, question.answer);
       return right ? words().right(trees) : words().wrong(labelsOf(question, [chosen]), trees);
     });
-    if (revealed && given.some((reply) => !reply.right)) texts.push(words().why.trim());
+    const wrong = given.filter((reply) => !reply.right);
+    if (revealed && wrong.length > 0) texts.push(words().why);
+    if (revealed && wrong.some((reply) => yoursTarget(reply) !== null)) {
+      texts.push(words().yoursMarked);
+    }
     return texts.join(" ");
   }
 
@@ -354,7 +364,8 @@
     }
     options.hidden = asking === null;
     $("ask-keys").textContent = asking === null ? ""
-      : words().keysHint(asking.question.options.length);
+      : words().keysHint(asking.question.options.length,
+        asking.question.options.some((option) => option.target !== null));
     const reply = replyText(frame, asking === null);
     const replyLine = $("ask-reply");
     if (replyLine.textContent !== reply) replyLine.textContent = reply;

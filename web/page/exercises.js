@@ -1,20 +1,22 @@
 // The built-in exercises of ask mode: one short history for each case of
 // a split and of the climb, taken from the histories of the sub-steps'
-// cases. Each is a start and its keys, inserted in order with their place
+// cases; a split's name says where the key coming in (the record's key at
+// a leaf, the separator from below at an inner node) stands among the
+// node's keys. Each is a start and its keys, inserted in order with their place
 // in the list as their integer; the page builds all but the last, then
 // asks the learner through the last one.
 "use strict";
 (function (vornal) {
   const aToF = ["A", "B", "C", "D", "E", "F"];
   const list = [
-    { name: "A leaf splits: the incoming key is the largest", start: "samples", keys: ["Zed"] },
-    { name: "A leaf splits: the incoming key is in the middle", start: "samples", keys: ["Mo"] },
-    { name: "A leaf splits: the incoming key is the smallest", start: "samples", keys: ["Hz"] },
-    { name: "An inner node splits: the separator coming up is the largest", start: "empty",
+    { name: "Leaf split: the key the largest", start: "samples", keys: ["Zed"] },
+    { name: "Leaf split: in the middle", start: "samples", keys: ["Mo"] },
+    { name: "Leaf split: the smallest", start: "samples", keys: ["Hz"] },
+    { name: "Inner split: the largest", start: "empty",
       keys: [...aToF, "G"] },
-    { name: "An inner node splits: the separator coming up is in the middle", start: "empty",
+    { name: "Inner split: in the middle", start: "empty",
       keys: [...aToF, "Ca"] },
-    { name: "An inner node splits: the separator coming up is the smallest", start: "empty",
+    { name: "Inner split: the smallest", start: "empty",
       keys: [...aToF, "Aa"] },
     { name: "A repeated key", start: "empty", keys: ["A", "B", "C", "B"] },
     { name: "Equal separators", start: "empty", keys: ["A", "A", "A", "A", "A"] },

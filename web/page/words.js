@@ -219,7 +219,8 @@
     noneOption: "no slot: the answer is 0",
     right: (trees) => `Right: ${trees}.`,
     wrong: (yours, trees) => `Not this time: you chose ${yours}; the tree's choice is ${trees}.`,
-    why: " The sentence above says why.",
+    why: "The sentence above says why.",
+    yoursMarked: "Your choice has a dashed orange edge on the picture.",
     // What each kind of question asks, for the tally's most missed.
     kinds: {
       child: "which child a descent takes", room: "room or a split",
@@ -235,7 +236,8 @@
       `This session: ${number(all.right)} of ${number(all.asked)} right at the first try` +
         (missed === null ? "." : `; most often missed: ${ask.kinds[missed] ?? missed}.`),
     ].filter((text) => text !== "").join(" "),
-    keysHint: (n) => `Keys: 1 to ${n} answer (on the picture or the page), → goes on.`,
+    keysHint: (n, onPicture) => `Keys: 1 to ${n} answer, → skips the question.` +
+      (onPicture ? " Or click a slot with a dashed blue edge on the picture." : ""),
   };
 
   vornal.words = {
