@@ -248,6 +248,15 @@ def check_exercise_link(page, checks, url):
                 page.js("return location.hash").startswith("#start=samples&insert=Zed:1&ask=1"))
     give(page, 1, ("button",))
     checks.equal("once answered, the child chosen is drawn", asked(page)["chosen"], 1)
+    # The address bar holds the exercise's address already: the link opens it afresh.
+    link.click()
+    wait_until(lambda: page.js("return vornal.ask.question()?.kind === 'child' && "
+                               "vornal.session.shown().position === 0"), 30,
+               "the exercise opened again at its first question")
+    page.settle()
+    checks.equal("the same link again opens the exercise afresh, keeping the tally",
+                 (asked(page)["status"], asked(page)["session"]["asked"]),
+                 ("sub-step 1 of 9", 1))
 
 
 def check_tally(page, checks, url):

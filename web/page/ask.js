@@ -471,7 +471,14 @@
       link.href = `#${vornal.exercises.address(exercise, null)}`;
       link.addEventListener("click", vornal.session.guarded((event) => {
         event.preventDefault();
-        location.hash = vornal.exercises.address(exercise, { ...session, on: true });
+        const address = vornal.exercises.address(exercise, { ...session, on: true });
+        // The address bar may hold that address already (the page wrote
+        // it): the exercise opens afresh all the same.
+        if (location.hash === `#${address}`) {
+          window.dispatchEvent(new HashChangeEvent("hashchange", { newURL: location.href }));
+        } else {
+          location.hash = address;
+        }
       }));
       item.append(link);
       list.append(item);
