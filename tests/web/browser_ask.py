@@ -1,7 +1,7 @@
 """Ask mode of the explorer page: before each decision the page asks, and
 the answer is checked against the sub-step the tree makes next.
 
-A table of decisions, each answered once rightly and once wrongly (by the
+First the address's ask part read and written, over a table. Then a table of decisions, each answered once rightly and once wrongly (by the
 buttons, by a click on the picture or by the keys 1 to 9): the reply says
 right or names both choices, and the page then shows the tree's own
 sub-step, its event and its sentence. The right answers in the table come
@@ -96,6 +96,31 @@ DECISIONS = [
 # child 1 twice on the way there, node 11 has room, slot 1.
 ZED_BY_KEYS = ["2", "→", "2", "→", "2", "→", "2", "→", "3", "2", "→", "1", "2", "→", "2",
                "→", "1", "→", "2", "→"]
+
+
+# The ask part of an address as the page reads it, and the note it gives.
+ASK_PARTS = [
+    ("ask=1", {"on": True, "right": 0, "asked": 0, "missed": {}}, []),
+    ("ask=0", {"on": False, "right": 0, "asked": 0, "missed": {}}, []),
+    ("ask=1,5/7,child:1,slot:1", {"on": True, "right": 5, "asked": 7,
+                                  "missed": {"child": 1, "slot": 1}}, []),
+    ("ask=1,8/7", None, ['ask "1,8/7": neither 1 nor 0 with a tally after it; ask mode is off']),
+    ("ask=yes", None, ['ask "yes": neither 1 nor 0 with a tally after it; ask mode is off']),
+    ("ask=1,2/3,child", None,
+     ['ask "1,2/3,child": neither 1 nor 0 with a tally after it; ask mode is off']),
+    ("", None, []),
+]
+
+
+def check_ask_parts(page, checks, url):
+    page.open(url)
+    for part, ask, notes in ASK_PARTS:
+        seen = page.js("const r = vornal.addressText.read(arguments[0]);"
+                       "return [r.ask, r.problems]", f"start=empty&{part}")
+        checks.equal(f"the address part {part or '(none)'}", seen, [ask, notes])
+    written = page.js("return vornal.addressText.write({start: 'empty', records: [], step: null,"
+                      " code: false, ask: arguments[0]})", ASK_PARTS[2][1])
+    checks.equal("the tally written back", written, "start=empty&ask=1,5/7,child:1,slot:1")
 
 
 def asked(page):
@@ -335,6 +360,7 @@ def check_audit_and_picture(page, checks, url, out_dir):
 
 def run(page, checks, url, out_dir=None):
     each_part(page, checks,
+              (check_ask_parts, page, checks, url),
               (check_decisions, page, checks, url),
               (check_exercise_link, page, checks, url),
               (check_tally, page, checks, url),

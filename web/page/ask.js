@@ -169,13 +169,27 @@
     return made;
   }
 
+  // The events of the frames that a question is asked before or after;
+  // a frame of any other kind (one that only shows a moment between them)
+  // stands between a split and its climb without changing the question.
+  const treeEvents = new Set(["descended", "climbed", "reached", "placed", "split", "full",
+    "grew", "searched", "missed"]);
+
+  // The index of the split that frame `k` climbs from: the frame of the
+  // tree's own events before it, when that is a split; else -1.
+  function splitBefore(run, k) {
+    let j = k - 1;
+    while (j >= 0 && !treeEvents.has(run.frames[j].event)) j--;
+    return j >= 0 && run.frames[j].event === "split" ? j : -1;
+  }
+
   // Whether the separator of the split just before frame `k` goes into the
   // node above or into a new root: frame `k` grows the tree, or climbs.
   function climbQuestion(run, k) {
-    const split = run.frames[k - 1];
+    const split = run.frames[splitBefore(run, k)];
     const splitId = Number(Object.entries(split.highlight.nodes)
       .find(([, role]) => role === "split")?.[0]);
-    const node = nodeIn(run.pictureOf(k - 1), splitId);
+    const node = nodeIn(run.pictureOf(splitBefore(run, k)), splitId);
     if (node === null) return null;
     const options = [{ value: "parent", label: words().parentOption, target: null },
       { value: "root", label: words().rootOption, target: null }];
@@ -208,7 +222,7 @@
       if (event === "searched" || event === "missed") made.push(lookupQuestion(run, k));
       return made.filter((question) => question !== null);
     }
-    const afterSplit = k > 0 && run.frames[k - 1].event === "split";
+    const afterSplit = splitBefore(run, k) >= 0;
     if (afterSplit && (event === "climbed" || event === "grew")) made.push(climbQuestion(run, k));
     if (event === "descended" || event === "climbed") made.push(childQuestion(run, k));
     if (event === "reached") made.push(roomQuestion(run, k));
@@ -371,7 +385,9 @@
     if (replyLine.textContent !== reply) replyLine.textContent = reply;
     const tally = words().tally(byRun.get(run.frames) ?? null, session, mostMissed());
     if ($("ask-tally").textContent !== tally) $("ask-tally").textContent = tally;
-    $("ask-go-on").hidden = asking !== null;
+    const now = vornal.session.shown();
+    const atLast = !now.lookup && now.step === now.steps && now.position === now.frames;
+    $("ask-go-on").hidden = asking !== null || atLast;
     if (focused) focusPanel(); // its button went with the answers redrawn
   }
 
