@@ -37,6 +37,7 @@ return {
   yours: document.querySelectorAll('#tree .ask-yours').length,
   chosen: document.querySelectorAll('#tree circle.chosen').length,
   status: $('substep-status').textContent,
+  answer: $('answer').textContent,
 };
 """
 
@@ -89,6 +90,9 @@ DECISIONS = [
     ("look-up: ibm matches no slot of leaf 13", "start=samples&ask=1", "ibm",
      "lookup", 0, "none", "missed", 0, ("button",), ("picture", 13, "key")),
 ]
+
+# What Tree::Search answers for the look-ups of DECISIONS.
+LOOKUP_ANSWERS = {"IBM": "1911", "ibm": "0"}
 
 # The Zed exercise answered from the keyboard: each key pressed, in order
 # ("→" goes on), the answers those of the sub-steps' cases: child 1 three
@@ -236,6 +240,9 @@ def check_decision(page, checks, url, row, right):
     checks.true(f"{where}: with its own sentence", shown["question"] is None and
                 shown["sentence"] == shown["treeSentence"] and
                 not shown["sentence"].startswith("Your turn"), shown["sentence"][:80])
+    if lookup is not None:
+        checks.equal(f"{where}: the answer shows only with the sub-step that finds it",
+                     (before["answer"], shown["answer"]), ("…", LOOKUP_ANSWERS[lookup]))
     if not right:
         checks.true(f"{where}: the reply says where the why is",
                     "The sentence above says why." in shown["reply"], shown["reply"])

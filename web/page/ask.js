@@ -23,6 +23,7 @@
   // is open or was just answered, and that question: {frame, kind, text,
   // options: [{value, label, target}], answer: [value], veil}.
   let open = null;
+  let shownRun = null; // the sub-steps of what over() was last handed
   const questions = new WeakMap(); // frame -> its questions, made once
   const answered = new WeakMap(); // frame -> how many of its questions are answered
   const replies = new WeakMap(); // frame -> the replies to them, in order
@@ -243,6 +244,7 @@
   function over(now) {
     if (!on) return now;
     const run = vornal.session.subSteps();
+    shownRun = run;
     open = null;
     if (run.at >= run.frames.length) {
       showPanel(null, run);
@@ -253,10 +255,14 @@
     const done = answered.get(frame) ?? 0;
     if (done >= list.length) {
       showPanel(null, run, frame);
+      if (run.lookup && run.at === run.frames.length - 1) {
+        $("answer").textContent = String(run.answer); // the frame that finds it shows
+      }
       return now;
     }
     vornal.session.stopReplay();
     open = { run, frame, question: list[done] };
+    if (run.lookup) $("answer").textContent = "…"; // the look-up's answer waits for it
     showPanel(open, run, frame);
     const { picture, highlight, event } = open.question.veil;
     return { ...now, picture, highlight, event, sentence: open.question.text };
@@ -282,8 +288,7 @@
       }
       return;
     }
-    const run = vornal.session.subSteps();
-    const frame = run.frames[run.at];
+    const frame = shownRun.frames[shownRun.at];
     for (const reply of (frame === undefined ? [] : replies.get(frame) ?? [])) {
       const target = yoursTarget(reply);
       if (target !== null) elementOf(target)?.classList.add("ask-yours");

@@ -136,7 +136,8 @@
     const bytes = typedKey(form, $("lookup-key"), "not looked up");
     if (bytes === null) return;
     const found = session.lookUp(bytes);
-    $("answer").textContent = String(found.answer);
+    // Ask mode shows the answer once the look-up's last sub-step shows (ask.js).
+    $("answer").textContent = vornal.ask.isOn() ? "…" : String(found.answer);
     focusPicture();
   }
 

@@ -503,7 +503,7 @@
     goToPendingStep();
     if (lookup !== null) {
       return { frames: lookup.frames, at: lookupAt, lookup: true, key: lookup.shownKey,
-        data: null, pictureOf: () => state };
+        data: null, answer: lookup.answer, pictureOf: () => state };
     }
     const record = records[state.step - 1];
     return { frames: state.frames, at: position, lookup: false, step: state.step,
