@@ -260,6 +260,30 @@ def check_decisions(page, checks, url):
                 page.reopen()
 
 
+# A click on an element of a node, by its selector within the node.
+CLICK_IN_NODE = """
+const [id, selector, index] = arguments;
+const group = document.querySelector(`#tree g.node[data-id="${id}"]`);
+group.querySelectorAll(selector)[index].dispatchEvent(
+  new MouseEvent('click', { bubbles: true, cancelable: true }));
+"""
+
+
+def check_picture_clicks(page, checks, url):
+    open_at(page, url, "start=samples&insert=Eve:1&ask=1")
+    checks.true("Eve: the slot question is asked", reach(page, "slot", 0))
+    page.js(CLICK_IN_NODE, 4, "rect.frame", 0)
+    page.js(CLICK_IN_NODE, 4, "text.node-id", 0)
+    checks.equal("a click on a node's frame or number answers nothing",
+                 page.js("return vornal.ask.question()?.kind"), "slot")
+    page.js(CLICK_IN_NODE, 4, "text.key", 0)
+    page.settle()
+    state = asked(page)
+    checks.equal("a click on a key's text answers with its slot",
+                 (state["question"], state["session"]["right"], state["event"]),
+                 (None, state["session"]["asked"], "placed"))
+
+
 def check_exercise_link(page, checks, url):
     page.open(url)
     page.click("ask-toggle")  # shows the panel, and the exercises in it
@@ -369,6 +393,7 @@ def run(page, checks, url, out_dir=None):
     each_part(page, checks,
               (check_ask_parts, page, checks, url),
               (check_decisions, page, checks, url),
+              (check_picture_clicks, page, checks, url),
               (check_exercise_link, page, checks, url),
               (check_tally, page, checks, url),
               (check_by_keys, page, checks, url),

@@ -325,7 +325,7 @@
 
   // Answers the open question with the option of `value`: counts it, keeps
   // the reply, and shows the sub-step (or the frame's next question).
-  function answer(value, byButton) {
+  function answer(value) {
     if (open === null) return;
     const { run, frame, question } = open;
     const right = question.answer.includes(value);
@@ -338,8 +338,7 @@
     const reply = { question, chosen: value, right };
     replies.set(frame, [...(replies.get(frame) ?? []), reply]);
     answered.set(frame, (answered.get(frame) ?? 0) + 1);
-    vornal.session.showSubStep(run.at);
-    if (byButton) focusPanel();
+    vornal.session.showSubStep(run.at); // the panel keeps the focus it had
     writeAddress();
   }
 
@@ -377,7 +376,7 @@
         const button = document.createElement("button");
         button.type = "button";
         button.textContent = `${i + 1}: ${option.label}`;
-        button.addEventListener("click", vornal.session.guarded(() => answer(option.value, true)));
+        button.addEventListener("click", vornal.session.guarded(() => answer(option.value)));
         options.append(button);
       });
     }
@@ -409,9 +408,12 @@
       kind = "child";
       slot = [...group.querySelectorAll("circle.port")].indexOf(target);
     } else {
+      // A cell's texts follow its rectangle; the frame and the number do not.
       let cell = target;
-      while (cell !== null && !cell.matches("rect.cell")) cell = cell.previousElementSibling;
-      if (cell === null) return null;
+      while (cell !== null && cell.matches("text.key, text.data, text.slot-letter, text.empty-key")) {
+        cell = cell.previousElementSibling;
+      }
+      if (cell === null || !cell.matches("rect.cell")) return null;
       kind = "key";
       slot = [...group.querySelectorAll("rect.cell")].indexOf(cell);
     }
@@ -424,7 +426,7 @@
     if (option === null) return;
     event.preventDefault();
     event.stopPropagation();
-    answer(option.value, false);
+    answer(option.value);
   }
 
   // The keys 1 to 9 answer the open question, wherever the focus is but in
@@ -436,7 +438,7 @@
     const n = Number(event.key);
     if (!Number.isInteger(n) || n < 1 || n > open.question.options.length) return;
     event.preventDefault();
-    answer(open.question.options[n - 1].value, false);
+    answer(open.question.options[n - 1].value);
   }
 
   const listening = [
