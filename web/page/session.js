@@ -497,8 +497,9 @@
   // The sub-steps of what is shown (the look-up's, or the step's), the one
   // shown (`at`, frames.length at a step's result), the picture of each and
   // the key they are about, shown as text (null for the empty key), with
-  // its integer for an insertion: what ask mode (ask.js) reads its
-  // questions and their answers from.
+  // its integer for an insertion, or the answer of a look-up: what ask
+  // mode (ask.js) reads its questions and their answers from.
+  const shownKeys = new WeakMap(); // record -> its key as the tree shows it
   function subSteps() {
     goToPendingStep();
     if (lookup !== null) {
@@ -506,8 +507,11 @@
         data: null, answer: lookup.answer, pictureOf: () => state };
     }
     const record = records[state.step - 1];
-    return { frames: state.frames, at: position, lookup: false, step: state.step,
-      key: record === undefined ? null : tree.shownKey(tree.keyBytes(record.key)),
+    if (record !== undefined && !shownKeys.has(record)) {
+      shownKeys.set(record, tree.shownKey(tree.keyBytes(record.key)));
+    }
+    return { frames: state.frames, at: position, lookup: false,
+      key: record === undefined ? null : shownKeys.get(record),
       data: record === undefined ? null : record.data,
       pictureOf: (i) => vornal.subStepTree(state, state.frames[i].picture) };
   }
