@@ -19,9 +19,10 @@
 
   let on = false;
   let writeAddress = () => {};
-  // The sub-steps of what is shown (session.subSteps()) while a question
-  // is open or was just answered, and that question: {frame, kind, text,
-  // options: [{value, label, target}], answer: [value], veil}.
+  // The question open, or null: {run, frame, question}, `run` the
+  // sub-steps of what is shown (session.subSteps()), `frame` the one it is
+  // asked before, and `question` {kind, text, options: [{value, label,
+  // target}], answer: [value], veil, marksOnResult}.
   let open = null;
   let shownRun = null; // the sub-steps of what over() was last handed
   const questions = new WeakMap(); // frame -> its questions, made once
@@ -441,24 +442,21 @@
     answer(open.question.options[n - 1].value);
   }
 
-  const listening = [
-    () => $("canvas"), "click", (e) => vornal.session.guarded(onPictureClick)(e), true,
-  ];
-  const keyListening = (e) => vornal.session.guarded(onKey)(e);
+  // The listeners that ask mode adds while it is on, and only then.
+  const pictureClicks = (event) => vornal.session.guarded(onPictureClick)(event);
+  const keys = (event) => vornal.session.guarded(onKey)(event);
 
   // Turns ask mode on or off; off, the sub-step shown shows whole again.
   function setOn(value) {
     if (on === value) return;
     on = value;
     $("ask-toggle").setAttribute("aria-pressed", String(on));
-    document.body.classList.toggle("asking", on);
-    const [element, type, handler, capture] = listening;
     if (on) {
-      element().addEventListener(type, handler, capture);
-      document.addEventListener("keydown", keyListening);
+      $("canvas").addEventListener("click", pictureClicks, true);
+      document.addEventListener("keydown", keys);
     } else {
-      element().removeEventListener(type, handler, capture);
-      document.removeEventListener("keydown", keyListening);
+      $("canvas").removeEventListener("click", pictureClicks, true);
+      document.removeEventListener("keydown", keys);
       $("ask-panel").hidden = true;
       const wasOpen = open !== null;
       open = null;
