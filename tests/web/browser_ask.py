@@ -35,6 +35,12 @@ return {
   reply: $('ask-reply').textContent, tally: $('ask-tally').textContent,
   session: vornal.ask.tally(),
   yours: document.querySelectorAll('#tree .ask-yours').length,
+  yoursKeys: [...document.querySelectorAll('#tree rect.ask-yours')]
+    .map((cell) => {
+      const key = cell.nextElementSibling;
+      const data = key.nextElementSibling;
+      return key.textContent + (data.matches('text.data') ? ` (${data.textContent})` : '');
+    }),
   chosen: document.querySelectorAll('#tree circle.chosen').length,
   status: $('substep-status').textContent,
   answer: $('answer').textContent,
@@ -246,8 +252,12 @@ def check_decision(page, checks, url, row, right):
     if not right:
         checks.true(f"{where}: the reply says where the why is",
                     "The sentence above says why." in shown["reply"], shown["reply"])
-        marked = 1 if kind in ("child", "slot", "lookup") and value != "none" else 0
+        marked = 0 if kind in ("room", "climb") or value == "none" else 1
         checks.equal(f"{where}: the choice marked on the picture", shown["yours"], marked)
+        if kind in ("new", "up"):
+            checks.true(f"{where}: on the key chosen, where the split put it",
+                        len(shown["yoursKeys"]) == 1 and label.endswith(shown["yoursKeys"][0]),
+                        (shown["yoursKeys"], label))
 
 
 def check_decisions(page, checks, url):

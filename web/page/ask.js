@@ -22,7 +22,9 @@
   // The question open, or null: {run, frame, question}, `run` the
   // sub-steps of what is shown (session.subSteps()), `frame` the one it is
   // asked before, and `question` {kind, text, options: [{value, label,
-  // target}], answer: [value], veil, marksOnResult}.
+  // target, shown}], answer: [value], veil}: an option's `target` is the
+  // slot that stands for it in the picture asked over, `shown` where it
+  // stands once the sub-step shows (null for none, or for either).
   let open = null;
   let shownRun = null; // the sub-steps of what over() was last handed
   const questions = new WeakMap(); // frame -> its questions, made once
@@ -38,6 +40,8 @@
     .filter((s) => s.kind === "key" && s.id === id && s.slot === slot).map((s) => s.role);
   const nodeIn = (picture, id) => picture.nodes.find((node) => node.id === id) ?? null;
   const currentOf = (frame) => frame.highlight.path.at(-1);
+  // An option's slot, where the sub-step shown after it draws it too.
+  const slotOf = (target) => ({ target, shown: target });
 
   // The highlight of a question asked over a frame's own picture: its path
   // and current node, and nothing the frame did at them.
@@ -86,10 +90,10 @@
       const child = vornal.slotWalk.child(node, i);
       const childNode = child === null ? null : nodeIn(picture, child) ?? { id: child, leaf: false };
       return [{ value: i, label: words().childOption(i, childNode),
-        target: { id: node.id, slot: i, kind: "child" } }];
+        ...slotOf({ id: node.id, slot: i, kind: "child" }) }];
     });
     return { kind: "child", text: words().child(node, soughtKey(run, k).key), options,
-      answer: [chosen.slot], veil: veilOf(run, k, false), marksOnResult: true };
+      answer: [chosen.slot], veil: veilOf(run, k, false) };
   }
 
   // Whether the node a descent ends at (frame `k`) has room: the frame
@@ -112,9 +116,9 @@
     const node = placed === undefined || k === 0 ? null : nodeIn(run.pictureOf(k - 1), placed.id);
     if (node === null) return null;
     const options = node.keys.map((key, slot) => ({ value: slot,
-      label: words().slotOption(slot, key), target: { id: node.id, slot, kind: "key" } }));
+      label: words().slotOption(slot, key), ...slotOf({ id: node.id, slot, kind: "key" }) }));
     return { kind: "slot", text: words().slot(node, soughtKey(run, k).key), options,
-      answer: [placed.slot], veil: veilOf(run, k, true), marksOnResult: true };
+      answer: [placed.slot], veil: veilOf(run, k, true) };
   }
 
   // The three keys of a split at frame `k` as options: the full node's two
@@ -131,11 +135,21 @@
     const data = (slot) => (node.leaf ? node.data[slot] : null);
     const options = node.keys.map((key, slot) => ({ value: slot, key, data: data(slot),
       label: words().keyOption(key, data(slot), false),
-      target: { id: node.id, slot, kind: "key" } }));
+      target: { id: node.id, slot, kind: "key" }, shown: null }));
     const inData = node.leaf ? incoming.data : null;
     options.push({ value: "in", key: incoming.key, data: inData,
-      label: words().keyOption(incoming.key, inData, true), target: null });
-    return { node, fresh, options, after: run.pictureOf(k), frame };
+      label: words().keyOption(incoming.key, inData, true), target: null, shown: null });
+    const split = { node, fresh, options, after: run.pictureOf(k), frame };
+    const kept = nodeIn(split.after, splitId);
+    for (const after of kept === null ? [fresh] : [kept, fresh]) {
+      after.keys.forEach((_, slot) => {
+        for (const value of holding(split, after, slot)) {
+          const option = options.find((o) => o.value === value);
+          option.shown ??= { id: after.id, slot, kind: "key" };
+        }
+      });
+    }
+    return split;
   }
 
   // The options that hold the key of slot `slot` of `node` after the split:
@@ -208,11 +222,10 @@
     const [matched] = slotsOf(frame, "matched");
     if (frame.event === "searched" && matched === undefined) return null;
     const options = node.keys.flatMap((key, slot) => (key === null ? [] : [{ value: slot,
-      label: words().slotOption(slot, key), target: { id: node.id, slot, kind: "key" } }]));
-    options.push({ value: "none", label: words().noneOption, target: null });
+      label: words().slotOption(slot, key), ...slotOf({ id: node.id, slot, kind: "key" }) }]));
+    options.push({ value: "none", label: words().noneOption, target: null, shown: null });
     return { kind: "lookup", text: words().lookup(node, run.key), options,
-      answer: [frame.event === "missed" ? "none" : matched.slot], veil: veilOf(run, k, false),
-      marksOnResult: true };
+      answer: [frame.event === "missed" ? "none" : matched.slot], veil: veilOf(run, k, false) };
   }
 
   // The questions asked before frame `k` is shown, in order.
@@ -296,12 +309,11 @@
     }
   }
 
-  // The slot of a wrong answer to mark on the sub-step shown after it, or
-  // null: a question over the frame's own picture, or a slot's place that
-  // the placement keeps, and an answer that is a slot.
+  // Where a wrong answer's choice stands on the sub-step shown after it,
+  // or null.
   function yoursTarget(reply) {
-    if (reply.right || !reply.question.marksOnResult) return null;
-    return reply.question.options.find((o) => o.value === reply.chosen)?.target ?? null;
+    if (reply.right) return null;
+    return reply.question.options.find((o) => o.value === reply.chosen)?.shown ?? null;
   }
 
   // The option labels of `values` in `question`, joined.
