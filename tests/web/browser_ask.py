@@ -10,14 +10,15 @@ Then an exercise opened from its link stops at its first question with
 the answer hidden, the tally after a short exercise (shown, in the address
 and read back from it), a whole exercise answered from the keyboard alone,
 the mode off (an insertion opens at its result, no ask part in the
-address), and axe with a question and a wrong answer showing.
+address), axe with a question and a wrong answer showing (and in the dark
+scheme), and a phone's width.
 
 browser_test.py calls run(page, checks, url, out_dir); with out_dir it
 saves explorer-ask.png there: a wrong answer beside the tree's, with the
 sentence that says why.
 """
 
-from browser_a11y import audit, axe_source
+from browser_a11y import DARK, LIGHT, audit, axe_source, set_media
 from browser_driver import each_part, wait_until
 
 # The state of ask mode as the page shows it.
@@ -397,6 +398,33 @@ def check_audit_and_picture(page, checks, url, out_dir):
         path = f"{out_dir}/explorer-ask.png"
         page.driver.save_screenshot(path)
         print(f"screenshot: {path}")
+    go_on(page)
+    set_media(page, DARK)
+    if source is not None:
+        audit(page, checks, source, "ask mode in the dark scheme, a question showing")
+    set_media(page, LIGHT)
+
+
+def check_phone(page, checks, url):
+    """On a phone, 390 by 844, the question, its answers (the longest: a
+    pointer no descent follows) and the exercises wrap: nothing goes out
+    sideways."""
+    page.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True})
+    try:
+        open_at(page, url, "start=samples&insert=Hi:1&ask=1")
+        reach(page, "child", 1)
+        wide = page.js("""
+            const out = [...document.querySelectorAll('#ask-panel *, #step-sentence')]
+              .filter((e) => e.getBoundingClientRect().right > innerWidth + 0.5);
+            return [document.documentElement.scrollWidth - innerWidth,
+                    out.map((e) => e.id || e.textContent.slice(0, 30))];""")
+        checks.equal("on a phone the question and its answers stay within the width",
+                     wide, [0, []])
+        checks.true("there, with a pointer no descent follows among the answers",
+                    "child slot 2, a pointer no descent follows" in asked(page)["labels"])
+    finally:
+        page.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
 
 
 def run(page, checks, url, out_dir=None):
@@ -408,4 +436,5 @@ def run(page, checks, url, out_dir=None):
               (check_tally, page, checks, url),
               (check_by_keys, page, checks, url),
               (check_off, page, checks, url),
-              (check_audit_and_picture, page, checks, url, out_dir))
+              (check_audit_and_picture, page, checks, url, out_dir),
+              (check_phone, page, checks, url))
