@@ -365,12 +365,21 @@ def check_by_keys(page, checks, url):
 
 def check_off(page, checks, url):
     page.open(url)
+    # What ask mode reads of the session, counted: off, it reads nothing.
+    page.js("const read = vornal.session.subSteps; window.subStepsRead = 0;"
+            "vornal.session.subSteps = () => (window.subStepsRead++, read());")
     page.insert("Zed", 1)
     page.settle()
     checks.equal("ask mode off: an insertion opens at its result, asking nothing",
                  (page.text("substep-status"), page.js("return vornal.ask.question()"),
                   page.js("return document.getElementById('ask-panel').hidden")),
                  ("its result, after 9 sub-steps", None, True))
+    for _ in range(3):
+        page.click("back")
+    press(page, "1")
+    checks.equal("ask mode off reads no sub-steps, and the key 1 does nothing",
+                 (page.js("return window.subStepsRead"), page.text("substep-status")),
+                 (0, "sub-step 7 of 9"))
     checks.true("and the address holds no ask part", "ask=" not in page.js("return location.hash"))
     page.click("ask-toggle")
     page.insert("Zy", 2)
