@@ -283,6 +283,7 @@ MODULES = {
                                                                 at.out_dir, at.url),
     "moves": plain("browser_moves"),
     "time": plain("browser_time"),
+    "ask": lambda page, checks, at: module("browser_ask").run(page, checks, at.url, at.out_dir),
     "motion": plain("browser_motion"),
     "memory": plain("browser_memory"),
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(

@@ -178,16 +178,46 @@
     return false;
   }
 
+  // Ask mode's part (ask.js): "1" turns it on, "0" or none leaves it off;
+  // after "1", the tally of the session may follow, comma-separated:
+  // "RIGHT/ASKED", then "KIND:N" for each kind of question missed N times
+  // ("ask=1,5/7,child:1,slot:1"). Read as {on, right, asked, missed}, or
+  // null when the address holds no ask part.
+  function readAsk(value, problems) {
+    const [flag, counts, ...misses] = value.split(",");
+    const tally = /^(\d{1,9})\/(\d{1,9})$/.exec(counts ?? "0/0");
+    const missed = {};
+    const readable = (flag === "1" || flag === "0") && tally !== null &&
+      Number(tally[1]) <= Number(tally[2]) && misses.every((item) => {
+        const miss = /^([a-z]{1,20}):(\d{1,9})$/.exec(item);
+        if (miss !== null) missed[miss[1]] = Number(miss[2]);
+        return miss !== null;
+      });
+    if (!readable) {
+      problems.push(`ask ${quoted(value)}: neither 1 nor 0 with a tally after it; ask mode is off`);
+      return null;
+    }
+    return { on: flag === "1", right: Number(tally[1]), asked: Number(tally[2]), missed };
+  }
+
+  // The text of the ask part for `ask` ({on, right, asked, missed}), or ""
+  // when ask mode is off.
+  function askText(ask) {
+    if (ask === null || ask === undefined || !ask.on) return "";
+    const misses = Object.entries(ask.missed).map(([kind, n]) => `,${kind}:${n}`).join("");
+    return ask.asked === 0 ? "&ask=1" : `&ask=1,${ask.right}/${ask.asked}${misses}`;
+  }
+
   // The parts an address holds, each given at most once.
-  const partNames = ["start", "insert", "fill", "step", "code"];
+  const partNames = ["start", "insert", "fill", "step", "code", "ask"];
 
   // The state that `hash` (location.hash, with or without its "#") holds:
   // {start: "samples"|"empty", records: [{key, data}], step: n|null, code: true|false,
-  // problems: [text]};
+  // ask: {on, right, asked, missed}|null, problems: [text]};
   // a fill's records are those of vornal.fill.records.
   function read(hash) {
     const problems = [];
-    const values = { start: "samples", insert: "", fill: "", step: null, code: null };
+    const values = { start: "samples", insert: "", fill: "", step: null, code: null, ask: null };
     const given = new Set();
     for (const part of hash.replace(/^#/, "").split("&")) {
       if (part === "") continue;
@@ -208,7 +238,8 @@
       readItems(values.fill, fillOf, "fill", problems), problems);
     const step = values.step === null ? null : readStep(values.step, records.length, problems);
     const code = values.code === null ? false : readCode(values.code, problems);
-    return { start, records, step, code, problems };
+    const ask = values.ask === null ? null : readAsk(values.ask, problems);
+    return { start, records, step, code, ask, problems };
   }
 
   // `key` percent-encoded from the UTF-8 bytes that the tree stores for it
@@ -273,15 +304,17 @@
     return length;
   }
 
-  // The address of {start, records, step, code} ("step" null or the last
-  // leaves the step out, "code=1" stands when `code` is true), as
+  // The address of {start, records, step, code, ask} ("step" null or the last
+  // leaves the step out, "code=1" stands when `code` is true, "ask=1…"
+  // while ask mode is on), as
   // `length()`, at most its length (exact once its keys are encoded), and
   // its `text()` without "#": the length comes without joining the text.
-  function addressOf({ start, records, step, code }) {
+  function addressOf({ start, records, step, code, ask }) {
     const head = `start=${start === "empty" ? "empty" : "samples"}`;
     const { inserted, fills } = itemsOf(records);
     const last = step === null || step === undefined || step === records.length;
-    const tail = (last ? "" : `&step=${step}`) + (code === true ? "&code=1" : "");
+    const tail = (last ? "" : `&step=${step}`) + (code === true ? "&code=1" : "") +
+      askText(ask);
     const length = () => head.length + tail.length +
       (inserted.length > 0 ? "&insert=".length + joinedLength(inserted, recordLength) : 0) +
       (fills.length > 0 ? "&fill=".length + joinedLength(fills, (fill) => fill.length) : 0);

@@ -140,7 +140,8 @@
     const bytes = typedKey(form, $("lookup-key"), "not looked up");
     if (bytes === null) return;
     const found = session.lookUp(bytes);
-    $("answer").textContent = String(found.answer);
+    // Ask mode shows the answer once the look-up's last sub-step shows (ask.js).
+    $("answer").textContent = vornal.ask.isOn() ? "…" : String(found.answer);
     focusPicture();
   }
 
@@ -219,6 +220,7 @@
       // stays one step back in the history.
       if (found.problems.length > 0) keepGivenAddress();
       vornal.codePanel.setOpen(found.code);
+      vornal.ask.fromAddress(found.ask);
       startTree(found.start === "samples");
       const built = (done) => {
         try {
@@ -261,6 +263,7 @@
     if (short) keepGivenAddress();
     if (found.step !== null && found.step !== session.step()) session.showStep(found.step);
     openedBuilt(found.problems.length === 0 && !short);
+    vornal.ask.opened();
     const notes = found.problems.map((problem) => `address: ${problem}`);
     if (session.grownTall()) notes.push(vornal.words.grownTall(session.levels()));
     noteAddress(notes);
@@ -283,7 +286,10 @@
   // frame; nothing while the tree is still loading.
   function writeAddress() {
     const shown = session.addressState();
-    if (shown !== null) vornal.address.writeLater({ ...shown, code: vornal.codePanel.isOpen() });
+    if (shown !== null) {
+      vornal.address.writeLater({ ...shown, code: vornal.codePanel.isOpen(),
+        ask: vornal.ask.addressState() });
+    }
   }
 
   // Disables `id` when `off`; should it hold the focus, its partner takes
@@ -302,12 +308,14 @@
   function draw({ action, treeMs }) {
     const drawStart = performance.now();
     const now = session.shown();
-    vornal.view.show(now.picture, now.highlight);
-    vornal.codePanel.show(now.event, now.codeCase);
-    $("step-sentence").textContent = now.sentence;
+    const seen = vornal.ask.over(now); // while ask mode asks, the picture before the answer
+    vornal.view.show(seen.picture, seen.highlight);
+    vornal.codePanel.show(seen.event, seen.codeCase);
+    $("step-sentence").textContent = seen.sentence;
+    vornal.ask.drawn();
     const drawMs = performance.now() - drawStart;
-    const { records, words } = session.counts(now.picture);
-    lastTiming = { action, records, nodes: now.picture.nodes.length, treeMs, drawMs };
+    const { records, words } = session.counts(seen.picture);
+    lastTiming = { action, records, nodes: seen.picture.nodes.length, treeMs, drawMs };
     document.dispatchEvent(new CustomEvent("vornal:frame", { detail: lastTiming }));
     $("tree-status").textContent = vornal.words.treeStatus(words, treeMs, drawMs);
     $("step-status").textContent = vornal.words.stepStatus(now.step, now.steps);
@@ -473,6 +481,7 @@
     document.addEventListener("keydown", session.guarded(onKey));
     vornal.motion.paceFrom(session.replayPace);
     vornal.codePanel.wire(writeAddress);
+    vornal.ask.wire(writeAddress);
     vornal.recordsIo.wire({
       tree: () => tree,
       start: session.startName,

@@ -234,7 +234,7 @@
       const made = tree.insert(bytes, data);
       if (made.stored) records = records.slice(0, state.step).concat([{ key, data }]);
       return made;
-    });
+    }, (s) => openingAt(s.frames.length));
     if (!outcome.stored) {
       dropped = keep;
       return outcome;
@@ -487,11 +487,48 @@
     goToPendingStep();
     const started = performance.now();
     lookup = tree.lookup(bytes);
-    lookupAt = lookup.frames.length - 1;
+    lookupAt = openingAt(lookup.frames.length - 1);
+    lookup.shownKey = bytes.length === 0 ? null : tree.shownKey(bytes);
     show("look up", performance.now() - started, started);
-    const named = bytes.length === 0 ? "the empty key" : `"${tree.shownKey(bytes)}"`;
+    const named = lookup.shownKey === null ? "the empty key" : `"${lookup.shownKey}"`;
     log(`look up ${named}: ${lookup.answer}`, [], lookup.frames.map((frame) => frame.sentence));
     return lookup;
+  }
+
+  // The sub-step that a new insertion or look-up opens at: its result
+  // (`last`), or its first while ask mode asks (ask.js).
+  const openingAt = (last) => (vornal.ask?.isOn() === true ? 0 : last);
+
+  // Shows sub-step `at` of the look-up or the step shown now, not as a
+  // move that merges: ask mode lifts a question, or opens an address at
+  // its first one.
+  function showSubStep(at) {
+    goToPendingStep();
+    if (lookup !== null) lookupAt = at;
+    else position = at;
+    show("go to", 0, performance.now());
+  }
+
+  // The sub-steps of what is shown (the look-up's, or the step's), the one
+  // shown (`at`, frames.length at a step's result), the picture of each and
+  // the key they are about, shown as text (null for the empty key), with
+  // its integer for an insertion, or the answer of a look-up: what ask
+  // mode (ask.js) reads its questions and their answers from.
+  const shownKeys = new WeakMap(); // record -> its key as the tree shows it
+  function subSteps() {
+    goToPendingStep();
+    if (lookup !== null) {
+      return { frames: lookup.frames, at: lookupAt, lookup: true, key: lookup.shownKey,
+        data: null, answer: lookup.answer, pictureOf: () => state };
+    }
+    const record = records[state.step - 1];
+    if (record !== undefined && !shownKeys.has(record)) {
+      shownKeys.set(record, tree.shownKey(tree.keyBytes(record.key)));
+    }
+    return { frames: state.frames, at: position, lookup: false,
+      key: record === undefined ? null : shownKeys.get(record),
+      data: record === undefined ? null : record.data,
+      pictureOf: (i) => vornal.subStepTree(state, state.frames[i].picture) };
   }
 
   // Moves to sub-step `at(state)` of step `target` (its result by default).
@@ -668,7 +705,7 @@
   vornal.session = {
     open, start, insert, insertMany, lookUp, goTo, showStep, forward, back, forwardStep, backStep,
     replay, replayAll, replayInsertion, stopReplay, toSubStep, stopBuild: guarded(stopBuild),
-    undoDrop, guarded, grownTall, keyRefusal,
+    undoDrop, guarded, grownTall, keyRefusal, showSubStep, subSteps,
     tree: () => tree,
     // What is shown: the step and sub-step, and current()'s picture,
     // highlight, sentence and event.

@@ -208,7 +208,64 @@
 
   const failed = (error) => `Something failed: ${error.message ?? error}`;
 
+  // Ask mode's words (ask.js): its questions, their options, the reply to
+  // an answer and the tally. `node` is a node of the picture; `key` the
+  // key shown as text, null for the empty key.
+  const nodeName = (node) => `${node.leaf ? "leaf" : "node"} ${node.id}`;
+  const keyName = (key) => (key === null ? "the empty key" : key);
+  const ask = {
+    nodeName,
+    child: (node, key) => `Your turn. ${capitalized(nodeName(node))}, height ${node.height}: ` +
+      `which child slot does the descent for ${keyName(key)} take?`,
+    room: (node, key) => `Your turn. The descent for ${keyName(key)} ends at ${nodeName(node)}. ` +
+      `Has it room for ${keyName(key)}, or is it full, so that it splits?`,
+    slot: (node, key) => `Your turn. ${keyName(key)} goes into ${nodeName(node)}: ` +
+      "which key slot does it take?",
+    new: (node, key) => `Your turn. ${capitalized(nodeName(node))} is full and splits in two, ` +
+      `with ${keyName(key)} coming in: which key goes to the new ${node.leaf ? "leaf" : "node"}? ` +
+      "The other two stay.",
+    up: (node) => `Your turn. A copy of one key goes up from the split of ${nodeName(node)} as ` +
+      "the separator: which key?",
+    climb: (node, key) => `Your turn. ${capitalized(nodeName(node))} split, and a copy of ` +
+      `${keyName(key)} must go up: into the node above it, or is there none, so that the tree ` +
+      "grows a new root?",
+    lookup: (node, key) => `Your turn. The descent for ${keyName(key)} ends at ` +
+      `${nodeName(node)}: which slot holds ${keyName(key)}, if any?`,
+    childOption: (slot, child) => `child slot ${slot}` +
+      (child === null ? ", a pointer no descent follows" : `, to ${nodeName(child)}`),
+    roomOption: "it has room: the key takes a slot",
+    splitOption: "it is full: it splits",
+    slotOption: (slot, key) => `key slot ${slot} (${key === null ? "empty" : key})`,
+    keyOption: (key, data, incoming) => (incoming ? "the incoming " : "") + keyName(key) +
+      (data === null ? "" : ` (${data})`),
+    parentOption: "into the node above it",
+    rootOption: "into a new root: the tree grows",
+    noneOption: "no slot: the answer is 0",
+    right: (trees) => `Right: ${trees}.`,
+    wrong: (yours, trees) => `Not this time: you chose ${yours}; the tree's choice is ${trees}.`,
+    why: "The sentence above says why.",
+    yoursMarked: "Your choice has a dashed orange edge on the picture.",
+    // What each kind of question asks, for the tally's most missed.
+    kinds: {
+      child: "which child a descent takes", room: "room or a split",
+      slot: "which slot the key takes", new: "which key goes to the new node",
+      up: "which key goes up", climb: "whether the tree grows", lookup: "which slot matches",
+    },
+    // The tally: right at the first try of those asked, in the insertion
+    // or look-up shown (`here`, null before any) and in the session, and
+    // the kind most often missed (null for none).
+    tally: (here, all, missed) => [
+      here === null ? "" : `${here.lookup ? "This look-up" : "This insertion"}: ` +
+        `${number(here.right)} of ${number(here.asked)} right at the first try.`,
+      `This session: ${number(all.right)} of ${number(all.asked)} right at the first try` +
+        (missed === null ? "." : `; most often missed: ${ask.kinds[missed] ?? missed}.`),
+    ].filter((text) => text !== "").join(" "),
+    keysHint: (n, onPicture) => `Keys: 1 to ${n} answer, → skips the question.` +
+      (onPicture ? " Or click a slot with a dashed blue edge on the picture." : ""),
+  };
+
   vornal.words = {
+    ask,
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
     tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
