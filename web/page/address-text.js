@@ -329,5 +329,5 @@
     return addressOf(shown).text();
   }
 
-  vornal.addressText = { read, write, addressOf, integerOf, notInteger, mostBuilt };
+  vornal.addressText = { read, write, addressOf, askText, integerOf, notInteger, mostBuilt };
 })((globalThis.vornal ??= {}));

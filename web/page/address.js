@@ -111,12 +111,13 @@
       { detail: { writeMs, replaceMs, length, outcome, writes } }));
   }
 
-  // Whether the states `a` and `b` ({start, records, step, code}; `b` may
-  // be null) hold the same tree and step: the records of the steps only
+  // Whether the states `a` and `b` ({start, records, step, code, ask}; `b`
+  // may be null) hold the same tree, step and modes: the records of the steps only
   // grow at the end or are cut back, keeping their objects, so the same
   // objects are the same records.
   function sameState(a, b) {
     if (b === null || a.start !== b.start || a.code !== b.code) return false;
+    if (vornal.addressText.askText(a.ask) !== vornal.addressText.askText(b.ask)) return false;
     if (a.records.length !== b.records.length) return false;
     const stepOf = (state) => state.step ?? state.records.length;
     return stepOf(a) === stepOf(b) && a.records.every((record, i) => record === b.records[i]);
