@@ -91,7 +91,7 @@
         event: frame.event };
     }
     if (position < state.frames.length) {
-      const frame = state.frames[position];
+      const frame = state.frame(position);
       return { picture: vornal.subStepTree(state, frame.picture), highlight: frame.highlight,
         sentence: frame.sentence, event: frame.event };
     }
@@ -139,12 +139,12 @@
     return result;
   }
 
-  // Runs `change` on the tree and reads the new state, at sub-step
-  // `at(state)`, without showing it.
-  function changeAndRead(change, at) {
+  // Runs `change` on the tree and reads the new state by `read` (whole by
+  // default), at sub-step `at(state)`, without showing it.
+  function changeAndRead(change, at, read = tree.state) {
     pendingStep = null;
     const result = change();
-    if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
+    if (result?.stored !== false) state = read(); // a refused insertion changed nothing
     lookup = null;
     position = at(state);
     tell({ kind: "remade" });
@@ -152,12 +152,13 @@
   }
 
   // Takes the tree to the step that the moves point at, not shown yet; the
-  // milliseconds it took.
+  // milliseconds it took. A move shows one frame of the step, so its state
+  // reads the parts of its frames only when asked for them.
   function goToPendingStep() {
     if (pendingStep === null) return 0;
     const started = performance.now();
     const { step: target, at } = pendingStep;
-    changeAndRead(() => tree.goTo(target), at);
+    changeAndRead(() => tree.goTo(target), at, tree.stateOfParts);
     return performance.now() - started;
   }
 

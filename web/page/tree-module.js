@@ -102,7 +102,10 @@
         const to = Math.min(lit + framesAtOnce, answer.frames.length);
         lightUp(lit, to);
         lit = to;
-        if (lit === answer.frames.length) stage = "whole";
+        if (lit === answer.frames.length) {
+          answer.frame = (index) => answer.frames[index]; // each frame is here
+          stage = "whole";
+        }
       },
     };
     return {
@@ -118,6 +121,44 @@
         : { read: answer.frames.length, total: answer.frameCount }),
       state: () => (stage === "whole" ? answer : null),
     };
+  }
+
+  // Reads the state of the step shown, its nodes whole but of its frames only
+  // the first part, which the state's own answer holds: state.frames has
+  // its length, and state.frame(index) reads the part of 4,096 frames that
+  // holds frame `index` when first asked for it. A move through a tall
+  // tree's history shows a step's result, or one sub-step, and so never
+  // reads the other hundreds of thousands of frames. A part is read only
+  // while the module still shows the step (`moves()` counts the calls that
+  // change it, and is what it was when the state was read); after that it
+  // throws, as the page reads the state again first.
+  function stateOfParts(module, known, moves) {
+    const answer = jsonAt(module, module._explorer_state(), "the tree's state");
+    withNodes(answer, known);
+    module._explorer_state_read();
+    const first = answer.frames;
+    const read = moves();
+    answer.frames = new Array(answer.frameCount);
+    const fill = (from, part) => {
+      withHighlights({ frames: part });
+      for (let i = 0; i < part.length; i++) answer.frames[from + i] = part[i];
+    };
+    fill(0, first);
+    answer.frame = (index) => {
+      if (index < 0 || index >= answer.frameCount) return undefined;
+      if (answer.frames[index] === undefined) {
+        if (moves() !== read) {
+          throw new Error(`the tree has moved on from step ${answer.step}: its sub-steps are ` +
+            "read again with its state");
+        }
+        const from = index - (index % framesAtOnce);
+        const part = jsonAt(module, module._explorer_frames_at(from), "the tree's sub-steps");
+        if (part.length === 0) throw new Error("the tree's sub-steps ended early");
+        fill(from, part);
+      }
+      return answer.frames[index];
+    };
+    return answer;
   }
 
   // Throws unless the call for `what` answered `done` (not 0).
@@ -207,6 +248,11 @@
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
     const known = new Map();
+    let moves = 0; // the calls that changed the step the module shows
+    const moving = (call) => (...args) => {
+      moves++;
+      return call(...args);
+    };
     const record = (call) => (bytes, data) =>
       withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
@@ -214,15 +260,15 @@
       keyBytes: (text) => encoder.encode(text),
       mostKeyBytes: module._explorer_most_key_bytes(), // the longest key the tree stores
       tooBigToCopy,
-      reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
+      reset: moving((samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start")),
       // Inserts a record as the next step and shows it: {stored: true,
       // texts} with the text the tree wrote cut into its level texts, or
       // {stored: false, kind, reason}, kind "emptyKey",
       // "keyTooLong" or "outOfMemory" (web/ExplorerJson.h).
-      insert: record((p, n, data) => module._explorer_insert(p, n, data)),
+      insert: moving(record((p, n, data) => module._explorer_insert(p, n, data))),
       // The same without showing it: for all but the last of many records.
-      append: record((p, n, data) => module._explorer_append(p, n, data)),
-      goTo: (step) => checked(module._explorer_go_to(step), `the move to step ${step}`),
+      append: moving(record((p, n, data) => module._explorer_append(p, n, data))),
+      goTo: moving((step) => checked(module._explorer_go_to(step), `the move to step ${step}`)),
       state: () => {
         const reader = stateReader(module, known);
         reader.readUntil(Infinity);
@@ -230,6 +276,9 @@
       },
       // The same in parts, for the page to read between paints.
       stateReader: () => stateReader(module, known),
+      // The same with each part of its frames read when first asked for
+      // (state.frame(index)): for a move, which shows one frame of the step.
+      stateOfParts: () => stateOfParts(module, known, () => moves),
       lookup: (bytes) => withBytes(module, bytes, (p, n) =>
         withHighlights(jsonAt(module, module._explorer_lookup(p, n), "the look-up"))),
       shownKey: (bytes) => withBytes(module, bytes, (p, n) =>
