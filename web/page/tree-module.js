@@ -166,17 +166,55 @@
     if (done === 0) throw new OutOfMemory(what);
   }
 
-  // The DOT text that vornal-dot writes for the start (samples or not) and
-  // `records` ({key, data} each) inserted in their order.
-  function dot(module, samples, records) {
+  // The bytes of one part of the DOT text that the module hands over.
+  const dotPartBytes = 1 << 20;
+
+  // Writes the DOT text that vornal-dot writes for the start (samples or
+  // not) and `records` ({key, data} each) inserted in their order, in parts:
+  // each call of writeUntil(until) goes on (a record into the module's tree
+  // to export, or a part of about 1 MiB of the text) until performance.now()
+  // passes `until`, and says whether the text is whole; parts() gives the
+  // text's parts, to join into a file. A tall tree's text is tens of
+  // megabytes, and so comes between paints. The module keeps one tree to
+  // export: a writer started later makes this one throw.
+  let dotWriters = 0;
+  function dotWriter(module, samples, records) {
     checked(module._explorer_export_start(samples ? 1 : 0), "the tree to export");
-    for (const { key, data } of records) {
-      const added = withBytes(module, encoder.encode(key), (p, n) =>
-        module._explorer_export_add(p, n, data));
-      if (added < 0) throw new OutOfMemory("the tree to export");
-    }
-    return shownAt(module, module._explorer_export_dot(), "the DOT text");
+    const mine = ++dotWriters;
+    const parts = [];
+    let added = 0;
+    let bytes = 0;
+    let whole = false;
+    const next = () => {
+      if (mine !== dotWriters) throw new Error("a later export of the DOT took its place");
+      if (added < records.length) {
+        const { key, data } = records[added];
+        const stored = withBytes(module, encoder.encode(key), (p, n) =>
+          module._explorer_export_add(p, n, data));
+        if (stored < 0) throw new OutOfMemory("the tree to export");
+        added++;
+        return;
+      }
+      const part = shownAt(module, module._explorer_export_dot_part(dotPartBytes),
+        "the DOT text");
+      if (part === "") whole = true;
+      else parts.push(part);
+      bytes += part.length; // the text is printable ASCII: a character is a byte
+    };
+    return {
+      writeUntil(until) {
+        while (!whole) {
+          next();
+          if (performance.now() > until) break;
+        }
+        return whole;
+      },
+      // How far it is: the records put in, of all, and the bytes written.
+      done: () => ({ added, records: records.length, bytes }),
+      parts: () => parts,
+    };
   }
+
 
   // Gives each frame of an answer its highlight as the view takes it
   // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
@@ -286,7 +324,9 @@
       // The records of `bytes` as vornal-dot reads them: {records, line, error}.
       readRecords: (bytes) => withBytes(module, bytes, (p, n) =>
         jsonAt(module, module._explorer_read_records(p, n), "reading the records")),
-      dot: (samples, records) => dot(module, samples, records),
+      // The DOT text that vornal-dot writes for the start and `records`, in
+      // parts between paints.
+      dotWriter: (samples, records) => dotWriter(module, samples, records),
     };
   };
 })((globalThis.vornal ??= {}));
