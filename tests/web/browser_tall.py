@@ -17,9 +17,11 @@ side.
 
 import re
 import statistics
+import tempfile
+from pathlib import Path
 
 from browser_driver import each_part, wait_until
-from browser_share import SharePage, address
+from browser_share import SharePage, address, vornal_dot
 from browser_view import ctrl_wheel, drag, frame
 
 COUNT = 1600
@@ -246,6 +248,76 @@ def check_read_fails(share, checks):
                  ["1", COUNT, [COUNT, COUNT]])
 
 
+# Watches the DOT export that a click on "Tree as DOT" starts: the long
+# tasks (over 50 ms) the browser sees, the share status's lines, and the
+# milliseconds until the file is offered (the download's link clicked).
+WATCH_DOT = """
+const status = document.getElementById('share-status');
+window.dotWatch = { tasks: [], lines: [], ms: null, scaleBefore: vornal.view.scale() };
+const watch = window.dotWatch;
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) watch.tasks.push(task.duration);
+}).observe({ type: 'longtask' });
+new MutationObserver(() => watch.lines.push(status.textContent))
+  .observe(status, { childList: true, characterData: true, subtree: true });
+const offer = HTMLAnchorElement.prototype.click;
+const started = performance.now();
+HTMLAnchorElement.prototype.click = function () {
+  if (this.download === 'vornal-tree.dot') watch.ms = performance.now() - started;
+  HTMLAnchorElement.prototype.click = offer;
+  return offer.call(this);
+};
+document.getElementById('export-dot').click();
+return { writing: status.textContent, scale: vornal.view.scale() };
+"""
+
+
+def check_dot_in_parts(share, checks, folder):
+    """Tree as DOT of the tall tree is written in slices between paints: the
+    page says how far it is and answers a key press meanwhile, no task holds
+    it long, and the file that comes is vornal-dot's for the same records,
+    byte for byte."""
+    page = share.page
+    target = Path(folder) / "vornal-tree.dot"
+    if target.exists():
+        target.unlink()
+    page.js("document.getElementById('canvas').focus()")
+    began = page.js(WATCH_DOT)
+    # A zoom by the keyboard while the DOT is written: answered at once.
+    page.driver.switch_to.active_element.send_keys("+")
+    meanwhile = page.js("return { scale: vornal.view.scale(), "
+                        "whole: window.dotWatch.ms !== null }")
+    wait_until(lambda: page.js("return window.dotWatch.ms !== null"), 300, "the DOT offered")
+
+    def downloaded():
+        partial = Path(str(target) + ".crdownload")
+        return target.exists() and not partial.exists() and target.read_bytes()
+    dot = wait_until(downloaded, 120, "vornal-tree.dot downloaded")
+    watch = page.js("return window.dotWatch")
+    checks.true("Tree as DOT of the tall tree says at once that it writes the DOT",
+                began["writing"].startswith("Writing the DOT: "), began["writing"])
+    checks.true("and a key press meanwhile is answered before the file comes: + zooms in",
+                not meanwhile["whole"] and meanwhile["scale"] > began["scale"], meanwhile)
+    checks.true("its progress lines count the records put in, then the bytes written",
+                any(re.fullmatch(r"Writing the DOT: [\d,]+ bytes so far\.", line)
+                    for line in watch["lines"]) and
+                watch["lines"][-1] == f"Wrote the DOT, {len(dot):,} bytes, as vornal-tree.dot.",
+                watch["lines"][-2:])
+    lines = "".join(f"{key} {data}\n" for key, data in RECORDS)
+    code, expected, _ = vornal_dot(lines)
+    checks.true("the file is whole: vornal-dot's DOT for the same records, byte for byte",
+                code == 0 and dot == expected, f"{len(dot):,} and {len(expected):,} bytes")
+    longest = max(watch["tasks"] or [0])
+    checks.true("no task of the DOT's writing holds the page for long", longest < 1000,
+                f"the longest {longest:.0f} ms")
+    mib = page.js("return vornal.session.tree().module.HEAPU8.length / 1048576")
+    tasks = sorted(watch["tasks"], reverse=True)
+    print(f"figure: Tree as DOT of the 1,600 descending keys: {len(dot) / 1e6:.1f} MB offered "
+          f"after {watch['ms']:.0f} ms in {len(watch['lines'])} status lines; long tasks "
+          f"{len(tasks)} over 50 ms, {sum(t > 200 for t in tasks)} over 200 ms, the longest "
+          f"{', '.join(f'{t:.0f}' for t in tasks[:3])} ms; module memory after {mib:.0f} MiB")
+
+
 def check_full_folds(page, checks):
     """The full drawing of the tall tree folds what is too narrow to see,
     says so, and draws a fold's boxes once zoomed in on it."""
@@ -325,11 +397,15 @@ def measure_memory(page, url):
 def run(page, checks, url):
     share = SharePage(page, url)
     page.driver.set_script_timeout(600)
-    each_part(page, checks,
-              (check_build_stopped, share, checks),
-              (check_build_answers, share, checks),
-              (check_read_fails, share, checks),
-              (check_full_folds, page, checks),
-              (measure_full_frames, page),
-              (measure_memory, page, url))
+    with tempfile.TemporaryDirectory() as folder:
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": folder})
+        each_part(page, checks,
+                  (check_build_stopped, share, checks),
+                  (check_build_answers, share, checks),
+                  (check_read_fails, share, checks),
+                  (check_dot_in_parts, share, checks, folder),
+                  (check_full_folds, page, checks),
+                  (measure_full_frames, page),
+                  (measure_memory, page, url))
     page.driver.get("about:blank")  # gives the tall tree's memory back

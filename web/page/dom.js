@@ -27,8 +27,8 @@
       requestAnimationFrame(() => setTimeout(once, 0));
       setTimeout(once, fallbackMs);
     },
-    // Offers `text` (a text, or a list of its parts) as a file named `name`
-    // of MIME type `type` to download.
+    // Offers `text` (a text, or a list of its parts: texts or Blobs) as a
+    // file named `name` of MIME type `type` to download.
     download(name, type, text) {
       const url = URL.createObjectURL(new Blob([].concat(text), { type }));
       const link = document.createElement("a");

@@ -174,7 +174,7 @@
   // each call of writeUntil(until) goes on (a record into the module's tree
   // to export, or a part of about 1 MiB of the text) until performance.now()
   // passes `until`, and says whether the text is whole; parts() gives the
-  // text's parts, to join into a file. A tall tree's text is tens of
+  // text's parts as Blobs, to join into a file. A tall tree's text is tens of
   // megabytes, and so comes between paints. The module keeps one tree to
   // export: a writer started later makes this one throw.
   let dotWriters = 0;
@@ -198,7 +198,7 @@
       const part = shownAt(module, module._explorer_export_dot_part(dotPartBytes),
         "the DOT text");
       if (part === "") whole = true;
-      else parts.push(part);
+      else parts.push(new Blob([part])); // its bytes made now, not all at the end
       bytes += part.length; // the text is printable ASCII: a character is a byte
     };
     return {
