@@ -318,6 +318,58 @@ def check_dot_in_parts(share, checks, folder):
           f"{', '.join(f'{t:.0f}' for t in tasks[:3])} ms; module memory after {mib:.0f} MiB")
 
 
+# What a frame shows, as the view takes it, to compare two reads of it
+# (FRAME is replaced by the expression that gives the frame).
+FRAME_OF = """
+const frame = FRAME;
+const h = frame.highlight;
+return JSON.stringify([frame.sentence, frame.text, frame.picture, frame.event,
+  h.path, h.nodes, h.slots, h.focus, h.named]);
+"""
+
+def check_move_reads_parts(share, checks):
+    """A move in the tall tree reads the step's nodes and only the part of
+    its frames it shows: the result of the step before reads one part of
+    its 320,000 frames, a sub-step back the part that holds it. Each frame
+    read in parts is the one the whole state holds, and a state the tree
+    has moved on from reads no more of its parts."""
+    page = share.page
+    page.js("vornal.session.backStep()")
+    page.settle()
+    moved = page.js("const s = vornal.session.shown(); return { step: s.step, frames: s.frames,"
+                    " position: s.position, read: s.picture.frames.reduce((n) => n + 1, 0) }")
+    checks.true("Back by an insertion in the tall tree reads one part of the step's frames",
+                moved["step"] == COUNT - 1 and moved["position"] == moved["frames"] > 300_000
+                and 0 < moved["read"] <= 4096, moved)
+    page.js("window.partsState = vornal.session.shown().picture")
+    page.js("vornal.session.back()")
+    page.settle()
+    last = moved["frames"] - 1
+    read = page.js("return window.partsState.frames.reduce((n) => n + 1, 0)")
+    checks.true("a sub-step back reads the part that holds the step's last frame",
+                page.js("return vornal.session.shown().position") == last and
+                read <= 2 * 4096 and page.js("return window.partsState.frames[arguments[0]] "
+                                              "!== undefined", last), read)
+    picked = [0, 4096 * 20, 4096 * 20 + 1234, last]
+    in_parts = [page.js(FRAME_OF.replace("FRAME", f"window.partsState.frame({i})"))
+                for i in picked]
+    page.js("window.wholeState = vornal.session.tree().state()")
+    whole = [page.js(FRAME_OF.replace("FRAME", f"window.wholeState.frames[{i}]"))
+             for i in picked]
+    checks.true("each frame read in parts is the one the whole state holds: its sentence, "
+                "event, picture and highlight", in_parts == whole and
+                page.js("return window.wholeState.frames.length") == moved["frames"],
+                [len(f) for f in in_parts])
+    page.js("vornal.session.goTo(arguments[0])", COUNT)
+    page.settle()
+    refused = page.js("try { window.partsState.frame(4096 * 40); return 'read'; }"
+                      " catch (error) { return error.message; }")
+    checks.equal("a state the tree has moved on from reads no more of its parts", refused,
+                 f"the tree has moved on from step {COUNT - 1}: its sub-steps are read again "
+                 "with its state")
+    page.js("delete window.partsState; delete window.wholeState")
+
+
 def check_full_folds(page, checks):
     """The full drawing of the tall tree folds what is too narrow to see,
     says so, and draws a fold's boxes once zoomed in on it."""
@@ -405,6 +457,7 @@ def run(page, checks, url):
                   (check_build_answers, share, checks),
                   (check_read_fails, share, checks),
                   (check_dot_in_parts, share, checks, folder),
+                  (check_move_reads_parts, share, checks),
                   (check_full_folds, page, checks),
                   (measure_full_frames, page),
                   (measure_memory, page, url))

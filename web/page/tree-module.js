@@ -280,12 +280,25 @@
     return answer;
   }
 
+  // The nodes the page was sent, by id (get, set): the module numbers its
+  // nodes 0, 1, 2, ..., so an array holds them, which the walk over every
+  // node of each state reads far quicker than a Map.
+  function nodesById() {
+    const nodes = [];
+    return {
+      get: (id) => nodes[id],
+      set: (id, node) => {
+        nodes[id] = node;
+      },
+    };
+  }
+
   // Loads the module; resolves to the tree's calls. Each call that runs out
   // of memory changes nothing and throws an OutOfMemory; an insertion says
   // so in its outcome instead.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
-    const known = new Map();
+    const known = nodesById();
     let moves = 0; // the calls that changed the step the module shows
     const moving = (call) => (...args) => {
       moves++;
