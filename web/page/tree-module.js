@@ -215,7 +215,6 @@
     };
   }
 
-
   // Gives each frame of an answer its highlight as the view takes it
   // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
   // and the roles of the path's nodes ("path", the last "current") under
