@@ -50,9 +50,10 @@
     return seen;
   };
 
-  // A set of node ids (has, add) for one walk over every node of a state:
+  // A set of node ids (has, add) for a walk over every node of a state:
   // the module numbers its nodes 0, 1, 2, ..., so a byte per id holds it in
   // a fraction of a Set's time; an id that is no such number goes to a Set.
+  vornal.slotWalk.idSet = idSet;
   function idSet() {
     let marks = new Uint8Array(1024);
     const others = new Set();
@@ -73,6 +74,19 @@
       },
     };
   }
+
+  // The nodes of the list `nodes` by id (get): an array where the ids are
+  // the module's numbers, 0, 1, 2, ..., else a Map; of two with one id, the
+  // later counts.
+  vornal.slotWalk.byIdOf = function byIdOf(nodes) {
+    if (!nodes.every((node) => Number.isInteger(node.id) && node.id >= 0 &&
+      node.id < 4 * nodes.length + 1024)) {
+      return new Map(nodes.map((node) => [node.id, node]));
+    }
+    const byId = [];
+    for (const node of nodes) byId[node.id] = node;
+    return { get: (id) => byId[id] };
+  };
 
   // The nodes of `byId` in the order of the drawing: the walk from `root`,
   // with each loose node ({id, beside}) right after what lies below the
