@@ -13,7 +13,8 @@ namespace vornal {
 
 namespace {
 
-constexpr std::string_view kHead = "digraph vornal {\n  graph [ordering=out];\n  node [shape=record];\n";
+constexpr std::string_view kHead =
+    "digraph vornal {\n  graph [ordering=out];\n  node [shape=record];\n";
 
 // The label of a leaf: one column per stored key, the key above its integer.
 std::string LeafLabel(const Node& node) {

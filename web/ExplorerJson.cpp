@@ -355,9 +355,8 @@ std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t c
   const SubSteps& frames = explorer.Frames();
   const std::size_t start = std::min(from, frames.size());
   const std::size_t end = start + std::min(count, frames.size() - start);
-  return Written([&frames, start, end, first](JsonOut& out) {
-    AppendFrames(out, frames, start, end, first);
-  });
+  return Written(
+      [&frames, start, end, first](JsonOut& out) { AppendFrames(out, frames, start, end, first); });
 }
 
 std::string LookupJson(const Explorer::Lookup& lookup) {
