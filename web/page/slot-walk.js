@@ -52,12 +52,12 @@
 
   // A set of node ids (has, add) for a walk over every node of a state:
   // the module numbers its nodes 0, 1, 2, ..., so a byte per id holds it in
-  // a fraction of a Set's time; an id that is no such number goes to a Set.
-  vornal.slotWalk.idSet = idSet;
+  // a fraction of a Set's time; an id that is no such number (or one past
+  // 16 million) goes to a Set.
   function idSet() {
     let marks = new Uint8Array(1024);
     const others = new Set();
-    const small = (id) => Number.isInteger(id) && id >= 0 && id < 0x40000000;
+    const small = (id) => Number.isInteger(id) && id >= 0 && id < 1 << 24;
     return {
       has: (id) => (small(id) ? id < marks.length && marks[id] === 1 : others.has(id)),
       add(id) {
@@ -74,6 +74,7 @@
       },
     };
   }
+  vornal.slotWalk.idSet = idSet;
 
   // The nodes of the list `nodes` by id (get): an array where the ids are
   // the module's numbers, 0, 1, 2, ..., else a Map; of two with one id, the
