@@ -1,5 +1,6 @@
 #include "dot/DotWriter.h"
 
+#include <new>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -11,6 +12,9 @@
 namespace vornal {
 
 namespace {
+
+constexpr std::string_view kHead =
+    "digraph vornal {\n  graph [ordering=out];\n  node [shape=record];\n";
 
 // The label of a leaf: one column per stored key, the key above its integer.
 std::string LeafLabel(const Node& node) {
@@ -73,7 +77,7 @@ void WriteLeafRank(const std::vector<ReachableNode>& nodes, std::ostream& out) {
 void WriteDot(const Tree& tree, std::ostream& out) { WriteDot(ReachableNodes(tree), out); }
 
 void WriteDot(const std::vector<ReachableNode>& nodes, std::ostream& out) {
-  out << "digraph vornal {\n  graph [ordering=out];\n  node [shape=record];\n";
+  out << kHead;
   for (std::size_t i = 0; i < nodes.size(); ++i) {
     WriteNode(nodes[i], i, out);
   }
@@ -84,6 +88,62 @@ void WriteDot(const std::vector<ReachableNode>& nodes, std::ostream& out) {
     WriteLeafRank(nodes, out);
   }
   out << "}\n";
+}
+
+void DotParts::WriteOne(std::ostream& out) {
+  switch (stage_) {
+    case Stage::kHead:
+      out << kHead;
+      stage_ = Stage::kNodes;
+      break;
+    case Stage::kNodes:
+      if (at_ < nodes_.size()) {
+        WriteNode(nodes_[at_], at_, out);
+        ++at_;
+      }
+      if (at_ == nodes_.size()) {
+        at_ = 0;
+        stage_ = Stage::kEdges;
+      }
+      break;
+    case Stage::kEdges:
+      if (at_ < nodes_.size()) {
+        WriteEdges(nodes_[at_], at_, out);
+        ++at_;
+      }
+      if (at_ == nodes_.size()) {
+        stage_ = Stage::kRank;
+      }
+      break;
+    case Stage::kRank:
+      if (!nodes_.empty()) {
+        WriteLeafRank(nodes_, out);
+      }
+      out << "}\n";
+      stage_ = Stage::kWhole;
+      break;
+    case Stage::kWhole:
+      break;
+  }
+}
+
+bool DotParts::WriteNext(std::ostream& out, std::size_t bytes) {
+  const Cursor start = At();
+  const std::streamoff from = out.tellp();
+  try {
+    while (stage_ != Stage::kWhole && !out.bad() &&
+           static_cast<std::size_t>(out.tellp() - from) < bytes) {
+      WriteOne(out);
+    }
+  } catch (...) {
+    GoBack(start);
+    throw;
+  }
+  if (out.bad() || from < 0) {
+    GoBack(start);
+    throw std::bad_alloc();
+  }
+  return stage_ != Stage::kWhole;
 }
 
 }  // namespace vornal

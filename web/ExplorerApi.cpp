@@ -146,6 +146,16 @@ const char* explorer_frames(int32_t from) {
       vornal::kOutOfMemoryJson);
 }
 
+const char* explorer_frames_at(int32_t from) {
+  return vornal::AnswerOf(
+      [from] {
+        return vornal::FramesJson(vornal::TheExplorer(),
+                                  from < 0 ? 0 : static_cast<std::size_t>(from),
+                                  vornal::kFramesAtOnce, vornal::FirstPath::kWhole);
+      },
+      vornal::kOutOfMemoryJson);
+}
+
 void explorer_state_read() {
   try {
     vornal::TheExplorer().ViewsRead();

@@ -42,6 +42,10 @@ const char* explorer_state();
 // The next kFramesAtOnce frames of the step shown from frame `from` on, as
 // a JSON array that goes on from the frames before it.
 const char* explorer_frames(int32_t from);
+// The kFramesAtOnce frames of the step shown from frame `from` on, the first
+// one's path written whole (FirstPath::kWhole): a part that reads on its
+// own, for a page that reads only the frames it shows.
+const char* explorer_frames_at(int32_t from);
 // Notes that the page has read the state and all its frames: the next state
 // holds only the nodes changed since.
 void explorer_state_read();

@@ -277,11 +277,13 @@ void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> 
 }
 
 // Appends frames `from` to `to` of `frames` as an array, each path written
-// as the change from the path of the frame before it, the very first from none.
-void AppendFrames(JsonOut& out, const SubSteps& frames, std::size_t from, std::size_t to) {
+// as the change from the path of the frame before it, the very first from
+// none, and the first of the part from none too when `first` says so.
+void AppendFrames(JsonOut& out, const SubSteps& frames, std::size_t from, std::size_t to,
+                  FirstPath first = FirstPath::kGoesOn) {
   out += '[';
   std::span<const std::size_t> before;
-  if (from > 0 && from <= frames.size()) {
+  if (first == FirstPath::kGoesOn && from > 0 && from <= frames.size()) {
     before = frames[from - 1].highlight.path;
   }
   for (std::size_t i = from; i < to; ++i) {
@@ -378,11 +380,13 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
   });
 }
 
-std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count) {
+std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count,
+                       FirstPath first) {
   const SubSteps& frames = explorer.Frames();
   const std::size_t start = std::min(from, frames.size());
   const std::size_t end = start + std::min(count, frames.size() - start);
-  return Written([&frames, start, end](JsonOut& out) { AppendFrames(out, frames, start, end); });
+  return Written(
+      [&frames, start, end, first](JsonOut& out) { AppendFrames(out, frames, start, end, first); });
 }
 
 std::string LookupJson(const Explorer::Lookup& lookup) {

@@ -58,10 +58,18 @@ inline constexpr const char* kOutOfMemoryOutcomeJson =
 // hundreds of thousands, and FramesJson gives the rest in parts, so that no
 // text needs room for all of them at once.
 std::string StateJson(const Explorer& explorer, std::size_t mostFrames = SIZE_MAX);
+// Where the first frame of a part of the frames starts its path from.
+enum class FirstPath {
+  kGoesOn,  // from the path of the frame before the part: the parts join
+  kWhole,   // from none: the part reads on its own, in any order
+};
 // The frames `from` to `from + count` (fewer at the end) of the step shown,
-// as a JSON array that goes on from the frames before it: the first one's
-// path is written as the change from the path of frame `from - 1`.
-std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count);
+// as a JSON array: with FirstPath::kGoesOn it goes on from the frames before
+// it, the first one's path written as the change from the path of frame
+// `from - 1`; with FirstPath::kWhole the first one's path is written whole,
+// so that a page can read a part of a tall step without those before it.
+std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count,
+                       FirstPath first = FirstPath::kGoesOn);
 std::string LookupJson(const Explorer::Lookup& lookup);
 // Appends the outcome of an insertion: {"stored": true, "texts"} with what
 // the tree wrote, cut into its texts

@@ -71,15 +71,34 @@ bool DotExport::Add(AnsiString key, int32_t data) {
   if (key.empty()) {
     return false;
   }
+  parts_.reset();
   tree_.Insert(std::move(key), data);
   return true;
 }
 
+std::string DotExport::DotPart(std::size_t bytes) {
+  if (parts_ && parts_->Whole()) {
+    parts_.reset();  // the next part begins the text again
+    return {};
+  }
+  if (!parts_) {
+    parts_ = std::make_unique<DotParts>(ReachableNodes(tree_));
+  }
+  const DotParts::Cursor start = parts_->At();
+  try {
+    std::ostringstream part;
+    parts_->WriteNext(part, bytes);
+    return part.str();
+  } catch (const std::bad_alloc&) {
+    parts_->GoBack(start);  // the part written could not be copied out
+    throw;
+  }
+}
+
 std::string DotExport::Dot() const {
   std::ostringstream dot;
-  WriteDot(tree_, dot);
-  if (dot.bad()) {
-    throw std::bad_alloc();  // a stream keeps that it ran out of memory to itself
+  DotParts parts(ReachableNodes(tree_));
+  while (parts.WriteNext(dot, SIZE_MAX)) {
   }
   return dot.str();
 }

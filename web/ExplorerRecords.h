@@ -2,10 +2,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
 
+#include "dot/DotWriter.h"
 #include "tree/AnsiString.h"
 #include "tree/Tree.h"
 #include "web/KeyLimit.h"
@@ -41,15 +43,24 @@ class DotExport {
   // Starts a tree, seeded with the sample records when `samples` is true.
   explicit DotExport(bool samples);
   // Inserts a record; the empty key marks an empty slot and is not stored,
-  // as in the explorer. Returns whether it was stored.
+  // as in the explorer. Returns whether it was stored. The DOT text begins
+  // anew at the next part.
   bool Add(AnsiString key, int32_t data);
-  // The DOT text of the tree as it is now; throws std::bad_alloc when
-  // memory runs out before it is whole.
+  // The next part of the DOT text of the tree: at least `bytes` bytes (a
+  // statement is not cut) unless it is the last; empty once the text is
+  // whole, and after that the text begins again. A tall tree's text is tens
+  // of megabytes, and the page takes it a part at a time between paints.
+  // Throws std::bad_alloc when memory runs out, and then the next call
+  // gives the same part.
+  std::string DotPart(std::size_t bytes);
+  // The whole DOT text of the tree as it is now, its parts joined; throws
+  // std::bad_alloc when memory runs out before it is whole.
   [[nodiscard]] std::string Dot() const;
 
  private:
   std::ostringstream discarded_;  // level texts and the samples' announcement; outlives tree_
   Tree tree_;
+  std::unique_ptr<DotParts> parts_;  // the DOT text being handed out, from the first part on
 };
 
 }  // namespace vornal

@@ -64,6 +64,11 @@ int32_t explorer_export_add(const char* key, int32_t length, int32_t data) {
   }
 }
 
-const char* explorer_export_dot() {
-  return vornal::AnswerOf([] { return vornal::Exported().Dot(); }, nullptr);
+const char* explorer_export_dot_part(int32_t bytes) {
+  return vornal::AnswerOf(
+      [bytes] {
+        const vornal::LimitedMemory action;
+        return vornal::Exported().DotPart(bytes < 1 ? 1 : static_cast<std::size_t>(bytes));
+      },
+      nullptr);
 }

@@ -17,7 +17,10 @@ int32_t explorer_export_start(int32_t samples);
 // Inserts a record into the tree to export: returns 1 when it was stored, 0
 // when the key is empty and was not, -1 when memory ran out.
 int32_t explorer_export_add(const char* key, int32_t length, int32_t data);
-// The DOT text of the tree to export, as vornal-dot writes it; null when
-// memory ran out.
-const char* explorer_export_dot();
+// The next part of the DOT text of the tree to export, as vornal-dot writes
+// it: at least `bytes` bytes unless it is the last, and the empty text once
+// the text is whole, after which it begins again (DotExport::DotPart); the
+// parts joined are the text.
+// Null when memory ran out, and then the next call gives the same part.
+const char* explorer_export_dot_part(int32_t bytes);
 }

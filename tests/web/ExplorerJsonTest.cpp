@@ -84,6 +84,57 @@ TEST(ExplorerJson, TheStateAndALookUpAreWrittenIntoATextOfTheirOwnSize) {
   }
 }
 
+// The path of `frame` as the JSON of a frame written from none writes it.
+std::string WholePath(const Frame& frame) {
+  std::string ids;
+  for (const std::size_t id : frame.highlight.path) {
+    ids += (ids.empty() ? "" : ",") + std::to_string(id);
+  }
+  return R"("up":0,"down":[)" + ids + "]";
+}
+
+// The "up" and "down" of the first frame of a part of frames.
+std::string FirstPathOf(const std::string& part) {
+  const std::size_t from = part.find(R"("up":)");
+  return part.substr(from, part.find(R"(,"nodes":)") - from);
+}
+
+// A part that reads on its own writes its first frame's path whole, and
+// every other byte as the part that goes on from the frames before it:
+// in a tall step, from its first frame, from the middle of a climb's
+// descent, from where the next descent starts again from Root, and last.
+TEST(ExplorerJson, APartOfFramesThatReadsOnItsOwnWritesItsFirstPathWhole) {
+  Explorer explorer(Explorer::Start::kEmpty);
+  const std::vector<std::string> keys = SortedKeys(60, false);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    explorer.Insert(AnsiString(keys[i]), static_cast<int32_t>(i));
+  }
+  const SubSteps& frames = explorer.Frames();
+  ASSERT_GT(frames.size(), 400u) << "the step is not tall: make it taller";
+  std::size_t climbStart = 0;  // a descent from Root again: a path shorter than the one before
+  std::size_t midDescent = 0;  // a frame whose path goes on from the one before
+  for (std::size_t i = 1; i < frames.size() && (climbStart == 0 || midDescent == 0); ++i) {
+    const std::size_t before = frames[i - 1].highlight.path.size();
+    const std::size_t now = frames[i].highlight.path.size();
+    if (now < before && climbStart == 0) climbStart = i;
+    if (now > before && before > 1 && midDescent == 0) midDescent = i;
+  }
+  ASSERT_NE(climbStart, 0u);
+  ASSERT_NE(midDescent, 0u);
+  for (const std::size_t from : {std::size_t{0}, midDescent, climbStart, frames.size() - 1}) {
+    const std::string goesOn = FramesJson(explorer, from, 40, FirstPath::kGoesOn);
+    const std::string whole = FramesJson(explorer, from, 40, FirstPath::kWhole);
+    const std::string first = FirstPathOf(goesOn);
+    EXPECT_EQ(FirstPathOf(whole), WholePath(frames[from])) << "from frame " << from;
+    std::string expected = goesOn;
+    expected.replace(expected.find(first), first.size(), WholePath(frames[from]));
+    EXPECT_EQ(whole, expected) << "from frame " << from;
+    if (from > 0) {
+      EXPECT_NE(first, WholePath(frames[from])) << "from frame " << from << " shows nothing";
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace vornal

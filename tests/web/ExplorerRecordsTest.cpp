@@ -134,8 +134,24 @@ TEST(ExplorerRecords, RefusesAKeyOverTheLimitByItsLine) {
       << "a key of 1 MiB is taken";
 }
 
+// The DOT text of the tree to export, its parts of at least `bytes` bytes
+// joined, through the page's calls; "null" when memory ran out.
+std::string ExportedDot(int32_t bytes = 1 << 20) {
+  std::string dot;
+  for (;;) {
+    const char* part = explorer_export_dot_part(bytes);
+    if (part == nullptr) {
+      return "null";
+    }
+    if (*part == '\0') {
+      return dot;
+    }
+    dot += part;
+  }
+}
+
 TEST(ExplorerRecordsApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
-  const auto exportState = [] { return AnswerText(explorer_export_dot()); };
+  const auto exportState = [] { return ExportedDot(); };
   const auto aTreeToExport = [] {
     explorer_export_start(1);
     explorer_export_add("Nokia", 5, 1865);
@@ -159,9 +175,16 @@ TEST(ExplorerRecordsApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) 
                 "export_add", aTreeToExport, [] { return explorer_export_add("A5", 2, 5); },
                 exportState, "-1"),
             0u);
-  EXPECT_GT(
-      EachAllocationFailing("export_dot", aTreeToExport, explorer_export_dot, exportState, "null"),
-      0u);
+  // A part after the first, which fails part-way through: asked for again,
+  // it comes whole, from where the part before it ended.
+  const auto aPartGiven = [&aTreeToExport] {
+    aTreeToExport();
+    explorer_export_dot_part(200);
+  };
+  EXPECT_GT(EachAllocationFailing(
+                "export_dot_part", aPartGiven, [] { return explorer_export_dot_part(200); },
+                [] { return std::string(); }, "null"),
+            0u);
 }
 
 TEST(ExplorerRecords, ExportsTheDotThatVornalDotWritesForTheSameRecords) {
@@ -205,9 +228,45 @@ TEST(ExplorerRecordsApi, ReadsAndExportsThroughThePagesCalls) {
   EXPECT_EQ(explorer_export_add("B", 1, 2), 1);
   EXPECT_EQ(explorer_export_add("", 0, 3), 0);
   EXPECT_EQ(explorer_export_add("A", 1, 1), 1);
-  EXPECT_EQ(std::string(explorer_export_dot()), RunDotOn(text).out);
+  EXPECT_EQ(ExportedDot(), RunDotOn(text).out);
   explorer_export_start(1);
-  EXPECT_EQ(std::string(explorer_export_dot()), RunDotOn("").out);
+  EXPECT_EQ(ExportedDot(), RunDotOn("").out);
+}
+
+// The DOT of a tall tree comes in parts of about the size asked for, each
+// ending with a whole statement, and the parts joined are vornal-dot's
+// text; once it is whole the text begins again, and a record added
+// part-way begins it anew for the tree with that record.
+TEST(ExplorerRecordsApi, TheDotComesInPartsThatJoinIntoWhatVornalDotWrites) {
+  std::string lines;
+  explorer_export_start(0);
+  for (int32_t i = 120; i >= 1; --i) {
+    const std::string key = "m" + std::to_string(1000 + i);
+    explorer_export_add(key.data(), static_cast<int32_t>(key.size()), i);
+    lines += key + " " + std::to_string(i) + "\n";
+  }
+  const std::string whole = RunDotOn(lines).out;
+  ASSERT_GT(whole.size(), 20'000u);
+  for (const int32_t bytes : {1, 100, 4096, 1 << 20}) {
+    std::vector<std::string> parts;
+    for (const char* part = explorer_export_dot_part(bytes); *part != '\0';
+         part = explorer_export_dot_part(bytes)) {
+      parts.emplace_back(part);
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      joined += parts[i];
+      EXPECT_EQ(parts[i].back(), '\n') << bytes << " bytes: part " << i << " cuts a statement";
+      if (i + 1 < parts.size()) {
+        EXPECT_GE(parts[i].size(), static_cast<std::size_t>(bytes)) << bytes << ": part " << i;
+      }
+    }
+    EXPECT_EQ(joined, whole) << "parts of " << bytes << " bytes";
+    EXPECT_EQ(parts.size() > 1, static_cast<std::size_t>(bytes) < whole.size()) << bytes;
+  }
+  EXPECT_EQ(std::string(explorer_export_dot_part(100)).substr(0, 15), "digraph vornal ");
+  EXPECT_EQ(explorer_export_add("zz", 2, 7), 1);
+  EXPECT_EQ(ExportedDot(100), RunDotOn(lines + "zz 7\n").out);
 }
 
 }  // namespace

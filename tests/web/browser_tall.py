@@ -8,18 +8,22 @@ reads its last step in parts between paints, so that no task holds the
 page much longer than the one call of the watched last insertion; that a
 part that fails mid-read leaves the page and the tree agreeing; that Start
 or a new address stops the build, which keeps the records made so far; that
-the build ends as a build in one run does; and that the full drawing folds
-the subtrees too narrow to see, says what it folded, and unfolds them as it
-zooms in. Prints the build's time in chunks and in one run, its long
-tasks, and the full drawing's frames with and without its folds, side by
-side.
+the build ends as a build in one run does; that Tree as DOT writes the tall
+tree's DOT whole in slices while the page answers; that a move reads only
+the part of the step's frames it shows, each as the whole state holds it;
+and that the full drawing folds the subtrees too narrow to see, says what
+it folded, and unfolds them as it zooms in. Prints the build's time in
+chunks and in one run, its long tasks, the DOT's time and long tasks, and
+the full drawing's frames with and without its folds, side by side.
 """
 
 import re
 import statistics
+import tempfile
+from pathlib import Path
 
 from browser_driver import each_part, wait_until
-from browser_share import SharePage, address
+from browser_share import SharePage, address, vornal_dot
 from browser_view import ctrl_wheel, drag, frame
 
 COUNT = 1600
@@ -246,6 +250,125 @@ def check_read_fails(share, checks):
                  ["1", COUNT, [COUNT, COUNT]])
 
 
+# Watches the DOT export that a click on "Tree as DOT" starts: the long
+# tasks (over 50 ms) the browser sees, the share status's lines, and the
+# milliseconds until the file is offered (the download's link clicked).
+WATCH_DOT = """
+const status = document.getElementById('share-status');
+window.dotWatch = { tasks: [], lines: [], ms: null, scaleBefore: vornal.view.scale() };
+const watch = window.dotWatch;
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) watch.tasks.push(task.duration);
+}).observe({ type: 'longtask' });
+new MutationObserver(() => watch.lines.push(status.textContent))
+  .observe(status, { childList: true, characterData: true, subtree: true });
+const offer = HTMLAnchorElement.prototype.click;
+const started = performance.now();
+HTMLAnchorElement.prototype.click = function () {
+  if (this.download === 'vornal-tree.dot') watch.ms = performance.now() - started;
+  HTMLAnchorElement.prototype.click = offer;
+  return offer.call(this);
+};
+document.getElementById('export-dot').click();
+return { writing: status.textContent, scale: vornal.view.scale() };
+"""
+
+
+def check_dot_in_parts(share, checks, folder):
+    """Tree as DOT of the tall tree is written in slices between paints: the
+    page says how far it is and answers a key press meanwhile, and the file
+    that comes is vornal-dot's for the same records, byte for byte. Prints
+    its time and long tasks."""
+    page = share.page
+    target = Path(folder) / "vornal-tree.dot"
+    if target.exists():
+        target.unlink()
+    page.js("document.getElementById('canvas').focus()")
+    began = page.js(WATCH_DOT)
+    # A zoom by the keyboard while the DOT is written: answered at once.
+    page.driver.switch_to.active_element.send_keys("+")
+    meanwhile = page.js("return { scale: vornal.view.scale(), "
+                        "whole: window.dotWatch.ms !== null }")
+    wait_until(lambda: page.js("return window.dotWatch.ms !== null"), 300, "the DOT offered")
+
+    def downloaded():
+        partial = Path(str(target) + ".crdownload")
+        return target.exists() and not partial.exists() and target.read_bytes()
+    dot = wait_until(downloaded, 120, "vornal-tree.dot downloaded")
+    watch = page.js("return window.dotWatch")
+    checks.true("Tree as DOT of the tall tree says at once that it writes the DOT",
+                began["writing"].startswith("Writing the DOT: "), began["writing"])
+    checks.true("and a key press meanwhile is answered before the file comes: + zooms in",
+                not meanwhile["whole"] and meanwhile["scale"] > began["scale"], meanwhile)
+    checks.true("its progress lines count the records put in, then the bytes written",
+                any(re.fullmatch(r"Writing the DOT: [\d,]+ bytes so far\.", line)
+                    for line in watch["lines"]) and
+                watch["lines"][-1] == f"Wrote the DOT, {len(dot):,} bytes, as vornal-tree.dot.",
+                watch["lines"][-2:])
+    lines = "".join(f"{key} {data}\n" for key, data in RECORDS)
+    code, expected, _ = vornal_dot(lines)
+    checks.true("the file is whole: vornal-dot's DOT for the same records, byte for byte",
+                code == 0 and dot == expected, f"{len(dot):,} and {len(expected):,} bytes")
+    mib = page.js("return vornal.session.tree().module.HEAPU8.length / 1048576")
+    tasks = sorted(watch["tasks"], reverse=True)
+    print(f"figure: Tree as DOT of the 1,600 descending keys: {len(dot) / 1e6:.1f} MB offered "
+          f"after {watch['ms']:.0f} ms in {len(watch['lines'])} status lines; long tasks "
+          f"{len(tasks)} over 50 ms, {sum(t > 200 for t in tasks)} over 200 ms, the longest "
+          f"{', '.join(f'{t:.0f}' for t in tasks[:3])} ms; module memory after {mib:.0f} MiB")
+
+
+# What a frame shows, as the view takes it, to compare two reads of it
+# (FRAME is replaced by the expression that gives the frame).
+FRAME_OF = """
+const frame = FRAME;
+const h = frame.highlight;
+return JSON.stringify([frame.sentence, frame.text, frame.picture, frame.event,
+  h.path, h.nodes, h.slots, h.focus, h.named]);
+"""
+
+def check_move_reads_parts(share, checks):
+    """A move in the tall tree reads the step's nodes and only the part of
+    its frames it shows: the result of the step before reads one part of
+    its 320,000 frames, a sub-step back the part that holds it. Each frame
+    read in parts is the one the whole state holds, and a state the tree
+    has moved on from reads no more of its parts."""
+    page = share.page
+    page.js("vornal.session.backStep()")
+    page.settle()
+    moved = page.js("const s = vornal.session.shown(); return { step: s.step, frames: s.frames,"
+                    " position: s.position, read: s.picture.frames.reduce((n) => n + 1, 0) }")
+    checks.true("Back by an insertion in the tall tree reads one part of the step's frames",
+                moved["step"] == COUNT - 1 and moved["position"] == moved["frames"] > 300_000
+                and 0 < moved["read"] <= 4096, moved)
+    page.js("window.partsState = vornal.session.shown().picture")
+    page.js("vornal.session.back()")
+    page.settle()
+    last = moved["frames"] - 1
+    read = page.js("return window.partsState.frames.reduce((n) => n + 1, 0)")
+    checks.true("a sub-step back reads the part that holds the step's last frame",
+                page.js("return vornal.session.shown().position") == last and
+                read <= 2 * 4096 and page.js("return window.partsState.frames[arguments[0]] "
+                                              "!== undefined", last), read)
+    picked = [0, 4096 * 20, 4096 * 20 + 1234, last]
+    in_parts = [page.js(FRAME_OF.replace("FRAME", f"window.partsState.frame({i})"))
+                for i in picked]
+    page.js("window.wholeState = vornal.session.tree().state()")
+    whole = [page.js(FRAME_OF.replace("FRAME", f"window.wholeState.frames[{i}]"))
+             for i in picked]
+    checks.true("each frame read in parts is the one the whole state holds: its sentence, "
+                "event, picture and highlight", in_parts == whole and
+                page.js("return window.wholeState.frames.length") == moved["frames"],
+                [len(f) for f in in_parts])
+    page.js("vornal.session.goTo(arguments[0])", COUNT)
+    page.settle()
+    refused = page.js("try { window.partsState.frame(4096 * 40); return 'read'; }"
+                      " catch (error) { return error.message; }")
+    checks.equal("a state the tree has moved on from reads no more of its parts", refused,
+                 f"the tree has moved on from step {COUNT - 1}: its sub-steps are read again "
+                 "with its state")
+    page.js("delete window.partsState; delete window.wholeState")
+
+
 def check_full_folds(page, checks):
     """The full drawing of the tall tree folds what is too narrow to see,
     says so, and draws a fold's boxes once zoomed in on it."""
@@ -325,11 +448,16 @@ def measure_memory(page, url):
 def run(page, checks, url):
     share = SharePage(page, url)
     page.driver.set_script_timeout(600)
-    each_part(page, checks,
-              (check_build_stopped, share, checks),
-              (check_build_answers, share, checks),
-              (check_read_fails, share, checks),
-              (check_full_folds, page, checks),
-              (measure_full_frames, page),
-              (measure_memory, page, url))
+    with tempfile.TemporaryDirectory() as folder:
+        page.driver.execute_cdp_cmd("Browser.setDownloadBehavior",
+                                    {"behavior": "allow", "downloadPath": folder})
+        each_part(page, checks,
+                  (check_build_stopped, share, checks),
+                  (check_build_answers, share, checks),
+                  (check_read_fails, share, checks),
+                  (check_dot_in_parts, share, checks, folder),
+                  (check_move_reads_parts, share, checks),
+                  (check_full_folds, page, checks),
+                  (measure_full_frames, page),
+                  (measure_memory, page, url))
     page.driver.get("about:blank")  # gives the tall tree's memory back

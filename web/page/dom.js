@@ -27,9 +27,10 @@
       requestAnimationFrame(() => setTimeout(once, 0));
       setTimeout(once, fallbackMs);
     },
-    // Offers `text` as a file named `name` of MIME type `type` to download.
+    // Offers `text` (a text, or a list of its parts: texts or Blobs) as a
+    // file named `name` of MIME type `type` to download.
     download(name, type, text) {
-      const url = URL.createObjectURL(new Blob([text], { type }));
+      const url = URL.createObjectURL(new Blob([].concat(text), { type }));
       const link = document.createElement("a");
       link.href = url;
       link.download = name;

@@ -18,9 +18,42 @@
     "font-style", "font-weight", "text-anchor", "dominant-baseline",
   ];
 
-  // The DOT text that vornal-dot writes for the start and the records of the step shown.
-  function dotText() {
-    return session.tree().dot(session.start() === "samples", session.records());
+  // The milliseconds of one slice of the DOT's writing; between slices the
+  // browser paints and answers.
+  const dotSliceMs = 30;
+  // The DOT's writing under way (tree.dotWriter), or null.
+  let dotWriting = null;
+
+  // Writes the DOT text that vornal-dot writes for the start and the
+  // records of the step shown, in slices between paints, and offers it as
+  // a file once whole; a tall tree's is tens of megabytes. Its progress is
+  // said under the buttons when it takes more than one slice. A click while
+  // one is written starts it again, for the step shown then.
+  function exportDot() {
+    const writer = session.tree().dotWriter(session.start() === "samples", session.records());
+    dotWriting = writer;
+    writeDotOn(writer, true);
+  }
+
+  // Writes on a slice of `writer`, unless a later one took its place.
+  function writeDotOn(writer, first) {
+    if (dotWriting !== writer) return;
+    let whole;
+    try {
+      whole = writer.writeUntil(performance.now() + dotSliceMs);
+    } catch (error) {
+      dotWriting = null;
+      say(vornal.words.dotNotWritten(error));
+      return;
+    }
+    if (!whole) {
+      say(vornal.words.dotProgress(writer.done()));
+      vornal.dom.afterPaint(() => writeDotOn(writer, false));
+      return;
+    }
+    dotWriting = null;
+    vornal.dom.download("vornal-tree.dot", "text/vnd.graphviz", writer.parts());
+    if (!first) say(vornal.words.dotWritten(writer.done().bytes));
   }
 
   // Writes onto `copy` the drawn properties that the page gives `shown`.
@@ -181,7 +214,7 @@
       vornal.dom.download("vornal-tree.svg", "image/svg+xml", svgText())));
     vornal.dom.$("export-dot").addEventListener("click", whenReady(() => {
       try {
-        vornal.dom.download("vornal-tree.dot", "text/vnd.graphviz", dotText());
+        exportDot();
       } catch (error) {
         say(vornal.words.dotNotWritten(error));
       }

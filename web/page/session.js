@@ -92,7 +92,7 @@
         event: frame.event, codeCase: frame.codeCase };
     }
     if (position < state.frames.length) {
-      const frame = state.frames[position];
+      const frame = state.frame(position);
       return { picture: vornal.subStepTree(state, frame.picture), highlight: frame.highlight,
         sentence: frame.sentence, event: frame.event, codeCase: frame.codeCase };
     }
@@ -140,12 +140,12 @@
     return result;
   }
 
-  // Runs `change` on the tree and reads the new state, at sub-step
-  // `at(state)`, without showing it.
-  function changeAndRead(change, at) {
+  // Runs `change` on the tree and reads the new state by `read` (whole by
+  // default), at sub-step `at(state)`, without showing it.
+  function changeAndRead(change, at, read = tree.state) {
     pendingStep = null;
     const result = change();
-    if (result?.stored !== false) state = tree.state(); // a refused insertion changed nothing
+    if (result?.stored !== false) state = read(); // a refused insertion changed nothing
     lookup = null;
     position = at(state);
     tell({ kind: "remade" });
@@ -153,12 +153,13 @@
   }
 
   // Takes the tree to the step that the moves point at, not shown yet; the
-  // milliseconds it took.
+  // milliseconds it took. A move shows one frame of the step, so its state
+  // reads the parts of its frames only when asked for them.
   function goToPendingStep() {
     if (pendingStep === null) return 0;
     const started = performance.now();
     const { step: target, at } = pendingStep;
-    changeAndRead(() => tree.goTo(target), at);
+    changeAndRead(() => tree.goTo(target), at, tree.stateOfParts);
     return performance.now() - started;
   }
 
@@ -509,7 +510,8 @@
     show("go to", 0, performance.now());
   }
 
-  // The sub-steps of what is shown (the look-up's, or the step's), the one
+  // The sub-steps of what is shown (the look-up's, or the step's, every
+  // part of them read: a move reads only the part it shows), the one
   // shown (`at`, frames.length at a step's result), the picture of each and
   // the key they are about, shown as text (null for the empty key), with
   // its integer for an insertion, or the answer of a look-up: what ask
@@ -524,6 +526,9 @@
     const record = records[state.step - 1];
     if (record !== undefined && !shownKeys.has(record)) {
       shownKeys.set(record, tree.shownKey(tree.keyBytes(record.key)));
+    }
+    for (let i = 0; i < state.frames.length; i++) {
+      if (state.frames[i] === undefined) state.frame(i); // reads the part that holds it
     }
     return { frames: state.frames, at: position, lookup: false,
       key: record === undefined ? null : shownKeys.get(record),

@@ -50,6 +50,45 @@
     return seen;
   };
 
+  // A set of node ids (has, add) for a walk over every node of a state:
+  // the module numbers its nodes 0, 1, 2, ..., so a byte per id holds it in
+  // a fraction of a Set's time; an id that is no such number (or one past
+  // 16 million) goes to a Set.
+  function idSet() {
+    let marks = new Uint8Array(1024);
+    const others = new Set();
+    const small = (id) => Number.isInteger(id) && id >= 0 && id < 1 << 24;
+    return {
+      has: (id) => (small(id) ? id < marks.length && marks[id] === 1 : others.has(id)),
+      add(id) {
+        if (!small(id)) {
+          others.add(id);
+          return;
+        }
+        if (id >= marks.length) {
+          const grown = new Uint8Array(Math.max(2 * marks.length, id + 1));
+          grown.set(marks);
+          marks = grown;
+        }
+        marks[id] = 1;
+      },
+    };
+  }
+  vornal.slotWalk.idSet = idSet;
+
+  // The nodes of the list `nodes` by id (get): an array where the ids are
+  // the module's numbers, 0, 1, 2, ..., else a Map; of two with one id, the
+  // later counts.
+  vornal.slotWalk.byIdOf = function byIdOf(nodes) {
+    if (!nodes.every((node) => Number.isInteger(node.id) && node.id >= 0 &&
+      node.id < 4 * nodes.length + 1024)) {
+      return new Map(nodes.map((node) => [node.id, node]));
+    }
+    const byId = [];
+    for (const node of nodes) byId[node.id] = node;
+    return { get: (id) => byId[id] };
+  };
+
   // The nodes of `byId` in the order of the drawing: the walk from `root`,
   // with each loose node ({id, beside}) right after what lies below the
   // node it split from, so that every height is in key order; a loose node
@@ -64,7 +103,8 @@
       else after.set(beside, (after.get(beside) ?? []).concat(id));
     }
     for (const { id } of loose) starts.push(id);
-    vornal.slotWalk.walk(byId, starts, (node) => nodes.push(node), new Set(), after);
+    vornal.slotWalk.walk(byId, starts, (node) => nodes.push(node), idSet(),
+      after.size === 0 ? null : after);
     return nodes;
   };
 })((globalThis.vornal ??= {}));

@@ -102,7 +102,10 @@
         const to = Math.min(lit + framesAtOnce, answer.frames.length);
         lightUp(lit, to);
         lit = to;
-        if (lit === answer.frames.length) stage = "whole";
+        if (lit === answer.frames.length) {
+          answer.frame = (index) => answer.frames[index]; // each frame is here
+          stage = "whole";
+        }
       },
     };
     return {
@@ -120,21 +123,96 @@
     };
   }
 
+  // Reads the state of the step shown, its nodes whole but of its frames only
+  // the first part, which the state's own answer holds: state.frames has
+  // its length, and state.frame(index) reads the part of 4,096 frames that
+  // holds frame `index` when first asked for it. A move through a tall
+  // tree's history shows a step's result, or one sub-step, and so never
+  // reads the other hundreds of thousands of frames. A part is read only
+  // while the module still shows the step (`moves()` counts the calls that
+  // change it, and is what it was when the state was read); after that it
+  // throws, as the page reads the state again first.
+  function stateOfParts(module, known, moves) {
+    const answer = jsonAt(module, module._explorer_state(), "the tree's state");
+    withNodes(answer, known);
+    module._explorer_state_read();
+    const first = answer.frames;
+    const read = moves();
+    answer.frames = new Array(answer.frameCount);
+    const fill = (from, part) => {
+      withHighlights({ frames: part });
+      for (let i = 0; i < part.length; i++) answer.frames[from + i] = part[i];
+    };
+    fill(0, first);
+    answer.frame = (index) => {
+      if (index < 0 || index >= answer.frameCount) return undefined;
+      if (answer.frames[index] === undefined) {
+        if (moves() !== read) {
+          throw new Error(`the tree has moved on from step ${answer.step}: its sub-steps are ` +
+            "read again with its state");
+        }
+        const from = index - (index % framesAtOnce);
+        const part = jsonAt(module, module._explorer_frames_at(from), "the tree's sub-steps");
+        if (part.length === 0) throw new Error("the tree's sub-steps ended early");
+        fill(from, part);
+      }
+      return answer.frames[index];
+    };
+    return answer;
+  }
+
   // Throws unless the call for `what` answered `done` (not 0).
   function checked(done, what) {
     if (done === 0) throw new OutOfMemory(what);
   }
 
-  // The DOT text that vornal-dot writes for the start (samples or not) and
-  // `records` ({key, data} each) inserted in their order.
-  function dot(module, samples, records) {
+  // The bytes of one part of the DOT text that the module hands over.
+  const dotPartBytes = 1 << 20;
+
+  // Writes the DOT text that vornal-dot writes for the start (samples or
+  // not) and `records` ({key, data} each) inserted in their order, in parts:
+  // each call of writeUntil(until) goes on (a record into the module's tree
+  // to export, or a part of about 1 MiB of the text) until performance.now()
+  // passes `until`, and says whether the text is whole; parts() gives the
+  // text's parts as Blobs, to join into a file. A tall tree's text is tens of
+  // megabytes, and so comes between paints. The module keeps one tree to
+  // export: a writer started later makes this one throw.
+  let dotWriters = 0;
+  function dotWriter(module, samples, records) {
     checked(module._explorer_export_start(samples ? 1 : 0), "the tree to export");
-    for (const { key, data } of records) {
-      const added = withBytes(module, encoder.encode(key), (p, n) =>
-        module._explorer_export_add(p, n, data));
-      if (added < 0) throw new OutOfMemory("the tree to export");
-    }
-    return shownAt(module, module._explorer_export_dot(), "the DOT text");
+    const mine = ++dotWriters;
+    const parts = [];
+    let added = 0;
+    let bytes = 0;
+    let whole = false;
+    const next = () => {
+      if (mine !== dotWriters) throw new Error("a later export of the DOT took its place");
+      if (added < records.length) {
+        const { key, data } = records[added];
+        const stored = withBytes(module, encoder.encode(key), (p, n) =>
+          module._explorer_export_add(p, n, data));
+        if (stored < 0) throw new OutOfMemory("the tree to export");
+        added++;
+        return;
+      }
+      const part = shownAt(module, module._explorer_export_dot_part(dotPartBytes),
+        "the DOT text");
+      if (part === "") whole = true;
+      else parts.push(new Blob([part])); // its bytes made now, not all at the end
+      bytes += part.length; // the text is printable ASCII: a character is a byte
+    };
+    return {
+      writeUntil(until) {
+        while (!whole) {
+          next();
+          if (performance.now() > until) break;
+        }
+        return whole;
+      },
+      // How far it is: the records put in, of all, and the bytes written.
+      done: () => ({ added, records: records.length, bytes }),
+      parts: () => parts,
+    };
   }
 
   // Gives each frame of an answer its highlight as the view takes it
@@ -201,12 +279,30 @@
     return answer;
   }
 
+  // The nodes the page was sent, by id (get, set): the module numbers its
+  // nodes 0, 1, 2, ..., so an array holds them, which the walk over every
+  // node of each state reads far quicker than a Map.
+  function nodesById() {
+    const nodes = [];
+    return {
+      get: (id) => nodes[id],
+      set: (id, node) => {
+        nodes[id] = node;
+      },
+    };
+  }
+
   // Loads the module; resolves to the tree's calls. Each call that runs out
   // of memory changes nothing and throws an OutOfMemory; an insertion says
   // so in its outcome instead.
   vornal.loadTree = async function loadTree() {
     const module = await createExplorerModule();
-    const known = new Map();
+    const known = nodesById();
+    let moves = 0; // the calls that changed the step the module shows
+    const moving = (call) => (...args) => {
+      moves++;
+      return call(...args);
+    };
     const record = (call) => (bytes, data) =>
       withBytes(module, bytes, (p, n) => JSON.parse(textAt(module, call(p, n, data))));
     return {
@@ -214,15 +310,15 @@
       keyBytes: (text) => encoder.encode(text),
       mostKeyBytes: module._explorer_most_key_bytes(), // the longest key the tree stores
       tooBigToCopy,
-      reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
+      reset: moving((samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start")),
       // Inserts a record as the next step and shows it: {stored: true,
       // texts} with the text the tree wrote cut into its level texts, or
       // {stored: false, kind, reason}, kind "emptyKey",
       // "keyTooLong" or "outOfMemory" (web/ExplorerJson.h).
-      insert: record((p, n, data) => module._explorer_insert(p, n, data)),
+      insert: moving(record((p, n, data) => module._explorer_insert(p, n, data))),
       // The same without showing it: for all but the last of many records.
-      append: record((p, n, data) => module._explorer_append(p, n, data)),
-      goTo: (step) => checked(module._explorer_go_to(step), `the move to step ${step}`),
+      append: moving(record((p, n, data) => module._explorer_append(p, n, data))),
+      goTo: moving((step) => checked(module._explorer_go_to(step), `the move to step ${step}`)),
       state: () => {
         const reader = stateReader(module, known);
         reader.readUntil(Infinity);
@@ -230,6 +326,9 @@
       },
       // The same in parts, for the page to read between paints.
       stateReader: () => stateReader(module, known),
+      // The same with each part of its frames read when first asked for
+      // (state.frame(index)): for a move, which shows one frame of the step.
+      stateOfParts: () => stateOfParts(module, known, () => moves),
       lookup: (bytes) => withBytes(module, bytes, (p, n) =>
         withHighlights(jsonAt(module, module._explorer_lookup(p, n), "the look-up"))),
       shownKey: (bytes) => withBytes(module, bytes, (p, n) =>
@@ -237,7 +336,9 @@
       // The records of `bytes` as vornal-dot reads them: {records, line, error}.
       readRecords: (bytes) => withBytes(module, bytes, (p, n) =>
         jsonAt(module, module._explorer_read_records(p, n), "reading the records")),
-      dot: (samples, records) => dot(module, samples, records),
+      // The DOT text that vornal-dot writes for the start and `records`, in
+      // parts between paints.
+      dotWriter: (samples, records) => dotWriter(module, samples, records),
     };
   };
 })((globalThis.vornal ??= {}));

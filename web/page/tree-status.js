@@ -22,12 +22,12 @@
   // The keys of the equal separators that a reachable node holds around its
   // middle child slot, which no descent follows: a repeated key's older
   // records lie below it.
-  function hiddenKeys(byId, root) {
+  function hiddenKeys(byId, root, nodes) {
     const keys = new Set();
-    const seen = new Set();
+    const seen = vornal.slotWalk.idSet();
     recordsBelow(byId, root, seen);
-    for (const id of seen) {
-      const node = byId.get(id);
+    for (const node of nodes) {
+      if (!seen.has(node.id)) continue;
       const [low, high] = node.keys;
       const between = node.slots[1] === "unselected";
       if (!node.leaf && low !== null && low === high && between) keys.add(low);
@@ -66,14 +66,14 @@
       return { records, reachable: records, leaves, nodes: tree.nodes.length,
         words: `${counted(records, "record")} in ${shape}` };
     }
-    const byId = new Map(tree.nodes.map((node) => [node.id, node]));
+    const byId = vornal.slotWalk.byIdOf(tree.nodes);
     const root = tree.root ?? null;
-    const seen = new Set();
+    const seen = vornal.slotWalk.idSet();
     const reachable = root === null ? 0 : recordsBelow(byId, root, seen);
     let waiting = 0;
     for (const { id, linked } of loose) if (!linked) waiting += recordsBelow(byId, id, seen);
     const older = Math.max(stored - reachable - waiting, 0);
-    const keys = root === null || older === 0 ? [] : hiddenKeys(byId, root);
+    const keys = root === null || older === 0 ? [] : hiddenKeys(byId, root, tree.nodes);
     const where = unreachedWords(older, waiting, keys);
     const words = stored === reachable ? `${counted(records, "record")} in ${shape}`
       : `${counted(stored, "record")} stored; ${reachable} reachable: ${where}. ${shape}`;

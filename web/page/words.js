@@ -174,6 +174,11 @@
   const notCopied = (error) =>
     `The browser did not let the page copy (${error.message}): copy the link above.`;
   const dotNotWritten = (error) => `The DOT was not written: ${error.message}.`;
+  // Said while a tall tree's DOT is written in slices, and once it is whole.
+  const dotProgress = ({ added, records, bytes }) => (added < records
+    ? `Writing the DOT: ${number(added)} of ${counted(records, "record")} put into the tree to export.`
+    : `Writing the DOT: ${number(bytes)} bytes so far.`);
+  const dotWritten = (bytes) => `Wrote the DOT, ${number(bytes)} bytes, as vornal-tree.dot.`;
 
   const stepStatus = (step, steps) => `step ${step} of ${steps}`;
 
@@ -269,7 +274,7 @@
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
     tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
-    dotNotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote,
+    dotNotWritten, dotProgress, dotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote,
     droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored,
     tallFill, grownTall, addressStopped, built, builtReplaced, stepsOf, result, stepStatus,
     subStepStatus, treeStatus, failed, historyPlace, replayButton, replayStatus,
