@@ -1,0 +1,163 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "tree/AnsiString.h"
+#include "tree/Tree.h"
+
+namespace vornal {
+
+// The most the explorer page can hold, in one place. Every insertion is
+// checked against it before it is made (History): a step that would pass
+// it is not made, and the insertion's outcome says which figure it would
+// pass, by how much (OverBudget). A build of many records asks a BuildPlan
+// first, which tells in a moment how many of them fit.
+//
+// Why these figures: descending or repeated keys make a tall tree, about
+// n/2 levels and n*n/4 nodes for n of them, each insertion splitting every
+// level on its path and walking the path again for each (about n*n*n/24
+// node visits for the build), and a key compared with an equal one costs
+// its length at every visit. Measured in the dev page (headless Chromium,
+// this machine, loaded by other builds): 2,000 descending keys (1,000,000
+// nodes) build and show in about 20 s, 3,000 (2,250,000 nodes) in about a
+// minute; past that a build takes minutes, the state of the last step
+// passes what the page's script can hold as one text, and the module nears
+// its 4 GiB.
+struct Budget {
+  // Nodes the tree holds, reachable or not: those of the steps shown, of
+  // the steps taken back and of the copies made to watch a step again.
+  // At about 500 bytes a node in the module (the views, numbers and undo
+  // records beside the node) and as much again in the page's script,
+  // 2,500,000 nodes stay near 2.5 GB in all.
+  std::size_t nodes;
+  // Sub-steps of one step: the page reads every one of them when it shows
+  // the step. A step that splits every level of a tree of L levels has
+  // about L*L/2; 1,250,000 is a tree of about 1,580 levels.
+  std::size_t stepFrames;
+  // Bytes of the text of a state that sends every node, estimated per node
+  // from its shown keys (kNodeStateBytes): the page's script cannot read a
+  // text of more than about 512 million characters, and parsing it holds
+  // several times its size.
+  std::size_t stateBytes;
+  // Bytes of the keys the history keeps, one copy per record: beside the
+  // nodes, they are what fills the module's memory (3.5 GiB, of which the
+  // nodes take up to about 1.3 GB).
+  std::size_t keyBytes;
+  // The work of one build, in node visits weighted by the bytes each visit
+  // compares (BuildPlan): 1,150,000,000 is 3,000 descending keys of a few
+  // bytes, or 600 equal keys of 8,000 bytes, each about a minute.
+  std::uint64_t buildWork;
+};
+
+inline constexpr Budget kBudget{
+    .nodes = 2'500'000,
+    .stepFrames = 1'250'000,
+    .stateBytes = std::size_t{256} << 20,
+    .keyBytes = std::size_t{1} << 30,
+    .buildWork = 1'150'000'000,
+};
+
+// The bytes that a node's view is estimated to take in the state's text,
+// beside its keys: its number, height, data and slots.
+inline constexpr std::size_t kNodeStateBytes = 120;
+// The bytes of key that one node visit compares at no extra cost: past
+// this, a key equal to the one it is compared with costs as many visits
+// again as it has runs of this many bytes.
+inline constexpr std::size_t kBytesPerVisit = 64;
+
+// The budget in force: kBudget, unless a test lowered it (SetBudget).
+const Budget& CurrentBudget();
+// Puts `budget` in force; for the tests, through the module's hook
+// explorer_limit_budget.
+void SetBudget(const Budget& budget);
+
+// The figure that a step or a build would pass: `what` names it ("nodes",
+// "stepFrames", "stateBytes", "keyBytes", "buildWork"), `would` is what it
+// would be, `most` what the budget allows. `what` is empty when it fits.
+struct OverBudget {
+  std::string_view what;
+  std::uint64_t would = 0;
+  std::uint64_t most = 0;
+
+  [[nodiscard]] bool Fits() const { return what.empty(); }
+  // The refusal in words, with plain numbers: "the next record would make
+  // the tree 2500104 nodes, more than the 2500000 that the page can hold".
+  [[nodiscard]] std::string Reason() const;
+};
+
+// What the tree holds now, as the budget counts it.
+struct Held {
+  std::size_t nodes = 0;
+  std::size_t stateBytes = 0;
+  std::size_t keyBytes = 0;
+};
+
+// What inserting one key into a tree costs: the nodes it makes and the
+// sub-steps of the step when it is shown.
+struct StepCost {
+  std::size_t nodes = 0;
+  std::size_t frames = 0;
+};
+
+// The cost of inserting `key` into `tree`, found by walking the tree as the
+// insertion would, without changing it: as slow as the insertion's own
+// descents, so the check below does it only near the budget.
+StepCost CostOfInsertion(const Tree& tree, const AnsiString& key);
+// The bytes that a node holding `key` is estimated to take in the state.
+std::size_t NodeStateBytes(const AnsiString& key);
+// Whether inserting `key` into `tree`, which holds `held`, stays within
+// `budget`: at once when even the most that an insertion can make fits
+// (Levels + 2 nodes), else by CostOfInsertion.
+OverBudget CheckInsertion(const Tree& tree, const Held& held, const AnsiString& key,
+                          const Budget& budget);
+
+// The cost of a build told ahead, key by key, with no tree built: O(log n)
+// per key, and a copy of each key.
+//
+// A key goes into the tree just below the smallest key at or above it (an
+// equal key in front of it), and when that one went in the same way, the
+// two lie in the same leaf and split the same nodes: a run of keys each
+// just below the one before, as descending or repeated keys make, grows one
+// path, and its k-th key splits about k/2 levels of it. So each key's
+// `run` is that of the key at or above it plus one, the key makes about
+// (run + 1)/2 nodes, and the tree is about as tall as half the longest run
+// (or as the tree it starts from). Random or ascending keys make runs of a
+// few keys, and about one node each.
+class BuildPlan {
+ public:
+  // A plan for a build into a tree that holds `held` with `levels` levels.
+  BuildPlan(const Held& held, int32_t levels, const Budget& budget);
+
+  // A key the tree holds already, in the order it went in.
+  void Seed(const AnsiString& key);
+  // Adds the next key of the build, unless it would pass the budget: then
+  // the plan is as before and says which figure it would pass.
+  OverBudget Add(const AnsiString& key);
+
+  [[nodiscard]] std::size_t Nodes() const { return nodes_; }
+  [[nodiscard]] std::size_t Levels() const { return levels_; }
+  [[nodiscard]] std::uint64_t Work() const { return work_; }
+
+ private:
+  // What adding `key` makes: its run and the bytes it shares with the key
+  // it goes in front of or behind, whichever shares more.
+  struct Placing {
+    std::size_t run = 1;
+    std::size_t shared = 0;
+  };
+  [[nodiscard]] Placing PlacingOf(const AnsiString& key) const;
+
+  Budget budget_;
+  std::map<AnsiString, std::size_t> runs_;  // the run of each key, its newest record's
+  std::size_t nodes_;
+  std::size_t stateBytes_;
+  std::size_t keyBytes_;
+  std::size_t levels_;
+  std::uint64_t work_ = 0;
+};
+
+}  // namespace vornal
