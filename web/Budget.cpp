@@ -1,6 +1,7 @@
 #include "web/Budget.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 
 #include "tree/Node.h"
@@ -71,7 +72,7 @@ std::string OverBudget::Reason() const {
 
 StepCost CostOfInsertion(const Tree& tree, const AnsiString& key) {
   if (tree.Root == nullptr) {
-    return {1, 2};  // a root leaf, reached and placed into
+    return {1, 1};  // a root leaf, with the first record in it
   }
   StepCost cost;
   AnsiString separator = key;
@@ -153,6 +154,7 @@ void BuildPlan::Seed(const AnsiString& key) {
     return;
   }
   runs_.insert_or_assign(key, PlacingOf(key).run);
+  ++records_;
 }
 
 OverBudget BuildPlan::Add(const AnsiString& key) {
@@ -161,7 +163,10 @@ OverBudget BuildPlan::Add(const AnsiString& key) {
   }
   const Placing placing = PlacingOf(key);
   const std::size_t made = (placing.run + 1) / 2;
-  const std::size_t levels = std::max(levels_, placing.run / 2);
+  // Keys that make no long run make a tree of about twice the binary
+  // logarithm of their count.
+  const auto low = static_cast<std::size_t>(2 * std::bit_width(records_ + 1));
+  const std::size_t levels = std::max({levels_, placing.run / 2, low});
   // The step's descents: one from Root per level it splits, and one more.
   const std::size_t frames = (made + 1) * (levels + 2) - made * (made + 1) / 2;
   const std::uint64_t work =
@@ -184,6 +189,7 @@ OverBudget BuildPlan::Add(const AnsiString& key) {
   keyBytes_ += key.size();
   levels_ = levels;
   work_ = work;
+  ++records_;
   return {};
 }
 

@@ -126,7 +126,8 @@ OverBudget CheckInsertion(const Tree& tree, const Held& held, const AnsiString& 
 // `run` is that of the key at or above it plus one, the key makes about
 // (run + 1)/2 nodes, and the tree is about as tall as half the longest run
 // (or as the tree it starts from). Random or ascending keys make runs of a
-// few keys, and about one node each.
+// few keys, about one node each, and a tree about twice the binary
+// logarithm of their count tall.
 class BuildPlan {
  public:
   // A plan for a build into a tree that holds `held` with `levels` levels.
@@ -157,6 +158,7 @@ class BuildPlan {
   std::size_t stateBytes_;
   std::size_t keyBytes_;
   std::size_t levels_;
+  std::size_t records_ = 0;  // the keys seeded and added
   std::uint64_t work_ = 0;
 };
 
