@@ -54,7 +54,8 @@ const Budget& CurrentBudget() { return InForce(); }
 void SetBudget(const Budget& budget) { InForce() = budget; }
 
 std::string OverBudget::Reason() const {
-  const std::string numbers = std::to_string(would) + ", more than the " + std::to_string(most);
+  const std::string numbers = (ahead ? "about " : "") + std::to_string(would) + ", more than the " +
+                              std::to_string(most);
   if (what == "nodes") {
     return "the next record would make the tree " + numbers + " nodes that the page can hold";
   }
@@ -162,7 +163,7 @@ OverBudget BuildPlan::Add(const AnsiString& key) {
     return {};  // stores nothing
   }
   const Placing placing = PlacingOf(key);
-  const std::size_t made = (placing.run + 1) / 2;
+  const std::size_t made = std::max<std::size_t>(1, placing.run / 2);
   // Keys that make no long run make a tree of about twice the binary
   // logarithm of their count.
   const auto low = static_cast<std::size_t>(2 * std::bit_width(records_ + 1));
@@ -179,8 +180,9 @@ OverBudget BuildPlan::Add(const AnsiString& key) {
       Against("keyBytes", keyBytes_ + key.size(), budget_.keyBytes),
       Against("buildWork", work, budget_.buildWork),
   };
-  const OverBudget over = FirstOver(checks);
+  OverBudget over = FirstOver(checks);
   if (!over.Fits()) {
+    over.ahead = true;
     return over;
   }
   runs_.insert_or_assign(key, placing.run);

@@ -78,10 +78,12 @@ void SetBudget(const Budget& budget);
 // The figure that a step or a build would pass: `what` names it ("nodes",
 // "stepFrames", "stateBytes", "keyBytes", "buildWork"), `would` is what it
 // would be, `most` what the budget allows. `what` is empty when it fits.
+// `ahead` tells an estimate of a BuildPlan from the exact figure of a step.
 struct OverBudget {
   std::string_view what;
   std::uint64_t would = 0;
   std::uint64_t most = 0;
+  bool ahead = false;
 
   [[nodiscard]] bool Fits() const { return what.empty(); }
   // The refusal in words, with plain numbers: "the next record would make
@@ -124,7 +126,7 @@ OverBudget CheckInsertion(const Tree& tree, const Held& held, const AnsiString& 
 // just below the one before, as descending or repeated keys make, grows one
 // path, and its k-th key splits about k/2 levels of it. So each key's
 // `run` is that of the key at or above it plus one, the key makes about
-// (run + 1)/2 nodes, and the tree is about as tall as half the longest run
+// run/2 nodes (one at least), and the tree is about as tall as half the longest run
 // (or as the tree it starts from). Random or ascending keys make runs of a
 // few keys, about one node each, and a tree about twice the binary
 // logarithm of their count tall.

@@ -227,11 +227,14 @@ const char* explorer_plan_refusal() {
                           vornal::kOutOfMemoryJson);
 }
 
-int32_t explorer_limit_budget(int32_t nodes) {
+int32_t explorer_limit_budget(int32_t nodes, int32_t work) {
   const vornal::Budget before = vornal::CurrentBudget();
   vornal::Budget budget = vornal::kBudget;
   if (nodes >= 0) {
     budget.nodes = static_cast<std::size_t>(nodes);
+  }
+  if (work >= 0) {
+    budget.buildWork = static_cast<std::uint64_t>(work);
   }
   vornal::SetBudget(budget);
   return static_cast<int32_t>(before.nodes);

@@ -65,9 +65,10 @@ int32_t explorer_plan_start();
 int32_t explorer_plan_add(const char* key, int32_t length);
 const char* explorer_plan_refusal();
 // A hook for the tests alone, which no script of the page calls: puts the
-// budget back as it is built, with its figure of nodes set to `nodes` (none
-// changed when it is negative), and returns the figure of nodes before, so
-// that a browser test (tests/web/browser_budget.py) can see a build stop at
-// a few hundred records.
-int32_t explorer_limit_budget(int32_t nodes);
+// budget back as it is built, with its figures of nodes and of a build's
+// work set to `nodes` and `work` (each left as built when negative), and
+// returns the figure of nodes before, so that a browser test
+// (tests/web/browser_budget.py, through tests/web/page-hooks.js) can see a
+// build stop at a few hundred records.
+int32_t explorer_limit_budget(int32_t nodes, int32_t work);
 }

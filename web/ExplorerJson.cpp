@@ -376,6 +376,9 @@ void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_
       AppendNumber(json, over.would);
       out += ",\"most\":";
       AppendNumber(json, over.most);
+      if (over.ahead) {
+        out += ",\"ahead\":true";
+      }
       out += ",\"reason\":";
       AppendJsonString(json, over.Reason());
       out += '}';

@@ -254,7 +254,7 @@ TEST(Budget, TheModuleSaysARefusalAsAnOutcomeAndItsPlanAsTheSame) {
     ASSERT_NE(std::string(explorer_append(key.data(), static_cast<int32_t>(key.size()), 1)),
               "") << key;
   }
-  const int32_t built = explorer_limit_budget(0);
+  const int32_t built = explorer_limit_budget(0, -1);
   EXPECT_EQ(built, static_cast<int32_t>(kBudget.nodes));
   const std::string outcome = explorer_insert("a", 1, 2);
   EXPECT_EQ(outcome.rfind(R"({"stored":false,"kind":"overBudget","what":"nodes","would":)", 0),
@@ -268,7 +268,7 @@ TEST(Budget, TheModuleSaysARefusalAsAnOutcomeAndItsPlanAsTheSame) {
   const std::string refusal = explorer_plan_refusal();
   EXPECT_EQ(refusal.rfind(R"({"stored":false,"kind":"overBudget","what":"nodes")", 0), 0u)
       << refusal;
-  EXPECT_EQ(explorer_limit_budget(-1), 0);
+  EXPECT_EQ(explorer_limit_budget(-1, -1), 0);
   ASSERT_EQ(explorer_plan_start(), 1);
   EXPECT_EQ(explorer_plan_add("a", 1), 1);
   EXPECT_EQ(std::string(explorer_insert("a", 1, 2)).rfind(R"({"stored":true)", 0), 0u);

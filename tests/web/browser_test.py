@@ -284,6 +284,7 @@ MODULES = {
     "moves": plain("browser_moves"),
     "motion": plain("browser_motion"),
     "memory": plain("browser_memory"),
+    "budget": plain("browser_budget"),
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(
         page, checks, at.url),
     "tall": plain("browser_tall"),

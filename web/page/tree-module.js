@@ -137,6 +137,29 @@
     return shownAt(module, module._explorer_export_dot(), "the DOT text");
   }
 
+  // How many of `records` ({key, data} each), from the first, a build on
+  // the tree as it is shown can make within the budget the module holds
+  // the tree to, told ahead by the module's plan (web/Budget.h) in a
+  // moment, no tree built: {fits, refusal}, refusal null when all fit, else
+  // the module's "overBudget" outcome for record `fits` (from 0). A key that
+  // cannot be copied into the module ends the plan there too, with no
+  // refusal: the build stops at it with its own reason.
+  function plan(module, records) {
+    checked(module._explorer_plan_start(), "the plan of the build");
+    let fits = 0;
+    for (const { key } of records) {
+      const bytes = encoder.encode(key);
+      if (tooBigToCopy(bytes.length) !== null) return { fits, refusal: null };
+      const added = withBytes(module, bytes, (p, n) => module._explorer_plan_add(p, n));
+      if (added < 0) throw new OutOfMemory("the plan of the build");
+      if (added === 0) {
+        return { fits, refusal: jsonAt(module, module._explorer_plan_refusal(), "the plan") };
+      }
+      fits++;
+    }
+    return { fits, refusal: null };
+  }
+
   // Gives each frame of an answer its highlight as the view takes it
   // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
   // and the roles of the path's nodes ("path", the last "current") under
@@ -217,8 +240,11 @@
       reset: (samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start"),
       // Inserts a record as the next step and shows it: {stored: true,
       // texts} with the text the tree wrote cut into its level texts, or
-      // {stored: false, kind, reason}, kind "emptyKey",
-      // "keyTooLong" or "outOfMemory" (web/ExplorerJson.h).
+      // {stored: false, kind, reason}, kind "emptyKey", "keyTooLong",
+      // "outOfMemory" or "overBudget", the last with {what, would, most}:
+      // the figure of the module's budget that the step would pass, what it
+      // would be and what the budget allows (web/ExplorerJson.h). A refused
+      // insertion makes no step.
       insert: record((p, n, data) => module._explorer_insert(p, n, data)),
       // The same without showing it: for all but the last of many records.
       append: record((p, n, data) => module._explorer_append(p, n, data)),
@@ -238,6 +264,8 @@
       readRecords: (bytes) => withBytes(module, bytes, (p, n) =>
         jsonAt(module, module._explorer_read_records(p, n), "reading the records")),
       dot: (samples, records) => dot(module, samples, records),
+      // How many of `records` a build can make within the budget ({fits, refusal}).
+      plan: (records) => plan(module, records),
     };
   };
 })((globalThis.vornal ??= {}));
