@@ -21,22 +21,24 @@ namespace vornal {
 // n/2 levels and n*n/4 nodes for n of them, each insertion splitting every
 // level on its path and walking the path again for each (about n*n*n/24
 // node visits for the build), and a key compared with an equal one costs
-// its length at every visit. Measured in the dev page (headless Chromium,
-// this machine, loaded by other builds): 2,000 descending keys (1,000,000
-// nodes) build and show in about 20 s, 3,000 (2,250,000 nodes) in about a
-// minute; past that a build takes minutes, the state of the last step
-// passes what the page's script can hold as one text, and the module nears
-// its 4 GiB.
+// its length at every visit. Measured in the dev page (headless Chromium
+// from disk, on this machine shared with other builds): 1,600 descending
+// keys (640,000 nodes) build and show in 9.5 s, 2,000 (1,000,000 nodes) in
+// 19 s, the time growing as n*n*n, so that about 2,800 of them (1,960,000
+// nodes) take the minute that a build may; the module then holds about
+// 560 bytes a node and the page's script more than as much again, and past
+// that the state of the last step nears what the script can read as one
+// text and the module its 4 GiB.
 struct Budget {
   // Nodes the tree holds, reachable or not: those of the steps shown, of
   // the steps taken back and of the copies made to watch a step again.
-  // At about 500 bytes a node in the module (the views, numbers and undo
-  // records beside the node) and as much again in the page's script,
-  // 2,500,000 nodes stay near 2.5 GB in all.
+  // At about 560 bytes a node in the module (the views, numbers and undo
+  // records beside the node) and about as much again in the page's
+  // script, 2,000,000 nodes stay near 2.3 GB in all.
   std::size_t nodes;
   // Sub-steps of one step: the page reads every one of them when it shows
   // the step. A step that splits every level of a tree of L levels has
-  // about L*L/2; 1,250,000 is a tree of about 1,580 levels.
+  // about L*L/2; 1,000,000 is a tree of about 1,410 levels.
   std::size_t stepFrames;
   // Bytes of the text of a state that sends every node, estimated per node
   // from its shown keys (kNodeStateBytes): the page's script cannot read a
@@ -45,21 +47,29 @@ struct Budget {
   std::size_t stateBytes;
   // Bytes of the keys the history keeps, one copy per record: beside the
   // nodes, they are what fills the module's memory (3.5 GiB, of which the
-  // nodes take up to about 1.3 GB).
+  // nodes take up to about 1.1 GB), and the page's script keeps each key
+  // as text too.
   std::size_t keyBytes;
   // The work of one build, in node visits weighted by the bytes each visit
-  // compares (BuildPlan): 1,150,000,000 is 3,000 descending keys of a few
-  // bytes, or 600 equal keys of 8,000 bytes, each about a minute.
+  // compares (BuildPlan): 900,000,000 is 2,785 descending keys of a few
+  // bytes, or 555 equal keys of 8,000 bytes, each about a minute.
   std::uint64_t buildWork;
 };
 
 inline constexpr Budget kBudget{
-    .nodes = 2'500'000,
-    .stepFrames = 1'250'000,
+    .nodes = 2'000'000,
+    .stepFrames = 1'000'000,
     .stateBytes = std::size_t{256} << 20,
-    .keyBytes = std::size_t{1} << 30,
-    .buildWork = 1'150'000'000,
+    .keyBytes = std::size_t{512} << 20,
+    .buildWork = 900'000'000,
 };
+
+// The module's memory for the page's actions (web/ModuleMemory.cpp): of
+// the 4 GiB that a page's WebAssembly may have, 3.5 GiB; past it an action
+// runs out of memory and changes nothing, and the rest stays for what
+// reports it. The figures above keep a build well inside it, so that
+// running out stays the exception it is meant to be.
+inline constexpr std::size_t kModuleMemoryBytes = std::size_t{3584} << 20;
 
 // The bytes that a node's view is estimated to take in the state's text,
 // beside its keys: its number, height, data and slots.
