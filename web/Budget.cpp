@@ -54,21 +54,23 @@ const Budget& CurrentBudget() { return InForce(); }
 void SetBudget(const Budget& budget) { InForce() = budget; }
 
 std::string OverBudget::Reason() const {
-  const std::string numbers = (ahead ? "about " : "") + std::to_string(would) + ", more than the " +
-                              std::to_string(most);
+  const std::string amount = (ahead ? "about " : "") + std::to_string(would);
+  const auto past = [this](std::string_view can) {
+    return ", more than the " + std::to_string(most) + " that the page can " + std::string(can);
+  };
   if (what == "nodes") {
-    return "the next record would make the tree " + numbers + " nodes that the page can hold";
+    return "the next record would make the tree " + amount + " nodes" + past("hold");
   }
   if (what == "stepFrames") {
-    return "the next record's step would have " + numbers + " sub-steps that the page can show";
+    return "the next record's step would have " + amount + " sub-steps" + past("show");
   }
   if (what == "stateBytes") {
-    return "the tree's state would take " + numbers + " bytes that the page can read";
+    return "the tree's state would take " + amount + " bytes" + past("read");
   }
   if (what == "keyBytes") {
-    return "the records' keys would take " + numbers + " bytes that the page can hold";
+    return "the records' keys would take " + amount + " bytes" + past("hold");
   }
-  return "the build would take " + numbers + " units of work that the page does in a minute";
+  return "the build would take " + amount + " units of work" + past("do in a minute");
 }
 
 StepCost CostOfInsertion(const Tree& tree, const AnsiString& key) {

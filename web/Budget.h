@@ -97,7 +97,7 @@ struct OverBudget {
 
   [[nodiscard]] bool Fits() const { return what.empty(); }
   // The refusal in words, with plain numbers: "the next record would make
-  // the tree 2500104 nodes, more than the 2500000 that the page can hold".
+  // the tree 2000099 nodes, more than the 2000000 that the page can hold".
   [[nodiscard]] std::string Reason() const;
 };
 
