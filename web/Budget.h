@@ -24,11 +24,14 @@ namespace vornal {
 // its length at every visit. Measured in the dev page (headless Chromium
 // from disk, on this machine shared with other builds): 1,600 descending
 // keys (640,000 nodes) build and show in 9.5 s, 2,000 (1,000,000 nodes) in
-// 19 s, the time growing as n*n*n, so that about 2,800 of them (1,960,000
-// nodes) take the minute that a build may; the module then holds about
-// 560 bytes a node and the page's script more than as much again, and past
-// that the state of the last step nears what the script can read as one
-// text and the module its 4 GiB.
+// 19 s, the time growing as n*n*n, and one key repeated as often takes
+// longer still (its last step, watched and read, costs more); 2,779
+// descending keys (1,930,711 nodes) took 57 s and as many of one key 113 s.
+// The module then holds about 560 bytes a node and the page's script more
+// than as much again, and past that the state of the last step nears what
+// the script can read as one text and the module its 4 GiB. So the figure
+// that stops tall trees is the sub-steps of one step; the others stop what
+// it does not: long equal keys (the work) and many large ones (the keys).
 struct Budget {
   // Nodes the tree holds, reachable or not: those of the steps shown, of
   // the steps taken back and of the copies made to watch a step again.
@@ -37,8 +40,13 @@ struct Budget {
   // script, 2,000,000 nodes stay near 2.3 GB in all.
   std::size_t nodes;
   // Sub-steps of one step: the page reads every one of them when it shows
-  // the step. A step that splits every level of a tree of L levels has
-  // about L*L/2; 1,000,000 is a tree of about 1,410 levels.
+  // the step, and the module watches the insertion to make them, which
+  // costs more than the insertion itself (for one key repeated, twice as
+  // much again as for descending keys). A step that splits every level of
+  // a tree of L levels has about L*L/2; 520,000 lets a tree of about 1,018
+  // levels (2,037 descending keys) grow, whose last step, watched and read,
+  // takes the page about 15 s here for descending keys and 30 s for one key
+  // repeated.
   std::size_t stepFrames;
   // Bytes of the text of a state that sends every node, estimated per node
   // from its shown keys (kNodeStateBytes): the page's script cannot read a
@@ -58,7 +66,7 @@ struct Budget {
 
 inline constexpr Budget kBudget{
     .nodes = 2'000'000,
-    .stepFrames = 1'000'000,
+    .stepFrames = 520'000,
     .stateBytes = std::size_t{256} << 20,
     .keyBytes = std::size_t{512} << 20,
     .buildWork = 900'000'000,

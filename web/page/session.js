@@ -258,10 +258,10 @@
     stopReplay();
     goToPendingStep();
     unshownAction = null; // the frame that the build ends with shows what it made
+    const { fitting, cut } = withinBudget(list); // a plan without memory throws, changing nothing
     const dropping = state.steps - state.step;
     const keep = dropped;
     keepDropped();
-    const { fitting, cut } = withinBudget(list);
     build = { action, list: fitting, cut, then, note: vornal.words.dropNote(dropping),
       levels: state.levels, numbered: state.numbered, before: state.step, texts: [], added: 0,
       failure: null, budgetStop: null, stopped: false, chunks: 0, keep };
