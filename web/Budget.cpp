@@ -118,8 +118,7 @@ OverBudget CheckInsertion(const Tree& tree, const Held& held, const AnsiString& 
   const std::size_t mostFrames = (levels + 2) * (levels + 3) / 2 + 2;
   const std::size_t nodeBytes = NodeStateBytes(key);
   if (held.nodes + mostNodes <= budget.nodes && mostFrames <= budget.stepFrames &&
-      held.stateBytes + mostNodes * nodeBytes <= budget.stateBytes &&
-      keyBytes <= budget.keyBytes) {
+      held.stateBytes + mostNodes * nodeBytes <= budget.stateBytes && keyBytes <= budget.keyBytes) {
     return {};
   }
   const StepCost cost = CostOfInsertion(tree, key);

@@ -43,10 +43,9 @@ struct Budget {
   // the step, and the module watches the insertion to make them, which
   // costs more than the insertion itself (for one key repeated, twice as
   // much again as for descending keys). A step that splits every level of
-  // a tree of L levels has about L*L/2; 520,000 lets a tree of about 1,018
-  // levels (2,037 descending keys) grow, whose last step, watched and read,
-  // takes the page about 15 s here for descending keys and 30 s for one key
-  // repeated.
+  // a tree of L levels has about L*L/2; 520,000 lets a tree of 1,017
+  // levels (2,035 descending keys, 1,035,307 nodes) grow, which the page
+  // built and showed here in 19.6 s, and as many of one key in 34 s.
   std::size_t stepFrames;
   // Bytes of the text of a state that sends every node, estimated per node
   // from its shown keys (kNodeStateBytes): the page's script cannot read a
@@ -59,8 +58,11 @@ struct Budget {
   // as text too.
   std::size_t keyBytes;
   // The work of one build, in node visits weighted by the bytes each visit
-  // compares (BuildPlan): 900,000,000 is 2,785 descending keys of a few
-  // bytes, or 555 equal keys of 8,000 bytes, each about a minute.
+  // compares (BuildPlan): 550 equal keys of 8,000 bytes (900,000,000) took
+  // the page 53 s here, the time growing as the cube of their count, so
+  // 600,000,000 (480 of them, 39 s) leaves room on a busy machine. Tall
+  // trees of short keys stop at their step's sub-steps first (2,035
+  // descending keys are about 351,000,000).
   std::uint64_t buildWork;
 };
 
@@ -69,7 +71,7 @@ inline constexpr Budget kBudget{
     .stepFrames = 520'000,
     .stateBytes = std::size_t{256} << 20,
     .keyBytes = std::size_t{512} << 20,
-    .buildWork = 900'000'000,
+    .buildWork = 600'000'000,
 };
 
 // The module's memory for the page's actions (web/ModuleMemory.cpp): of
@@ -144,10 +146,13 @@ OverBudget CheckInsertion(const Tree& tree, const Held& held, const AnsiString& 
 // just below the one before, as descending or repeated keys make, grows one
 // path, and its k-th key splits about k/2 levels of it. So each key's
 // `run` is that of the key at or above it plus one, the key makes about
-// run/2 nodes (one at least), and the tree is about as tall as half the longest run
-// (or as the tree it starts from). Random or ascending keys make runs of a
-// few keys, about one node each, and a tree about twice the binary
-// logarithm of their count tall.
+// run/2 nodes (one at least), and the tree is about as tall as half the
+// longest run (or as the tree it starts from). Random or ascending keys
+// make runs of a few keys, about one node each, and a tree about twice the
+// binary logarithm of their count tall. A step's sub-steps and work follow
+// from its nodes and the tree's height: a descent from Root for each level
+// it splits, and one more; a visit that compares a key with one it shares
+// many bytes with costs one more for each kBytesPerVisit of them.
 class BuildPlan {
  public:
   // A plan for a build into a tree that holds `held` with `levels` levels.

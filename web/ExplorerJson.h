@@ -71,7 +71,9 @@ std::string LookupJson(const Explorer::Lookup& lookup);
 // long", "out of memory", or the budget's OverBudget::Reason). An
 // "overBudget" outcome also holds "what", the figure of the budget that the
 // step would pass (OverBudget), "would", what it would be, and "most", what
-// the budget allows; with "ahead": true when "would" is a plan's estimate. It allocates nothing when `out` has room for it.
+// the budget allows, and "ahead": true when "would" is a plan's estimate.
+// It allocates nothing when `out` has room for it, an "overBudget" outcome
+// apart (its reason is a sentence made for it).
 void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_view text,
                        std::span<const std::size_t> textEnds, const OverBudget& over = {});
 // The outcome of a figure that `over` passes, the same JSON as an

@@ -251,14 +251,13 @@ TEST(Budget, TheModuleSaysARefusalAsAnOutcomeAndItsPlanAsTheSame) {
   ASSERT_EQ(explorer_reset(0), 1);
   const std::vector<std::string> keys = Descending(30);
   for (const std::string& key : keys) {
-    ASSERT_NE(std::string(explorer_append(key.data(), static_cast<int32_t>(key.size()), 1)),
-              "") << key;
+    ASSERT_NE(std::string(explorer_append(key.data(), static_cast<int32_t>(key.size()), 1)), "")
+        << key;
   }
   const int32_t built = explorer_limit_budget(0, -1);
   EXPECT_EQ(built, static_cast<int32_t>(kBudget.nodes));
   const std::string outcome = explorer_insert("a", 1, 2);
-  EXPECT_EQ(outcome.rfind(R"({"stored":false,"kind":"overBudget","what":"nodes","would":)", 0),
-            0u)
+  EXPECT_EQ(outcome.rfind(R"({"stored":false,"kind":"overBudget","what":"nodes","would":)", 0), 0u)
       << outcome;
   EXPECT_NE(outcome.find(R"("most":0,"reason":"the next record would make the tree )"),
             std::string::npos)
