@@ -273,13 +273,15 @@
 
   // The records of `list` that a build can make within the module's budget,
   // told ahead by its plan: `fitting`, all of them or those before the
-  // first that would pass it, and `cut`, null or {total, outcome}: how many
-  // records `list` has and the module's refusal of the first left out. Each
-  // insertion is checked again as it is made.
+  // first that would pass it, and `cut`, null or {total, outcome, failure}:
+  // how many records `list` has and the module's refusal of the first left
+  // out, or the failure that stopped the plan there (memory for its copy).
+  // Each insertion is checked again as it is made.
   function withinBudget(list) {
-    const { fits, refusal } = tree.plan(list);
-    if (refusal === null) return { fitting: list, cut: null };
-    return { fitting: list.slice(0, fits), cut: { total: list.length, outcome: refusal } };
+    const { fits, refusal, failure } = tree.plan(list);
+    if (fits === list.length) return { fitting: list, cut: null };
+    return { fitting: list.slice(0, fits),
+      cut: { total: list.length, outcome: refusal, failure } };
   }
 
   // Notes that the budget stopped `running` at its record `kept` (from 0),
@@ -443,7 +445,9 @@
     }
     if (running.failure === null) {
       // All that the plan let in are made, the last shown with its sub-steps.
-      if (running.cut !== null) stopByBudget(running, running.added, running.cut.outcome);
+      const { cut, added } = running;
+      if (cut?.outcome) stopByBudget(running, added, cut.outcome);
+      else if (cut?.failure) running.failure = vornal.words.stoppedRecord(added + 1, cut.failure);
       return;
     }
     try {

@@ -140,24 +140,32 @@
   // How many of `records` ({key, data} each), from the first, a build on
   // the tree as it is shown can make within the budget the module holds
   // the tree to, told ahead by the module's plan (web/Budget.h) in a
-  // moment, no tree built: {fits, refusal}, refusal null when all fit, else
-  // the module's "overBudget" outcome for record `fits` (from 0). A key that
-  // cannot be copied into the module ends the plan there too, with no
-  // refusal: the build stops at it with its own reason.
+  // moment, no tree built: {fits, refusal, failure}. `refusal` is null when
+  // all fit, else the module's "overBudget" outcome for record `fits` (from
+  // 0); `failure` is null, or why the plan stopped at record `fits` when
+  // memory for it ran out, which a build of that record meets too. A key
+  // too long to copy into the module ends the plan with neither: the build
+  // stops at it with its own reason.
   function plan(module, records) {
-    checked(module._explorer_plan_start(), "the plan of the build");
     let fits = 0;
-    for (const { key } of records) {
-      const bytes = encoder.encode(key);
-      if (tooBigToCopy(bytes.length) !== null) return { fits, refusal: null };
-      const added = withBytes(module, bytes, (p, n) => module._explorer_plan_add(p, n));
-      if (added < 0) throw new OutOfMemory("the plan of the build");
-      if (added === 0) {
-        return { fits, refusal: jsonAt(module, module._explorer_plan_refusal(), "the plan") };
+    try {
+      checked(module._explorer_plan_start(), "the plan of the build");
+      for (const { key } of records) {
+        const bytes = encoder.encode(key);
+        if (tooBigToCopy(bytes.length) !== null) break;
+        const added = withBytes(module, bytes, (p, n) => module._explorer_plan_add(p, n));
+        if (added < 0) throw new OutOfMemory("the plan of the build");
+        if (added === 0) {
+          return { fits, refusal: jsonAt(module, module._explorer_plan_refusal(), "the plan"),
+            failure: null };
+        }
+        fits++;
       }
-      fits++;
+    } catch (error) {
+      if (!(error instanceof OutOfMemory)) throw error;
+      return { fits, refusal: null, failure: error.message };
     }
-    return { fits, refusal: null };
+    return { fits: records.length, refusal: null, failure: null };
   }
 
   // Gives each frame of an answer its highlight as the view takes it
@@ -264,7 +272,8 @@
       readRecords: (bytes) => withBytes(module, bytes, (p, n) =>
         jsonAt(module, module._explorer_read_records(p, n), "reading the records")),
       dot: (samples, records) => dot(module, samples, records),
-      // How many of `records` a build can make within the budget ({fits, refusal}).
+      // How many of `records` a build can make within the budget ({fits,
+      // refusal, failure}).
       plan: (records) => plan(module, records),
     };
   };
