@@ -267,11 +267,45 @@ TEST(Budget, TheModuleSaysARefusalAsAnOutcomeAndItsPlanAsTheSame) {
   const std::string refusal = explorer_plan_refusal();
   EXPECT_EQ(refusal.rfind(R"({"stored":false,"kind":"overBudget","what":"nodes")", 0), 0u)
       << refusal;
+  EXPECT_NE(refusal.find(R"("most":0,"ahead":true,"reason":"the next record would make the )"
+                         R"(tree about )"),
+            std::string::npos)
+      << refusal;
   EXPECT_EQ(explorer_limit_budget(-1, -1), 0);
   ASSERT_EQ(explorer_plan_start(), 1);
   EXPECT_EQ(explorer_plan_add("a", 1), 1);
   EXPECT_EQ(std::string(explorer_insert("a", 1, 2)).rfind(R"({"stored":true)", 0), 0u);
   ASSERT_EQ(explorer_reset(1), 1);
+}
+
+TEST(Budget, ThePlanOfTheModuleStartsFromTheTreeShown) {
+  // Half of 300 descending keys built, the plan goes on with the other half
+  // from the tree as it stands: its run of keys, its nodes and its levels.
+  const std::vector<std::string> keys = Descending(300);
+  ASSERT_EQ(explorer_reset(0), 1);
+  for (std::size_t i = 0; i < 150; ++i) {
+    explorer_append(keys[i].data(), static_cast<int32_t>(keys[i].size()), 1);
+  }
+  explorer_limit_budget(10'000, -1);
+  ASSERT_EQ(explorer_plan_start(), 1);
+  std::size_t planned = 150;
+  while (planned < keys.size() &&
+         explorer_plan_add(keys[planned].data(), static_cast<int32_t>(keys[planned].size())) == 1) {
+    ++planned;
+  }
+  std::size_t made = 150;
+  while (made < keys.size() &&
+         std::string(explorer_append(keys[made].data(), static_cast<int32_t>(keys[made].size()), 1))
+                 .rfind(R"({"stored":true)", 0) == 0) {
+    ++made;
+  }
+  explorer_limit_budget(-1, -1);
+  ASSERT_EQ(explorer_reset(1), 1);
+  // 200 descending keys make 10,000 nodes: the plan stops there too, never
+  // past where the insertions themselves are refused.
+  EXPECT_EQ(made, 200u);
+  EXPECT_LE(planned, made);
+  EXPECT_GE(planned, made - 2);
 }
 
 }  // namespace
