@@ -34,7 +34,7 @@ Budget WithNodes(std::size_t nodes) {
 std::vector<std::string> Descending(int n) {
   std::vector<std::string> keys;
   for (int i = n; i >= 1; --i) {
-    char key[8];
+    char key[16];  // room for any int, so that the format cannot be cut
     std::snprintf(key, sizeof key, "m%05d", i);
     keys.emplace_back(key);
   }
