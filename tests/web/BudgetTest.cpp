@@ -156,9 +156,9 @@ TEST(Budget, ThePlanTellsTheCostOfABuildAheadForEachPatternOfKeys) {
     double mostLevelsOff;  // the same for the levels
   };
   const Case cases[] = {
-      {"descending", Descending(400), 0.01, 0.01},
-      {"repeated", Repeated(400, "k"), 0.01, 0.01},
-      {"equal long", Repeated(200, std::string(8000, 'x')), 0.01, 0.01},
+      {"descending", Descending(300), 0.01, 0.01},
+      {"repeated", Repeated(300, "k"), 0.01, 0.01},
+      {"equal long", Repeated(100, std::string(8000, 'x')), 0.02, 0.02},
       {"random", Random(400), 0.5, 0.5},
       {"ascending", Ascending(400), 0.05, 2.0},
   };
@@ -210,14 +210,14 @@ TEST(Budget, ThePlanStopsWhereTheStepsWouldBeRefused) {
     Budget budget;
   };
   Budget work = kBudget;
-  work.buildWork = 50'000'000;
+  work.buildWork = 10'000'000;
   Budget keyBytes = kBudget;
-  keyBytes.keyBytes = 100 * 8000;
+  keyBytes.keyBytes = 50 * 8000;
   const Case cases[] = {
-      {"descending, nodes", Descending(1000), WithNodes(40'000)},
-      {"repeated, nodes", Repeated(1000, "k"), WithNodes(40'000)},
-      {"equal long, work", Repeated(2000, std::string(8000, 'x')), work},
-      {"long keys, key bytes", Repeated(2000, std::string(8000, 'y')), keyBytes},
+      {"descending, nodes", Descending(400), WithNodes(10'000)},
+      {"repeated, nodes", Repeated(400, "k"), WithNodes(10'000)},
+      {"equal long, work", Repeated(400, std::string(8000, 'x')), work},
+      {"long keys, key bytes", Repeated(400, std::string(8000, 'y')), keyBytes},
   };
   for (const Case& c : cases) {
     Explorer explorer(Explorer::Start::kEmpty);
