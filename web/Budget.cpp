@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <initializer_list>
 #include <iterator>
 
 #include "tree/Node.h"
@@ -23,8 +24,7 @@ OverBudget Against(std::string_view figure, std::uint64_t would, std::uint64_t m
 }
 
 // The first of `checks` that does not fit, or a fit.
-template <std::size_t N>
-OverBudget FirstOver(const OverBudget (&checks)[N]) {
+OverBudget FirstOver(std::initializer_list<OverBudget> checks) {
   for (const OverBudget& check : checks) {
     if (!check.Fits()) {
       return check;
@@ -122,13 +122,12 @@ OverBudget CheckInsertion(const Tree& tree, const Held& held, const AnsiString& 
     return {};
   }
   const StepCost cost = CostOfInsertion(tree, key);
-  const OverBudget checks[] = {
+  return FirstOver({
       Against("nodes", held.nodes + cost.nodes, budget.nodes),
       Against("stepFrames", cost.frames, budget.stepFrames),
       Against("stateBytes", held.stateBytes + cost.nodes * nodeBytes, budget.stateBytes),
       Against("keyBytes", keyBytes, budget.keyBytes),
-  };
-  return FirstOver(checks);
+  });
 }
 
 BuildPlan::BuildPlan(const Held& held, int32_t levels, const Budget& budget)
@@ -174,14 +173,13 @@ OverBudget BuildPlan::Add(const AnsiString& key) {
   const std::uint64_t work =
       work_ + static_cast<std::uint64_t>(frames) * (1 + placing.shared / kBytesPerVisit);
   const std::size_t stateBytes = stateBytes_ + made * NodeStateBytes(key);
-  const OverBudget checks[] = {
+  OverBudget over = FirstOver({
       Against("nodes", nodes_ + made, budget_.nodes),
       Against("stepFrames", frames, budget_.stepFrames),
       Against("stateBytes", stateBytes, budget_.stateBytes),
       Against("keyBytes", keyBytes_ + key.size(), budget_.keyBytes),
       Against("buildWork", work, budget_.buildWork),
-  };
-  OverBudget over = FirstOver(checks);
+  });
   if (!over.Fits()) {
     over.ahead = true;
     return over;

@@ -48,6 +48,7 @@ std::vector<std::string> Repeated(int n, const std::string& key) {
 std::vector<std::string> Random(int n) {
   std::mt19937 random(7);
   std::vector<std::string> keys;
+  keys.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     keys.push_back("r" + std::to_string(random()));
   }
@@ -198,9 +199,10 @@ TEST(Budget, ThePlanGrowsAsTheTreeDoes) {
   const BuildPlan equalShort = planOf(Repeated(200, "x"));
   const BuildPlan equalLong = planOf(Repeated(200, std::string(8000, 'x')));
   EXPECT_EQ(equalLong.Nodes(), equalShort.Nodes());
-  const double times = 1 + 8000 / kBytesPerVisit;
-  EXPECT_NEAR(static_cast<double>(equalLong.Work()), static_cast<double>(equalShort.Work()) * times,
-              static_cast<double>(equalShort.Work()) * times * 0.001);
+  // The first key is compared with none, and costs as a short one does.
+  const std::uint64_t times = 1 + 8000 / kBytesPerVisit;
+  const auto expected = static_cast<double>(equalShort.Work() * times);
+  EXPECT_NEAR(static_cast<double>(equalLong.Work()), expected, expected * 0.001);
 }
 
 TEST(Budget, ThePlanStopsWhereTheStepsWouldBeRefused) {
@@ -212,7 +214,7 @@ TEST(Budget, ThePlanStopsWhereTheStepsWouldBeRefused) {
   Budget work = kBudget;
   work.buildWork = 10'000'000;
   Budget keyBytes = kBudget;
-  keyBytes.keyBytes = 50 * 8000;
+  keyBytes.keyBytes = std::size_t{50} * 8000;
   const Case cases[] = {
       {"descending, nodes", Descending(400), WithNodes(10'000)},
       {"repeated, nodes", Repeated(400, "k"), WithNodes(10'000)},
