@@ -52,9 +52,8 @@ namespace vornal {
 // was before it, the steps after it kept. Nor does one that would pass the
 // budget in force (Budget.h), checked before anything changes: the nodes
 // the tree holds (Holds()), the sub-steps of its step, the state's text and
-// the keys' bytes. A move that runs out of memory on
-// the way builds the step it reached anew, shows it and throws
-// std::bad_alloc.
+// the keys' bytes. A move that runs out of memory on the way builds the
+// step it reached anew, shows it and throws std::bad_alloc.
 class History {
  public:
   enum class Start { kEmpty, kSamples };
