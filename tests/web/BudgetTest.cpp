@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "web/Budget.h"
@@ -105,6 +106,45 @@ TEST(Budget, ARefusedStepLeavesTheTreeTheHistoryAndTheNumberingAsTheyWere) {
   EXPECT_EQ(explorer.Steps(), 31u);
   EXPECT_EQ(explorer.Find("zz").answer, 6);
   EXPECT_EQ(explorer.Find("m00031").answer, 1);
+}
+
+TEST(Budget, EachFigureRefusesTheStepThatWouldPassIt) {
+  // Each row lowers one figure to what the tree of 40 descending keys holds
+  // now: the next key, which splits every level, is refused by that figure.
+  struct Case {
+    std::string_view what;
+    void (*lower)(Budget& budget, const Held& held);
+  };
+  const Case cases[] = {
+      {"nodes", [](Budget& b, const Held& held) { b.nodes = held.nodes; }},
+      {"stepFrames", [](Budget& b, const Held& /*held*/) { b.stepFrames = 100; }},
+      {"stateBytes", [](Budget& b, const Held& held) { b.stateBytes = held.stateBytes; }},
+      {"keyBytes", [](Budget& b, const Held& held) { b.keyBytes = held.keyBytes; }},
+  };
+  for (const Case& c : cases) {
+    Explorer explorer(Explorer::Start::kEmpty);
+    InsertAll(explorer, Descending(40));
+    Budget budget = kBudget;
+    c.lower(budget, explorer.Holds());
+    const BudgetInForce lowered(budget);
+    EXPECT_EQ(explorer.Insert("a", 1), Explorer::Outcome::kOverBudget) << c.what;
+    EXPECT_EQ(explorer.OverBudgetBy().what, c.what);
+    EXPECT_GT(explorer.OverBudgetBy().would, explorer.OverBudgetBy().most) << c.what;
+    EXPECT_EQ(explorer.Steps(), 40u) << c.what;
+  }
+}
+
+TEST(Budget, TheKeysOfTheStepsAStepDropsLeaveTheCount) {
+  Explorer explorer(Explorer::Start::kEmpty);
+  InsertAll(explorer, Descending(10));  // 10 keys of 6 bytes
+  explorer.GoTo(5);
+  Budget budget = kBudget;
+  budget.keyBytes = std::size_t{6} * 6;  // the five kept and one more
+  const BudgetInForce lowered(budget);
+  EXPECT_EQ(explorer.Insert("zzzzzz", 1), Explorer::Outcome::kStored);
+  EXPECT_EQ(explorer.Holds().keyBytes, 36u);
+  EXPECT_EQ(explorer.Insert("zzzzzy", 1), Explorer::Outcome::kOverBudget);
+  EXPECT_EQ(explorer.OverBudgetBy().would, 42u);
 }
 
 TEST(Budget, ARefusalSaysTheNodesTheStepWouldHaveMadeExactly) {
