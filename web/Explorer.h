@@ -71,6 +71,13 @@ class Explorer : private History::Drawer {
   [[nodiscard]] std::size_t Stored() const { return history_.Stored(); }
   // How many nodes the tree made up to the step shown.
   [[nodiscard]] std::size_t Numbered() const { return history_.Numbered(); }
+  // What the budget counts of the tree (History::Holds), and what the last
+  // insertion refused as kOverBudget would have passed.
+  [[nodiscard]] const Held& Holds() const { return history_.Holds(); }
+  [[nodiscard]] const OverBudget& OverBudgetBy() const { return history_.OverBudgetBy(); }
+  // The records of the steps up to the one shown, and the start.
+  [[nodiscard]] std::span<const Record> Records() const { return history_.Records(); }
+  [[nodiscard]] Start StartOf() const { return history_.StartOf(); }
   // The view of every node by number, with what changed since the page read it.
   [[nodiscard]] const NodeViews& Views() const { return views_; }
   // Notes that the page has read the views as they are now.

@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "console/SampleRecords.h"
 #include "tree/ShownBytes.h"
+#include "web/Budget.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
 #include "web/KeyLimit.h"
@@ -18,8 +20,8 @@ namespace vornal {
 namespace {
 
 // Room for an insertion's answer, taken before it: the text an insertion
-// writes is one level text at most.
-constexpr std::size_t kOutcomeRoom = 128;
+// writes is one level text at most, a refusal by the budget a sentence.
+constexpr std::size_t kOutcomeRoom = 512;
 
 std::unique_ptr<Explorer>& Slot() {
   static std::unique_ptr<Explorer> explorer;
@@ -73,13 +75,40 @@ const char* AddStep(const char* key, int32_t length, Add add) {
     return kOutOfMemoryOutcomeJson;
   }
   try {
-    AppendOutcomeJson(answer, outcome, explorer->Text(), explorer->TextEnds());
+    AppendOutcomeJson(answer, outcome, explorer->Text(), explorer->TextEnds(),
+                      explorer->OverBudgetBy());
   } catch (const std::bad_alloc&) {
     // A level text longer than the room is not said; the rest fits the room.
     answer.clear();
-    AppendOutcomeJson(answer, outcome, {}, {});
+    AppendOutcomeJson(answer, outcome, {}, {}, explorer->OverBudgetBy());
   }
   return Answer(std::move(answer));
+}
+
+std::unique_ptr<BuildPlan>& ThePlan() {
+  static std::unique_ptr<BuildPlan> plan;
+  return plan;
+}
+
+// What the last key refused by the plan would have passed.
+OverBudget& PlanRefusal() {
+  static OverBudget refusal;
+  return refusal;
+}
+
+// A plan for a build on the tree as the explorer shows it: its nodes and
+// levels, and the keys of its start and its steps up to the one shown.
+std::unique_ptr<BuildPlan> PlanOn(const Explorer& explorer) {
+  auto plan = std::make_unique<BuildPlan>(explorer.Holds(), explorer.Levels(), CurrentBudget());
+  if (explorer.StartOf() == Explorer::Start::kSamples) {
+    for (const Record& record : SampleRecords()) {
+      plan->Seed(record.key);
+    }
+  }
+  for (const Record& record : explorer.Records()) {
+    plan->Seed(record.key);
+  }
+  return plan;
 }
 
 }  // namespace
@@ -177,4 +206,46 @@ const char* explorer_shown_key(const char* key, int32_t length) {
 int32_t explorer_most_key_bytes() {
   static_assert(vornal::kMostKeyBytes <= 0x7fffffff, "the limit fits the page's int32_t");
   return static_cast<int32_t>(vornal::kMostKeyBytes);
+}
+
+int32_t explorer_plan_start() {
+  try {
+    const vornal::LimitedMemory action;
+    vornal::ThePlan() = vornal::PlanOn(vornal::TheExplorer());
+  } catch (const std::bad_alloc&) {
+    vornal::ThePlan().reset();
+    return 0;
+  }
+  return 1;
+}
+
+int32_t explorer_plan_add(const char* key, int32_t length) {
+  try {
+    const vornal::LimitedMemory action;
+    if (!vornal::ThePlan()) {
+      vornal::ThePlan() = vornal::PlanOn(vornal::TheExplorer());
+    }
+    vornal::PlanRefusal() = vornal::ThePlan()->Add(vornal::KeyOf(key, length));
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return vornal::PlanRefusal().Fits() ? 1 : 0;
+}
+
+const char* explorer_plan_refusal() {
+  return vornal::AnswerOf([] { return vornal::OverBudgetJson(vornal::PlanRefusal()); },
+                          vornal::kOutOfMemoryJson);
+}
+
+int32_t explorer_limit_budget(int32_t nodes, int32_t work) {
+  const vornal::Budget before = vornal::CurrentBudget();
+  vornal::Budget budget = vornal::kBudget;
+  if (nodes >= 0) {
+    budget.nodes = static_cast<std::size_t>(nodes);
+  }
+  if (work >= 0) {
+    budget.buildWork = static_cast<std::uint64_t>(work);
+  }
+  vornal::SetBudget(budget);
+  return static_cast<int32_t>(before.nodes);
 }

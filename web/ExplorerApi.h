@@ -56,4 +56,23 @@ const char* explorer_shown_key(const char* key, int32_t length);
 // The longest key the explorer stores, in bytes (web/KeyLimit.h): the page
 // reads it once, and an insertion of a longer key is refused as "keyTooLong".
 int32_t explorer_most_key_bytes();
+
+// A build told ahead (web/Budget.h's BuildPlan): explorer_plan_start starts a
+// plan on the tree as it is shown (0 when memory ran out, else 1); each
+// explorer_plan_add adds the next key of the build to it and returns 1 when
+// it fits the budget, 0 when it would pass it (the plan then stays as it
+// was, and explorer_plan_refusal says why, as the JSON of an "overBudget"
+// outcome), -1 when memory ran out. No tree is built: each key costs a
+// look-up in the plan's ordered keys. The insertions themselves are checked
+// again, exactly, as they are made.
+int32_t explorer_plan_start();
+int32_t explorer_plan_add(const char* key, int32_t length);
+const char* explorer_plan_refusal();
+// A hook for the tests alone, which no script of the page calls: puts the
+// budget back as it is built, with its figures of nodes and of a build's
+// work set to `nodes` and `work` (each left as built when negative), and
+// returns the figure of nodes before, so that a browser test
+// (tests/web/browser_budget.py, through tests/web/page-hooks.js) can see a
+// build stop at a few hundred records.
+int32_t explorer_limit_budget(int32_t nodes, int32_t work);
 }

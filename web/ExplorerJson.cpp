@@ -400,8 +400,24 @@ std::string LookupJson(const Explorer::Lookup& lookup) {
 }
 
 void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_view text,
-                       std::span<const std::size_t> textEnds) {
+                       std::span<const std::size_t> textEnds, const OverBudget& over) {
   switch (outcome) {
+    case Explorer::Outcome::kOverBudget: {
+      out += R"({"stored":false,"kind":"overBudget","what":)";
+      JsonOut json(&out);
+      AppendJsonString(json, over.what);
+      out += ",\"would\":";
+      AppendNumber(json, over.would);
+      out += ",\"most\":";
+      AppendNumber(json, over.most);
+      if (over.ahead) {
+        out += ",\"ahead\":true";
+      }
+      out += ",\"reason\":";
+      AppendJsonString(json, over.Reason());
+      out += '}';
+      return;
+    }
     case Explorer::Outcome::kEmptyKey:
       out += R"({"stored":false,"kind":"emptyKey","reason":"empty key"})";
       return;
@@ -418,6 +434,12 @@ void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_
   JsonOut texts(&out);
   AppendTexts(texts, text, textEnds);
   out += '}';
+}
+
+std::string OverBudgetJson(const OverBudget& over) {
+  std::string out;
+  AppendOutcomeJson(out, Explorer::Outcome::kOverBudget, {}, {}, over);
+  return out;
 }
 
 }  // namespace vornal

@@ -74,10 +74,18 @@ std::string LookupJson(const Explorer::Lookup& lookup);
 // Appends the outcome of an insertion: {"stored": true, "texts"} with what
 // the tree wrote, cut into its texts
 // (History::TextEnds), or {"stored": false, "kind", "reason"}: "kind" is
-// "emptyKey", "keyTooLong" or "outOfMemory", for the page to tell them
-// apart, and "reason" says it in words ("empty key", "key too long", "out of
-// memory"). It allocates nothing when `out` has room for it.
+// "emptyKey", "keyTooLong", "outOfMemory" or "overBudget", for the page to
+// tell them apart, and "reason" says it in words ("empty key", "key too
+// long", "out of memory", or the budget's OverBudget::Reason). An
+// "overBudget" outcome also holds "what", the figure of the budget that the
+// step would pass (OverBudget), "would", what it would be, and "most", what
+// the budget allows, and "ahead": true when "would" is a plan's estimate.
+// It allocates nothing when `out` has room for it, an "overBudget" outcome
+// apart (its reason is a sentence made for it).
 void AppendOutcomeJson(std::string& out, Explorer::Outcome outcome, std::string_view text,
-                       std::span<const std::size_t> textEnds);
+                       std::span<const std::size_t> textEnds, const OverBudget& over = {});
+// The outcome of a figure that `over` passes, the same JSON as an
+// "overBudget" outcome's, with "stored" false.
+std::string OverBudgetJson(const OverBudget& over);
 
 }  // namespace vornal

@@ -74,6 +74,16 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
     return Outcome::kKeyTooLong;
   }
   Record record{std::move(key), data};
+  // The keys of the later steps, which this one drops, leave the count.
+  Held held = held_;
+  for (auto later = records_.begin() + static_cast<std::ptrdiff_t>(step_); later != records_.end();
+       ++later) {
+    held.keyBytes -= later->key.size();
+  }
+  overBudget_ = CheckInsertion(*tree_, held, record.key, CurrentBudget());
+  if (!overBudget_.Fits()) {
+    return Outcome::kOverBudget;
+  }
   try {
     RoomByAQuarter(records_, 1);  // so that adding it after the tree changed cannot fail
   } catch (const std::bad_alloc&) {
@@ -90,6 +100,7 @@ History::Outcome History::Add(AnsiString key, int32_t data, Drawer& drawer, Make
   // The later steps are dropped; a step shown made again is the step now.
   // Nothing here allocates: the record has its room.
   records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(step_), records_.end());
+  held_.keyBytes = held.keyBytes + record.key.size();
   records_.push_back(std::move(record));
   redo_.clear();
   shownIsCopy_ = false;
@@ -191,6 +202,8 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
   written_.clear();
   tree_ = std::make_unique<Tree>(written_);
   ids_ = NodeIds();
+  held_.nodes = 0;
+  held_.stateBytes = 0;
   undo_.clear();
   redo_.clear();
   shownIsCopy_ = false;
@@ -212,6 +225,12 @@ void History::Rebuild(std::size_t step, Drawer& drawer) {
       startRecords_ += static_cast<std::size_t>(std::count_if(
           view.keys.begin(), view.keys.end(), [](const AnsiString& key) { return !key.empty(); }));
     }
+  }
+  held_.nodes = ids_.Count();
+  held_.stateBytes = held_.nodes * kNodeStateBytes;
+  held_.keyBytes = 0;
+  for (const Record& record : records_) {
+    held_.keyBytes += record.key.size();
   }
   viewsBehind_ = true;
   for (step_ = 0; step_ + 1 < step; ++step_) {
@@ -241,11 +260,16 @@ void History::CatchUp(Drawer& drawer) {
 }
 
 template <typename Make>
-void History::MakeKeepingUndo(Make make) {
+void History::MakeKeepingUndo(const Record& record, Make make) {
   written_.str("");
   RoomByAQuarter(undo_, 1);
   StepUndo undo(NumberedNow());
+  const std::size_t numbered = ids_.Count();
   make(undo);
+  // The nodes it made were numbered as they came, and stay in the tree.
+  const std::size_t made = ids_.Count() - numbered;
+  held_.nodes += made;
+  held_.stateBytes += made * NodeStateBytes(record.key);
   CheckWritten(written_);
   undo.Trim();
   undo_.push_back(std::move(undo));
@@ -257,7 +281,7 @@ void History::MakeWatched(const Record& record, Drawer& drawer) {
   CatchUp(drawer);
   // A failure after the tree changed leaves views that Rebuild views again.
   viewsBehind_ = true;
-  MakeKeepingUndo([&](StepUndo& undo) {
+  MakeKeepingUndo(record, [&](StepUndo& undo) {
     drawer.Show(WatchedStep{NumberedNow(), undo, written_, record, Stored()});
   });
   viewsBehind_ = false;
@@ -265,7 +289,7 @@ void History::MakeWatched(const Record& record, Drawer& drawer) {
 
 void History::MakeUnwatched(const Record& record) {
   viewsBehind_ = true;
-  MakeKeepingUndo([&](StepUndo& undo) {
+  MakeKeepingUndo(record, [&](StepUndo& undo) {
     NodeNumbering numbering(NumberedNow(), &undo);
     {
       const Watching watching(*tree_, numbering);

@@ -13,6 +13,7 @@
 #include "tree/Node.h"
 #include "tree/Record.h"
 #include "tree/Tree.h"
+#include "web/Budget.h"
 #include "web/KeyLimit.h"
 #include "web/NodeIds.h"
 #include "web/NumberedTree.h"
@@ -48,13 +49,15 @@ namespace vornal {
 // unwatched, the whole tree (viewsBehind_).
 //
 // An insertion that runs out of memory makes no step: the history is as it
-// was before it, the steps after it kept. A move that runs out of memory on
-// the way builds the step it reached anew, shows it and throws
-// std::bad_alloc.
+// was before it, the steps after it kept. Nor does one that would pass the
+// budget in force (Budget.h), checked before anything changes: the nodes
+// the tree holds (Holds()), the sub-steps of its step, the state's text and
+// the keys' bytes. A move that runs out of memory on the way builds the
+// step it reached anew, shows it and throws std::bad_alloc.
 class History {
  public:
   enum class Start { kEmpty, kSamples };
-  enum class Outcome { kStored, kEmptyKey, kKeyTooLong, kOutOfMemory };
+  enum class Outcome { kStored, kEmptyKey, kKeyTooLong, kOutOfMemory, kOverBudget };
 
   // The insertion that History makes as the step shown, for the Drawer to
   // watch: Insert() inserts the record, once, with the Drawer's watcher on
@@ -100,8 +103,8 @@ class History {
   // Inserts a record as the step after the current one, dropping any steps
   // that came after it, and shows it. The empty key cannot be stored (it
   // marks an empty slot) and makes no step, nor does a key longer than
-  // kMostKeyBytes, nor an insertion that runs out of memory, which keeps the
-  // steps after it.
+  // kMostKeyBytes, nor an insertion that runs out of memory or would pass
+  // the budget (OverBudgetBy), which keeps the steps after it.
   Outcome Insert(AnsiString key, int32_t data, Drawer& drawer);
   // The same, unwatched and not shown: for many insertions in a row, the
   // last of which is made with Insert. The Drawer is told nothing unless
@@ -126,6 +129,17 @@ class History {
   [[nodiscard]] std::size_t Stored() const { return startRecords_ + step_; }
   // How many nodes the tree made up to the step shown.
   [[nodiscard]] std::size_t Numbered() const { return ids_.Count(); }
+  // What the budget counts: every node the tree holds, linked or not (those
+  // of the steps taken back and of the copies made to watch a step again
+  // stay until the tree ends), the state's text they make, and the bytes of
+  // the keys of every record kept, the later steps' included.
+  [[nodiscard]] const Held& Holds() const { return held_; }
+  // What the last insertion refused as kOverBudget would have passed.
+  [[nodiscard]] const OverBudget& OverBudgetBy() const { return overBudget_; }
+  // The records of the steps up to the one shown, in their order.
+  [[nodiscard]] std::span<const Record> Records() const { return {records_.data(), step_}; }
+  // What the tree started from.
+  [[nodiscard]] Start StartOf() const { return start_; }
   // What the tree (and, at the start, the seeding) wrote during the last
   // insertion made: the level texts exactly as the console writes them.
   [[nodiscard]] const std::string& Text() const { return text_; }
@@ -175,7 +189,7 @@ class History {
   void MakeUnwatched(const Record& record);
   // Makes one insertion with `make`, given its StepUndo, and keeps that.
   template <typename Make>
-  void MakeKeepingUndo(Make make);
+  void MakeKeepingUndo(const Record& record, Make make);
 
   Start start_ = Start::kEmpty;
   std::vector<Record> records_;
@@ -192,6 +206,8 @@ class History {
   NodeIds ids_;
   std::string text_;
   std::vector<std::size_t> textEnds_;  // where text_ is cut (TextEnds)
+  Held held_;
+  OverBudget overBudget_;
 };
 
 }  // namespace vornal

@@ -4,7 +4,7 @@
 // The module's memory grows up to what the browser allows a page, 4 GiB
 // (-sMAXIMUM_MEMORY in web/CMakeLists.txt). While an action of the page runs
 // (web/LimitedMemory.h), the tree and the glue get at most the page's limit
-// of it through operator new, 3.5 GiB; past that an allocation throws
+// of it through operator new, 3.5 GiB (web/Budget.h); past that an allocation throws
 // std::bad_alloc without asking malloc, and the action changes nothing
 // (web/ExplorerApi.h). The rest stays for what must not fail then: the
 // state and the answers that report it, building the step before again,
@@ -16,12 +16,13 @@
 #include <cstdlib>
 #include <new>
 
+#include "web/Budget.h"
 #include "web/LimitedMemory.h"
 
 namespace {
 
 constexpr std::size_t kMiB = std::size_t{1} << 20;
-std::size_t limit = 3584 * kMiB;  // 3.5 GiB
+std::size_t limit = vornal::kModuleMemoryBytes;  // 3.5 GiB
 std::size_t live = 0;  // the bytes that operator new has handed out and delete not taken back
 
 void* Allocate(std::size_t size) {

@@ -300,7 +300,7 @@ def check_tall_address(share, checks, what, limit, runs_out):
         print(f"figure: the address of 2,000 descending keys {what}: {kept} records built, on "
               f"screen after {built_s:.1f} s, module memory {heap_mib(page):.0f} MiB; {drawn}")
         ran_out = 0 < kept < count and steps[0] == kept and any(
-            note.startswith(f"address: stopped at record {kept + 1}: the tree ran out of memory")
+            note.startswith(f"address: stopped at record {kept + 1:,}: the tree ran out of memory")
             and note.endswith(f"the {kept:,} records before it are built") for note in notes)
         if runs_out:
             checks.true(f"the tall address {what} runs out of memory, and says how many records "
@@ -334,7 +334,7 @@ def check_import_runs_out(share, checks):
     kept = page.js("return vornal.session.shown().steps")
     checks.equal("an import that runs out of memory part way says how many records went in",
                  said, f"Imported {kept:,} of the 2,000 records from the pasted text: stopped at "
-                 f"record {kept + 1}: the tree ran out of memory; the tree shown is the one "
+                 f"record {kept + 1:,}: the tree ran out of memory; the tree shown is the one "
                  "before it.")
     checks.true("and keeps them", 0 < kept < 2000 and share.hash() == address(
         "empty", [(f"m{i:04d}", i) for i in range(2000, 2000 - kept, -1)]), kept)

@@ -286,6 +286,7 @@ MODULES = {
     "ask": lambda page, checks, at: module("browser_ask").run(page, checks, at.url, at.out_dir),
     "motion": plain("browser_motion"),
     "memory": plain("browser_memory"),
+    "budget": plain("browser_budget"),
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(
         page, checks, at.url),
     "tall": plain("browser_tall"),

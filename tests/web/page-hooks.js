@@ -9,12 +9,18 @@
 //     ("vornal:address").
 //   vornal.hooks.buildChunkMs: set by a test to the length of a build's
 //     chunks (Infinity: a build in one run); unset, the page's own.
+//   vornal.hooks.limitBudget(nodes, work): lowers the module's budget
+//     (web/Budget.h) to `nodes` nodes and `work` units of a build's work,
+//     each left as built when negative or not given, so that a build stops
+//     at a few hundred records; limitBudget() puts it back.
 "use strict";
 (function (vornal) {
   const kept = 100;
   const hooks = {
     timings: [],
     addressCost: { writeMs: 0, replaceMs: 0, length: 0, writes: 0, outcome: "" },
+    limitBudget: (nodes = -1, work = -1) =>
+      vornal.session.tree().module._explorer_limit_budget(nodes, work),
   };
   vornal.hooks = hooks;
   document.addEventListener("vornal:frame", (event) => {

@@ -262,17 +262,40 @@
     stopReplay();
     goToPendingStep();
     unshownAction = null; // the frame that the build ends with shows what it made
+    const { fitting, cut } = withinBudget(list); // a plan without memory throws, changing nothing
     const dropping = state.steps - state.step;
     const keep = dropped;
     keepDropped();
-    build = { action, list, then, note: vornal.words.dropNote(dropping), levels: state.levels,
-      numbered: state.numbered, before: state.step, texts: [], added: 0, failure: null,
-      chunks: 0, keep };
+    build = { action, list: fitting, cut, then, note: vornal.words.dropNote(dropping),
+      levels: state.levels, numbered: state.numbered, before: state.step, texts: [], added: 0,
+      failure: null, budgetStop: null, chunks: 0, keep };
     batch = null;
     tell({ kind: "building", on: true, goal: { start: samples ? "samples" : "empty",
-      records: records.slice(0, build.before).concat(list), step: null } });
+      records: records.slice(0, build.before).concat(build.list), step: null } });
     chunkOf(build);
     return true;
+  }
+
+  // The records of `list` that a build can make within the module's budget,
+  // told ahead by its plan: `fitting`, all of them or those before the
+  // first that would pass it, and `cut`, null or {total, outcome, failure}:
+  // how many records `list` has and the module's refusal of the first left
+  // out, or the failure that stopped the plan there (memory for its copy).
+  // Each insertion is checked again as it is made.
+  function withinBudget(list) {
+    const { fits, refusal, failure } = tree.plan(list);
+    if (fits === list.length) return { fitting: list, cut: null };
+    return { fitting: list.slice(0, fits),
+      cut: { total: list.length, outcome: refusal, failure } };
+  }
+
+  // Notes that the budget stopped `running` at its record `kept` (from 0),
+  // refused by `outcome`: the failure the build ends with and the words the
+  // result and the log say.
+  function stopByBudget(running, kept, outcome) {
+    const total = running.cut?.total ?? running.list.length;
+    running.budgetStop = vornal.words.keptOf(kept, total, outcome);
+    running.failure = vornal.words.stoppedRecord(kept + 1, running.budgetStop);
   }
 
   // The milliseconds of calls into the tree that one chunk of a build runs.
@@ -333,8 +356,12 @@
     } catch (error) {
       problem = error.message; // the key's copy found no memory in the module
     }
+    if (outcome?.kind === "overBudget") {
+      stopByBudget(running, i, outcome);
+      return;
+    }
     if (problem !== null) {
-      running.failure = `record ${i + 1}: ${problem}`;
+      running.failure = vornal.words.stoppedRecord(i + 1, problem);
       return;
     }
     running.added++;
@@ -409,7 +436,7 @@
     const running = build;
     const { list, before, added } = running;
     if (running.failure === null && added < list.length) {
-      running.failure = `record ${added + 1}: the build was stopped`;
+      running.failure = vornal.words.stoppedRecord(added + 1, "the build was stopped");
     }
     if (added > 0) records = records.slice(0, before).concat(list.slice(0, added));
     // Should anything read the state before the new start, the tree is
@@ -432,7 +459,13 @@
     if (running.added > 0) {
       records = records.slice(0, before).concat(list.slice(0, running.added));
     }
-    if (running.failure === null) return;
+    if (running.failure === null) {
+      // All that the plan let in are made, the last shown with its sub-steps.
+      const { cut, added } = running;
+      if (cut?.outcome) stopByBudget(running, added, cut.outcome);
+      else if (cut?.failure) running.failure = vornal.words.stoppedRecord(added + 1, cut.failure);
+      return;
+    }
     try {
       tree.goTo(before + running.added); // shows the last step made
     } catch (error) {
@@ -453,7 +486,8 @@
       state.numbered - running.numbered);
     if (added > 0) {
       const steps = vornal.words.stepsOf(before + 1, before + added);
-      const text = `${vornal.words.capitalized(action)}: ${summary} (${steps}).`;
+      const kept = running.budgetStop === null ? "" : `; ${running.budgetStop}`;
+      const text = `${vornal.words.capitalized(action)}: ${summary} (${steps})${kept}.`;
       batch = { step: before + added, text };
       tell({ kind: "sentence" }); // shown before the sum was known
     } else {

@@ -215,6 +215,37 @@
     };
   }
 
+  // How many of `records` ({key, data} each), from the first, a build on
+  // the tree as it is shown can make within the budget the module holds
+  // the tree to, told ahead by the module's plan (web/Budget.h) in a
+  // moment, no tree built: {fits, refusal, failure}. `refusal` is null when
+  // all fit, else the module's "overBudget" outcome for record `fits` (from
+  // 0); `failure` is null, or why the plan stopped at record `fits` when
+  // memory for it ran out, which a build of that record meets too. A key
+  // too long to copy into the module ends the plan with neither: the build
+  // stops at it with its own reason.
+  function plan(module, records) {
+    let fits = 0;
+    try {
+      checked(module._explorer_plan_start(), "the plan of the build");
+      for (const { key } of records) {
+        const bytes = encoder.encode(key);
+        if (tooBigToCopy(bytes.length) !== null) break;
+        const added = withBytes(module, bytes, (p, n) => module._explorer_plan_add(p, n));
+        if (added < 0) throw new OutOfMemory("the plan of the build");
+        if (added === 0) {
+          return { fits, refusal: jsonAt(module, module._explorer_plan_refusal(), "the plan"),
+            failure: null };
+        }
+        fits++;
+      }
+    } catch (error) {
+      if (!(error instanceof OutOfMemory)) throw error;
+      return { fits, refusal: null, failure: error.message };
+    }
+    return { fits: records.length, refusal: null, failure: null };
+  }
+
   // Gives each frame of an answer its highlight as the view takes it
   // (web/ExplorerJson.h): the path rebuilt from the change the JSON holds,
   // and the roles of the path's nodes ("path", the last "current") under
@@ -313,8 +344,11 @@
       reset: moving((samples) => checked(module._explorer_reset(samples ? 1 : 0), "a new start")),
       // Inserts a record as the next step and shows it: {stored: true,
       // texts} with the text the tree wrote cut into its level texts, or
-      // {stored: false, kind, reason}, kind "emptyKey",
-      // "keyTooLong" or "outOfMemory" (web/ExplorerJson.h).
+      // {stored: false, kind, reason}, kind "emptyKey", "keyTooLong",
+      // "outOfMemory" or "overBudget", the last with {what, would, most}:
+      // the figure of the module's budget that the step would pass, what it
+      // would be and what the budget allows (web/ExplorerJson.h). A refused
+      // insertion makes no step.
       insert: moving(record((p, n, data) => module._explorer_insert(p, n, data))),
       // The same without showing it: for all but the last of many records.
       append: moving(record((p, n, data) => module._explorer_append(p, n, data))),
@@ -339,6 +373,9 @@
       // The DOT text that vornal-dot writes for the start and `records`, in
       // parts between paints.
       dotWriter: (samples, records) => dotWriter(module, samples, records),
+      // How many of `records` a build can make within the budget ({fits,
+      // refusal, failure}).
+      plan: (records) => plan(module, records),
     };
   };
 })((globalThis.vornal ??= {}));

@@ -56,10 +56,42 @@
     `the key is ${number(length)} ${unit} long; the page takes keys of up to ${number(most)} bytes ` +
     `(${most / (1 << 20)} MiB)`;
 
+  // What a record (`subject`) would pass of the budget that the module
+  // holds the tree to, from its "overBudget" outcome ({what, would, most}).
+  // `ahead` says that `would` is the plan's estimate, told before the build.
+  function overBudget({ what, would, most, ahead }, subject = "the next") {
+    const past = (can) => `, more than the ${number(most)} that the page can ${can}`;
+    const about = ahead === true ? "about " : "";
+    if (what === "nodes") {
+      return `${subject} would make the tree ${about}${nodes(would)}${past("hold")}`;
+    }
+    if (what === "stepFrames") {
+      return `${subject} would be a step of ${about}${counted(would, "sub-step")}${past("show")}`;
+    }
+    if (what === "stateBytes") {
+      return `${subject} would make the tree's state ${about}${counted(would, "byte")}` +
+        past("read");
+    }
+    if (what === "keyBytes") {
+      return `${subject} would make the records' keys ${counted(would, "byte")}${past("hold")}`;
+    }
+    return `${subject} would make the build take more than a minute: ${about}${number(would)} ` +
+      `units of work (node visits, long equal keys counting more)${past("do in one")}`;
+  }
+
+  // A build that the budget stopped after `kept` of its `total` records,
+  // the next refused by `outcome`.
+  const keptOf = (kept, total, outcome) =>
+    `kept ${number(kept)} of ${counted(total, "record")}: ${overBudget(outcome)}`;
+
+  // The record of a build (numbered from 1) that stopped it, and why.
+  const stoppedRecord = (n, problem) => `record ${number(n)}: ${problem}`;
+
   // Why the module refused an insertion, by its outcome's kind:
-  // "emptyKey", "keyTooLong" or "outOfMemory".
+  // "emptyKey", "keyTooLong", "outOfMemory" or "overBudget".
   function notStored(outcome) {
     const kind = outcome.kind;
+    if (kind === "overBudget") return overBudget(outcome, "this record");
     if (kind === "outOfMemory") {
       return "the tree ran out of memory; the tree shown is the one before it";
     }
@@ -274,9 +306,9 @@
     number, counted, capitalized, addressHeld, recordsSaved, linkHoldsThis, linkHoldsOlder,
     addressFailed, importedCount, notImported, notImportedLine, badLine, noRecords,
     tooManyToImport, imported, fileUnread, copied, copiedOlder, markDropped, notCopied,
-    dotNotWritten, dotProgress, dotWritten, progress, lastStepUnread, refusedWhileBuilding, dropNote,
-    droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored,
-    tallFill, grownTall, addressStopped, built, builtReplaced, stepsOf, result, stepStatus,
-    subStepStatus, treeStatus, failed, historyPlace, replayButton, replayStatus,
+    dotNotWritten, dotProgress, dotWritten, progress, lastStepUnread, refusedWhileBuilding,
+    dropNote, droppedNote, undoDrop, tooBigToCopy, keyTooLong, notStored, overBudget, keptOf,
+    stoppedRecord, tallFill, grownTall, addressStopped, built, builtReplaced, stepsOf, result,
+    stepStatus, subStepStatus, treeStatus, failed, historyPlace, replayButton, replayStatus,
   };
 })((globalThis.vornal ??= {}));
