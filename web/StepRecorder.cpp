@@ -114,9 +114,14 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
+  const bool landing = rising_.has_value();
+  rising_.reset();
   AddFrame(sentence, true, FrameEvent::kPlaced);
   frames_.SetRole(id, NodeRole::kChanged);
   frames_.Mark({id, slot, false, SlotRole::kPlaced});
+  if (landing) {
+    frames_.Mark({id, slot, false, SlotRole::kSeparator});
+  }
   if (moved) {
     frames_.Mark({id, 1, false, SlotRole::kMoved});
   } else if (slot == 1) {
@@ -144,6 +149,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   const Node* right = leaf ? nullptr : split_.fresh;
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
+  rising_.reset();  // a separator that came up has arrived here
   AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true,
            FrameEvent::kSplit);
   frames_.SetRole(id, NodeRole::kSplit);
@@ -169,6 +175,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   }
   placedNode_ = nullptr;
   split_ = {&node, &fresh, separator, leaf, true};
+  rising_ = id;
   TakeWaitingPicture();
 }
 
@@ -281,6 +288,10 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
   const std::size_t snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
   frames_.Add(sentence.text, sentence.named, snapshot, event);
   changed_ = changed_ || changes;
+  if (rising_.has_value()) {
+    // The split node keeps the key a copy of which goes up, in its slot 1.
+    frames_.Mark({*rising_, 1, false, SlotRole::kRising});
+  }
 }
 
 void StepRecorder::Step(const Node& node) {

@@ -132,6 +132,9 @@ class StepRecorder : private TreeObserver {
     bool waiting = false;  // the climb has not found the node for it yet
   };
   LastSplit split_;
+  // The split node whose separator is on its way up: from the split until
+  // the separator takes its slot in the node above.
+  std::optional<std::size_t> rising_;
   HeldRange range_;                     // the keys descents send to the node the last descent is at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named

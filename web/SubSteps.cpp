@@ -58,6 +58,8 @@ std::string_view RoleName(SlotRole role) {
       return "kept";
     case SlotRole::kSeparator:
       return "separator";
+    case SlotRole::kRising:
+      return "rising";
   }
   return "";
 }

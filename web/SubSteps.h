@@ -20,10 +20,13 @@ namespace vornal {
 // placement or split touches is marked for what happened to its key:
 // kPlaced for the incoming key wherever it lands, kMoved for a key that
 // changed its slot or its node, kKept for one that stayed. The key a copy
-// of which goes up from a split is kSeparator too, marked before that. A
-// descent marks the child slot it takes kChosen, a look-up the key slot
-// that matched kMatched.
-enum class SlotRole : uint8_t { kChosen, kMatched, kPlaced, kMoved, kKept, kSeparator };
+// of which goes up from a split is kSeparator too, marked before that, and
+// so is the slot the separator takes in the node above. Between the two,
+// while the climb looks for that node, every frame marks the split node's
+// slot whose key goes up kRising: the separator on its way. A descent
+// marks the child slot it takes kChosen, a look-up the key slot that
+// matched kMatched.
+enum class SlotRole : uint8_t { kChosen, kMatched, kPlaced, kMoved, kKept, kSeparator, kRising };
 // What a frame did to a node.
 enum class NodeRole : uint8_t { kChanged, kSplit, kNew };
 

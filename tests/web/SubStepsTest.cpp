@@ -717,7 +717,8 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
        Explorer::Start::kSamples,
        {"Hz"},
        11,
-       {"7 changed", "7 key 0 placed", "7 key 1 moved", "7 child 1 placed", "7 child 2 moved"}},
+       {"7 changed", "7 key 0 placed", "7 key 0 separator", "7 key 1 moved", "7 child 1 placed",
+        "7 child 2 moved"}},
   };
   for (const MarkCase& c : cases) {
     Explorer explorer(c.start);
@@ -728,6 +729,64 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
     const SubSteps& frames = explorer.Frames();
     ASSERT_LT(c.frame, frames.size()) << c.what;
     EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
+  }
+}
+
+// The separator's way up, frame by frame: each line is a frame's event and
+// the marks that name the separator ("13 key 1 rising" while it climbs, the
+// slot it takes marked "separator" as well as "placed"). From the split to
+// its landing every frame carries it, the growth of a new root included;
+// before the split and after it lands, none does.
+struct RisingCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<const char*> keys;
+  Lines frames;  // of the last insertion
+};
+
+TEST(SubSteps, TheSeparatorIsMarkedFromItsSplitUntilItTakesItsSlotAbove) {
+  const RisingCase cases[] = {
+      {"a leaf split, the separator placed in the parent",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       {"descended:", "descended:", "descended:", "reached:", "split: 13 key 1 separator",
+        "climbed: 13 key 1 rising", "descended: 13 key 1 rising", "reached: 13 key 1 rising",
+        "placed: 11 key 1 separator"}},
+      {"a leaf split whose separator grows a new root",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C"},
+       {"reached:", "split: 0 key 1 separator", "grew: 0 key 1 rising",
+        "placed: 2 key 0 separator"}},
+      {"an inner split: the first separator lands in the full node, the second goes up",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "G"},
+       {"descended:", "reached:", "split: 3 key 1 separator", "climbed: 3 key 1 rising",
+        "split: 2 key 1 separator", "grew: 2 key 1 rising", "placed: 6 key 0 separator"}},
+  };
+  const auto separatorMarks = [](const Frame& frame) {
+    std::string line = ":";
+    for (const SlotMark& slot : frame.highlight.slots) {
+      if (slot.role == SlotRole::kRising || slot.role == SlotRole::kSeparator) {
+        line += " " + std::to_string(slot.id) + (slot.child ? " child " : " key ") +
+                std::to_string(slot.slot) + " " + std::string(RoleName(slot.role));
+      }
+    }
+    return line;
+  };
+  for (const RisingCase& c : cases) {
+    Explorer explorer(c.start);
+    int32_t data = 0;
+    for (const char* key : c.keys) {
+      explorer.Insert(key, ++data);
+    }
+    Lines frames;
+    const std::string_view events[] = {"none",   "descended", "climbed", "reached", "placed",
+                                       "split",  "grew",      "searched", "missed"};
+    for (const Frame& frame : explorer.Frames()) {
+      frames.push_back(std::string(events[static_cast<int>(frame.event)]) +
+                       separatorMarks(frame));
+    }
+    EXPECT_EQ(frames, c.frames) << c.what;
   }
 }
 
