@@ -190,10 +190,13 @@
   // order of the drawing. A node that did not change is the same object from
   // one state to the next; a marked one is a copy with its mark. The state
   // keeps `known` too: its sub-steps' pictures lie over it (frames.js).
+  // The result draws the loose nodes of its step's last picture, the same
+  // tree: those made behind equal separators, which no descent reaches.
   function withNodes(answer, known) {
     for (const node of answer.nodes) known.set(node.id, node);
     answer.known = known;
-    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, []);
+    answer.loose = answer.pictures.at(-1)?.loose ?? [];
+    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, answer.loose);
     answer.nodes = drawn.map((node) => {
       const mark = answer.marks[node.id];
       return mark === undefined ? node : { ...node, mark };
