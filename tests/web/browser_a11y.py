@@ -47,6 +47,8 @@ MARK_KINDS = {
     "slot fills": [("matched", "backgroundColor"), ("placed", "backgroundColor"),
                    ("moved", "backgroundColor"), ("kept", "backgroundColor"),
                    ("separator", "backgroundColor")],
+    "child slots": [("chosen", "backgroundColor"), ("child-placed", "borderBottomColor"),
+                    ("child-moved", "borderBottomColor")],
 }
 LEAST_APART = 10.0
 
@@ -195,6 +197,7 @@ return [...document.querySelectorAll('.legend .swatch')].map((s) => {
   const c = getComputedStyle(s);
   return { name: [...s.classList].filter((n) => n !== 'swatch')[0], letter: s.textContent,
     backgroundColor: c.backgroundColor, borderTopColor: c.borderTopColor,
+    borderBottomColor: c.borderBottomColor,
     look: [s.textContent, c.borderTopStyle, c.borderTopWidth, c.borderRadius, c.boxShadow !== 'none',
       c.width].join('|'),
     label: s.parentElement.textContent };
@@ -249,9 +252,11 @@ for (const g of document.querySelectorAll('#tree g.node')) {
     }
     const inCell = on !== null && on.classList.contains('cell') && t.parentNode === g &&
       !t.classList.contains('node-id') && !t.classList.contains('node-letter');
+    const badge = t.parentNode.classList.contains('separator-badge') ? on : null;
     const card = t.parentNode.querySelector(':scope > rect.fold-front');
     texts.push({ what: `node ${g.dataset.id} ${t.getAttribute('class') || 'text'} "${t.textContent}"`,
-      ink: fill(t), on: inCell ? fill(on) : card !== null && t.parentNode !== g ? fill(card) : canvas });
+      ink: fill(t), on: inCell || badge !== null ? fill(on)
+        : card !== null && t.parentNode !== g ? fill(card) : canvas });
   }
   const frame = g.querySelector('rect.frame');
   const stroke = getComputedStyle(frame).stroke;
@@ -269,7 +274,8 @@ for (const g of document.querySelectorAll('#tree g.node')) {
 return { texts, frames, cells,
   letters: [...document.querySelectorAll('#tree g.node')].map((g) => [g.dataset.id,
     g.querySelector('.node-letter')?.textContent ?? null,
-    [...g.querySelectorAll('.slot-letter')].map((t) => t.textContent).join('')]),
+    [...g.querySelectorAll('.slot-letter, .separator-badge text')].map((t) => t.textContent)
+      .join('')]),
   names: Object.fromEntries([...document.querySelectorAll('#tree g.node')].map((g) =>
     [g.dataset.id, g.querySelector(':scope > title').textContent])) };
 """
@@ -350,7 +356,7 @@ def check_split_marks(page, checks, seen):
     each node's accessible name."""
     letters = {node: (own, slots) for node, own, slots in seen["letters"]}
     checks.equal("the split leaf and the new one carry their letters beside their colours",
-                 (letters.get("13"), letters.get("14")), (("S", "kks"), ("N", "p")))
+                 (letters.get("13"), letters.get("14")), (("S", "kks\u2191"), ("N", "p")))
     names = seen["names"]
     checks.equal("the split leaf's name says its marks in words", names.get("13"),
                  "leaf 13, height 0: split, on the path; Millenium kept, TBMM kept and the separator")
