@@ -110,14 +110,15 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   named_.insert(&node);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
-  Sentence sentence = frames_.empty() ? words_.FirstRecord(node) : words_.Placement(node, slot);
+  const bool first = frames_.empty();  // the first record, in the leaf made as the root
+  Sentence sentence = first ? words_.FirstRecord(node) : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
   const bool landing = rising_.has_value();
   rising_.reset();
   AddFrame(sentence, true, FrameEvent::kPlaced);
-  frames_.SetRole(id, NodeRole::kChanged);
+  frames_.SetRole(id, first ? NodeRole::kMade : NodeRole::kChanged);
   frames_.Mark({id, slot, false, SlotRole::kPlaced});
   if (landing) {
     frames_.Mark({id, slot, false, SlotRole::kSeparator});

@@ -72,6 +72,8 @@ std::string_view RoleName(NodeRole role) {
       return "split";
     case NodeRole::kNew:
       return "new";
+    case NodeRole::kMade:
+      return "made";
   }
   return "";
 }

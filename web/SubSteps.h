@@ -27,8 +27,9 @@ namespace vornal {
 // marks the child slot it takes kChosen, a look-up the key slot that
 // matched kMatched.
 enum class SlotRole : uint8_t { kChosen, kMatched, kPlaced, kMoved, kKept, kSeparator, kRising };
-// What a frame did to a node.
-enum class NodeRole : uint8_t { kChanged, kSplit, kNew };
+// What a frame did to a node: kMade for the first record's leaf, made as
+// the root.
+enum class NodeRole : uint8_t { kChanged, kSplit, kNew, kMade };
 
 // The word the page reads for each role: "chosen", "split" and so on.
 std::string_view RoleName(SlotRole role);

@@ -349,7 +349,7 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        {"A", "B", "C", "D", "E", "F"},
        nullptr,
        0,
-       "Node 2, height 1: F is above both keys, B and D, so it goes right of them: child 2, node "
+       "Node 2, height 1: F is above both keys, B and D, so it goes right of them: child 2, leaf "
        "3."},
       {"keys are shown with the bytes outside printable ASCII escaped",
        Explorer::Start::kSamples,
@@ -405,7 +405,7 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        nullptr,
        8,
        "The separator TBMM is above Microsoft in slot 0 and slot 1 is empty, so it takes slot 1 of "
-       "node 11, with node 14 as child 2 on its right."},
+       "node 11, with leaf 14 as child 2 on its right."},
       {"placement of a separator into slot 0, moving a key and a child",
        Explorer::Start::kSamples,
        {"Hz"},
@@ -421,16 +421,16 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        4,
        "The separator B equals the separator B in slot 0: a key equal to one already there goes in "
        "front of it (separators hold no records: each is a copy of a key that bounds the "
-       "children). It takes slot 0 of node 2, with node 3 as child 1 on its right, and the equal "
-       "separator moves one slot right, to slot 1, taking its right child, node 1, from child 1 to "
+       "children). It takes slot 0 of node 2, with leaf 3 as child 1 on its right, and the equal "
+       "separator moves one slot right, to slot 1, taking its right child, leaf 1, from child 1 to "
        "child 2."},
       {"placement into the new root",
        Explorer::Start::kEmpty,
        {"A", "B", "C"},
        nullptr,
        3,
-       "Node 2 is empty, so the separator B takes its slot 0, with node 0 as child 0 on its left "
-       "and node 1 as child 1 on its right."},
+       "Node 2 is empty, so the separator B takes its slot 0, with leaf 0 as child 0 on its left "
+       "and leaf 1 as child 1 on its right."},
       {"leaf split, the incoming key the largest",
        Explorer::Start::kSamples,
        {"Zed"},
@@ -446,10 +446,11 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        {"A", "B", "C", "D", "E", "F", "Ca"},
        nullptr,
        2,
-       "Leaf 1 is full, so it splits in two. Ca is above C and below D, so Ca takes slot 1 of leaf "
-       "1 and D moves to the new leaf 4, on its right. Ca, the larger key leaf 1 keeps, is the "
-       "largest key on the left, so every key at or below Ca is found there: a copy of Ca goes up "
-       "as the separator to height 1, and Ca stays in leaf 1 with its record."},
+       "Leaf 1 is full, so it splits in two. Ca is above C (a proper prefix comes first) and below "
+       "D, so Ca takes slot 1 of leaf 1 and D moves to the new leaf 4, on its right. Ca, the "
+       "larger key leaf 1 keeps, is the largest key on the left, so every key at or below Ca is "
+       "found there: a copy of Ca goes up as the separator to height 1, and Ca stays in leaf 1 "
+       "with its record."},
       {"leaf split, the incoming key the smallest",
        Explorer::Start::kSamples,
        {"Hz"},
@@ -481,9 +482,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "alone goes to the new node 5, on its right, and node 2 keeps B and D as they were. D, the "
        "larger key node 2 keeps, is the largest key on the left, so every key at or below D is "
        "found there: a copy of D goes up as the separator to height 2, and D stays in node 2 too. "
-       "Of the children, node 2 keeps node 0, node 1 and node 3 as children 0, 1 and 2; the new "
-       "node 5 takes node 3 and node 4 (the new node that came up with F) as children 0 and 1. No "
-       "descent will follow child slot 2 of node 2, which points to node 3: it would take keys "
+       "Of the children, node 2 keeps leaf 0, leaf 1 and leaf 3 as children 0, 1 and 2; the new "
+       "node 5 takes leaf 3 and leaf 4 (the new leaf that came up with F) as children 0 and 1. No "
+       "descent will follow child slot 2 of node 2, which points to leaf 3: it would take keys "
        "above D, but node 2 is sent only keys at or below D."},
       {"inner split, the incoming key in the middle",
        Explorer::Start::kEmpty,
@@ -494,8 +495,8 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "slot 1 of node 2 and D moves to the new node 5, on its right. Ca, the larger key node 2 "
        "keeps, is the largest key on the left, so every key at or below Ca is found there: a copy "
        "of Ca goes up as the separator to height 2, and Ca stays in node 2 too. Of the children, "
-       "node 2 keeps node 0 and node 1 as children 0 and 1; the new node 5 takes node 4 (the new "
-       "node that came up with Ca) and node 3 as children 0 and 1."},
+       "node 2 keeps leaf 0 and leaf 1 as children 0 and 1; the new node 5 takes leaf 4 (the new "
+       "leaf that came up with Ca) and leaf 3 as children 0 and 1."},
       {"inner split, the incoming key the smallest",
        Explorer::Start::kEmpty,
        {"A", "B", "C", "D", "E", "F", "Aa"},
@@ -505,8 +506,8 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "node 2, B moves one slot right, to slot 1, and D moves to the new node 5, on its right. B, "
        "the larger key node 2 keeps, is the largest key on the left, so every key at or below B is "
        "found there: a copy of B goes up as the separator to height 2, and B stays in node 2 too. "
-       "Of the children, node 2 keeps node 0 and node 4 (the new node that came up with Aa) as "
-       "children 0 and 1; the new node 5 takes node 1 and node 3 as children 0 and 1."},
+       "Of the children, node 2 keeps leaf 0 and leaf 4 (the new leaf that came up with Aa) as "
+       "children 0 and 1; the new node 5 takes leaf 1 and leaf 3 as children 0 and 1."},
       {"inner split keeping a pointer no descent follows",
        Explorer::Start::kSamples,
        {"A5"},
@@ -531,9 +532,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "moves to the new node 5, on its right: a key equal to one already there goes in front of "
        "it. A, the larger key node 2 keeps, is the largest key on the left, so every key at or "
        "below A is found there: a copy of A goes up as the separator to height 2, and A stays in "
-       "node 2 too. Of the children, node 2 keeps node 0 and node 4 (the new node that came up "
-       "with A) as children 0 and 1; the new node 5 takes an old pointer and node 1 as children 0 "
-       "and 1. No descent will follow child slot 1 of node 2, which points to node 4: it lies "
+       "node 2 too. Of the children, node 2 keeps leaf 0 and leaf 4 (the new leaf that came up "
+       "with A) as children 0 and 1; the new node 5 takes an old pointer and leaf 1 as children 0 "
+       "and 1. No descent will follow child slot 1 of node 2, which points to leaf 4: it lies "
        "between two equal separators, so no key falls in it. No descent will follow child slot 0 "
        "of the new node 5: it would take keys at or below A, but the new node 5 is sent only keys "
        "above A."},
@@ -601,6 +602,27 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "Leaf 0 is read slot by slot, slot 0 first: slot 0 holds A, the newer of its two records "
        "here (a key inserted again goes in front of the older one, so the newest is found first): "
        "the answer is 2."},
+      {"descent: a comparison that rests on capitals sorting first",
+       Explorer::Start::kSamples,
+       {},
+       "ibm",
+       1,
+       "Node 7, height 2: ibm is above Metallica, the only key (capitals sort before lower case), "
+       "so it goes right of it: child 1, node 11."},
+      {"placement: a comparison that rests on a proper prefix",
+       Explorer::Start::kEmpty,
+       {"Mab", "Ma"},
+       nullptr,
+       1,
+       "Ma is below Mab in slot 0 (a proper prefix comes first), so it takes slot 0 of leaf 0, and "
+       "Mab moves one slot right, to slot 1."},
+      {"look-up: no slot matches a key that differs only in capitals",
+       Explorer::Start::kEmpty,
+       {"AB"},
+       "ab",
+       1,
+       "Leaf 0 is read slot by slot, slot 0 first: slot 0 holds AB and slot 1 is empty, so no slot "
+       "holds ab (keys are bytes: capitals and lower case differ): the answer is 0."},
       {"look-up: no slot matches",
        Explorer::Start::kSamples,
        {},
@@ -667,6 +689,11 @@ struct MarkCase {
 
 TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
   const MarkCase cases[] = {
+      {"the first record: its leaf is made",
+       Explorer::Start::kEmpty,
+       {"A"},
+       0,
+       {"0 made", "0 key 0 placed"}},
       {"leaf split, the incoming key the largest",
        Explorer::Start::kSamples,
        {"Zed"},
@@ -780,11 +807,10 @@ TEST(SubSteps, TheSeparatorIsMarkedFromItsSplitUntilItTakesItsSlotAbove) {
       explorer.Insert(key, ++data);
     }
     Lines frames;
-    const std::string_view events[] = {"none",   "descended", "climbed", "reached", "placed",
-                                       "split",  "grew",      "searched", "missed"};
+    const std::string_view events[] = {"none",  "descended", "climbed",  "reached", "placed",
+                                       "split", "grew",      "searched", "missed"};
     for (const Frame& frame : explorer.Frames()) {
-      frames.push_back(std::string(events[static_cast<int>(frame.event)]) +
-                       separatorMarks(frame));
+      frames.push_back(std::string(events[static_cast<int>(frame.event)]) + separatorMarks(frame));
     }
     EXPECT_EQ(frames, c.frames) << c.what;
   }
