@@ -243,6 +243,11 @@ void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> 
   AppendNumber(out, frame.highlight.focus);
   out += ",\"named\":";
   AppendArray(out, frame.highlight.named, AppendNumber<std::size_t>);
+  // The key compared, only where the frame has one.
+  if (!frame.key.empty()) {
+    out += ",\"key\":";
+    AppendJsonString(out, frame.key);
+  }
   out += '}';
 }
 

@@ -73,6 +73,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
   frames_.Mark({Id(node), child, true, SlotRole::kChosen});
+  MarkCompared(node, child, key);
   descending_ = true;
 }
 
@@ -91,6 +92,27 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   }
   split_.waiting = false;
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kReached);
+  if (!lookUp_ && node.FreeSlots == 0) {
+    // Three keys for two slots: the incoming one stands beside them.
+    frames_.Mark({Id(node), Node::kValueSlots, false, SlotRole::kIncoming});
+    frames_.SetKey(KeyWords(key));
+  }
+}
+
+void StepRecorder::MarkCompared(const Node& node, int32_t child, const AnsiString& key) {
+  // The child choice compares the key with each slot up to the one it
+  // stops at, and stops at an empty one without comparing.
+  for (int32_t slot = 0; slot <= std::min(child, Node::kValueSlots - 1); ++slot) {
+    const AnsiString& there = node.Value[slot];
+    if (there.empty()) {
+      break;
+    }
+    const SlotRole role = key < there    ? SlotRole::kBelow
+                          : key == there ? SlotRole::kEqual
+                                         : SlotRole::kAbove;
+    frames_.Mark({Id(node), slot, false, role});
+  }
+  frames_.SetKey(KeyWords(key));
 }
 
 Sentence StepRecorder::StartDescent() {

@@ -80,6 +80,9 @@ class StepRecorder : private TreeObserver {
   void OnGrew(const Node& root, int32_t levels);
   void OnSearched(const Node& leaf, int32_t slot);
 
+  // Marks the key slots that the child choice at `node` compared `key`
+  // with, taking child slot `child`, and gives the frame `key`.
+  void MarkCompared(const Node& node, int32_t child, const AnsiString& key);
   // Takes the picture that a change since the last one is waiting for.
   void TakeWaitingPicture();
   // The picture now, as the change from the last one.

@@ -60,6 +60,14 @@ std::string_view RoleName(SlotRole role) {
       return "separator";
     case SlotRole::kRising:
       return "rising";
+    case SlotRole::kBelow:
+      return "below";
+    case SlotRole::kEqual:
+      return "equal";
+    case SlotRole::kAbove:
+      return "above";
+    case SlotRole::kIncoming:
+      return "incoming";
   }
   return "";
 }
@@ -85,6 +93,7 @@ Frame SubSteps::operator[](std::size_t index) const {
   Frame frame;
   frame.sentence = Words(sentences_, from.sentence, to.sentence);
   frame.text = Words(texts_, from.text, to.text);
+  frame.key = Words(keys_, from.key, to.key);
   frame.highlight.path =
       std::span<const std::size_t>(paths_).subspan(kept.pathStart, kept.pathLength);
   frame.highlight.nodes = Part(nodes_, from.nodes, to.nodes);
@@ -131,6 +140,11 @@ void SubSteps::AddText(std::string_view text) {
   AddWords(text);
 }
 
+void SubSteps::SetKey(std::string_view shown) {
+  AppendAll(keys_, shown);
+  EndLast();
+}
+
 void SubSteps::Mark(SlotMark mark) {
   Append(slots_, mark);
   EndLast();
@@ -152,6 +166,7 @@ void SubSteps::EndLast() {
   Ends& ends = frames_.back().ends;
   ends.sentence = Count32(sentences_.size());
   ends.text = Count32(texts_.size());
+  ends.key = Count32(keys_.size());
   ends.nodes = Count32(nodes_.size());
   ends.slots = Count32(slots_.size());
   ends.named = Count32(named_.size());
@@ -162,6 +177,7 @@ void SubSteps::PopBack() {
   frames_.pop_back();
   sentences_.resize(ends.sentence);
   texts_.resize(ends.text);
+  keys_.resize(ends.key);
   nodes_.resize(ends.nodes);
   slots_.resize(ends.slots);
   named_.resize(ends.named);

@@ -24,9 +24,25 @@ namespace vornal {
 // so is the slot the separator takes in the node above. Between the two,
 // while the climb looks for that node, every frame marks the split node's
 // slot whose key goes up kRising: the separator on its way. A descent
-// marks the child slot it takes kChosen, a look-up the key slot that
-// matched kMatched.
-enum class SlotRole : uint8_t { kChosen, kMatched, kPlaced, kMoved, kKept, kSeparator, kRising };
+// marks the child slot it takes kChosen, and each key slot its child choice
+// compared the key with by how the key stands to the one there: kBelow,
+// kEqual or kAbove (the frame's key is the key compared). A descent that
+// ends at a full node marks that node's key slot 2, which no node has,
+// kIncoming: the incoming key (the frame's key), beside the two slots it
+// finds taken. A look-up marks the key slot that matched kMatched.
+enum class SlotRole : uint8_t {
+  kChosen,
+  kMatched,
+  kPlaced,
+  kMoved,
+  kKept,
+  kSeparator,
+  kRising,
+  kBelow,
+  kEqual,
+  kAbove,
+  kIncoming,
+};
 // What a frame did to a node: kMade for the first record's leaf, made as
 // the root.
 enum class NodeRole : uint8_t { kChanged, kSplit, kNew, kMade };
@@ -80,6 +96,9 @@ enum class FrameEvent : uint8_t {
 struct Frame {
   std::string_view sentence;  // plain words, naming keys and node numbers
   std::string_view text;      // what the tree wrote at this sub-step: a level text or nothing
+  // The key a descent step compares, or that comes to a full node, as the
+  // sentence shows it; empty for the other frames.
+  std::string_view key;
   Highlight highlight;
   std::size_t snapshot = 0;              // the picture it shows, an index into the pictures
   FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
@@ -129,6 +148,8 @@ class SubSteps {
   void AddWords(std::string_view words);
   // Appends what the tree wrote to the last frame's text and sentence.
   void AddText(std::string_view text);
+  // Gives the last frame its key, `shown`.
+  void SetKey(std::string_view shown);
   void Mark(SlotMark mark);
   // Gives node `id` `role` in the last frame, in place of any it had.
   void SetRole(std::size_t id, NodeRole role);
@@ -140,6 +161,7 @@ class SubSteps {
   struct Ends {
     uint32_t sentence = 0;
     uint32_t text = 0;
+    uint32_t key = 0;
     uint32_t nodes = 0;
     uint32_t slots = 0;
     uint32_t named = 0;
@@ -158,6 +180,7 @@ class SubSteps {
 
   std::vector<char> sentences_;
   std::vector<char> texts_;
+  std::vector<char> keys_;
   std::vector<NodeMark> nodes_;
   std::vector<SlotMark> slots_;
   std::vector<std::size_t> named_;

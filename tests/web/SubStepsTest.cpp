@@ -816,6 +816,79 @@ TEST(SubSteps, TheSeparatorIsMarkedFromItsSplitUntilItTakesItsSlotAbove) {
   }
 }
 
+// What a descent step compared and what a full node is offered: each
+// case's frame, its key and the marks on its key slots ("1 key 0 above":
+// the key is above the one in slot 0 of node 1).
+struct ComparedCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<const char*> keys;
+  std::size_t frame;  // of the last insertion
+  std::string key;
+  Lines marks;
+};
+
+TEST(SubSteps, EachDescentStepMarksTheSlotsItComparedAndAFullNodeItsIncomingKey) {
+  const ComparedCase cases[] = {
+      {"below the key in slot 0", Explorer::Start::kSamples, {"Eve"}, 0, "Eve", {"0 key 0 below"}},
+      {"equal to a separator", Explorer::Start::kSamples, {"Hulpa"}, 0, "Hulpa", {"0 key 0 equal"}},
+      {"between two keys",
+       Explorer::Start::kSamples,
+       {"Hi"},
+       1,
+       "Hi",
+       {"1 key 0 above", "1 key 1 below"}},
+      {"right of the only key: the empty slot 1 is not compared",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       0,
+       "Zed",
+       {"0 key 0 above"}},
+      {"right of both keys",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F"},
+       0,
+       "F",
+       {"2 key 0 above", "2 key 1 above"}},
+      {"a climb compares the separator",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       5,
+       "TBMM",
+       {"13 key 1 rising", "0 key 0 above"}},
+      {"a full leaf and the key that comes to it",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       3,
+       "Zed",
+       {"13 key 2 incoming"}},
+      {"a full inner node and the separator that comes to it",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "G"},
+       3,
+       "F",
+       {"3 key 1 rising", "2 key 2 incoming"}},
+      {"a leaf with room: nothing comes beside it", Explorer::Start::kSamples, {"Eve"}, 3, "", {}},
+  };
+  for (const ComparedCase& c : cases) {
+    Explorer explorer(c.start);
+    int32_t data = 0;
+    for (const char* key : c.keys) {
+      explorer.Insert(key, ++data);
+    }
+    const SubSteps& frames = explorer.Frames();
+    ASSERT_LT(c.frame, frames.size()) << c.what;
+    EXPECT_EQ(frames[c.frame].key, c.key) << c.what << ": " << frames[c.frame].sentence;
+    EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
+  }
+  // The page reads the key beside the frame's marks.
+  Explorer explorer(Explorer::Start::kSamples);
+  explorer.Insert("Eve", 5);
+  const std::string json = StateJson(explorer);
+  EXPECT_NE(json.find(R"("named":[1,0],"key":"Eve"})"), std::string::npos)
+      << json.substr(json.find("\"frames\""), 600);
+}
+
 // Over many insertions of short keys, most of them repeated: every split
 // marks exactly one key placed (the incoming one, in the split node or the
 // new one) and none it does not say, and every climb's descent ends at the
