@@ -318,6 +318,54 @@ def check_result_as_last_sub_step(page, checks, url):
                      len(set(result["ids"]) - set(before)))
 
 
+# What the picture draws beside a node: each tab's kind, text and box, and
+# the boxes of the node's frame and of its dashed compared slots, with the
+# letters in its cells.
+BESIDE_SCRIPT = r"""
+const box = (e) => { const r = e.getBoundingClientRect();
+  return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+const group = document.querySelector(`#tree g.node[data-id="${arguments[0]}"]`);
+return {
+  tabs: [...document.querySelectorAll('#tree .tab')].map((tab) => ({
+    kind: [...tab.classList].filter((c) => c !== 'tab')[0],
+    text: tab.querySelector('text').textContent, box: box(tab.querySelector('rect')) })),
+  frame: group === null ? null : box(group.querySelector('rect.frame')),
+  compared: group === null ? [] : [...group.querySelectorAll('rect.compared')].map(box),
+  letters: group === null ? [] : [...group.querySelectorAll('.slot-letter')].map((t) => t.textContent),
+};
+"""
+
+
+def check_compared_and_incoming(page, checks):
+    """A descent step frames the slots it compared, with how the key stands
+    to each, under a tab with the key; the full leaf it ends at has the
+    incoming key in a tab over it, outside its two slots."""
+    page.click("start-samples")
+    page.insert("Hi", 1)
+    while not shown(page)["sentence"].startswith("Node 1, height 2"):
+        page.click("back")
+    seen = page.js(BESIDE_SCRIPT, 1)
+    checks.equal("a descent between two keys: the tab holds the key compared",
+                 [(t["kind"], t["text"]) for t in seen["tabs"]], [("sought", "Hi")])
+    checks.equal("both slots framed as compared, Hi above the first and below the second",
+                 (len(seen["compared"]), seen["letters"]), (2, [">", "<"]))
+    checks.true("the tab stands over the node",
+                seen["tabs"] and seen["tabs"][0]["box"]["bottom"] <= seen["frame"]["top"], seen)
+    page.click("start-samples")
+    page.insert("Zed", 7)
+    while not shown(page)["sentence"].startswith("The descent for Zed ends at leaf 13"):
+        page.click("back")
+    seen = page.js(BESIDE_SCRIPT, 13)
+    checks.equal("at the full leaf, the incoming key stands in a tab of its own",
+                 [(t["kind"], t["text"]) for t in seen["tabs"]], [("incoming", "+ Zed")])
+    checks.true("outside its two slots, over its right corner",
+                seen["tabs"] and seen["tabs"][0]["box"]["bottom"] <= seen["frame"]["top"] and
+                seen["tabs"][0]["box"]["right"] > seen["frame"]["right"], seen)
+    page.click("forward")
+    checks.equal("the split that follows draws neither tab",
+                 [t["kind"] for t in page.js(BESIDE_SCRIPT, 13)["tabs"]], [])
+
+
 def check_root_growth(page, checks):
     page.click("start-samples")
     page.insert("A5", 1)
@@ -398,8 +446,10 @@ def check_look_ups(page, checks):
     checks.equal("← goes back to the choice at the root", at["sentence"],
                  "Node 0, height 3: IBM is above Hulpa, the only key, so it goes right of it: "
                  "child 1, node 7.")
-    checks.equal("which marks the child it chose", at["highlight"]["slots"],
-                 [{"id": 0, "slot": 1, "kind": "child", "role": "chosen"}])
+    checks.equal("which marks the child it chose, and the key slot it compared IBM with",
+                 (at["highlight"]["slots"], at["highlight"]["key"]),
+                 ([{"id": 0, "slot": 1, "kind": "child", "role": "chosen"},
+                   {"id": 0, "slot": 0, "kind": "key", "role": "above"}], "IBM"))
     checks.equal("ibm answers 0", page.look_up("ibm"), "0")
     checks.equal("no slot of its leaf matches", shown(page)["sentence"],
                  "Leaf 13 is read slot by slot, slot 0 first: slot 0 holds Millenium and slot 1 "
@@ -651,6 +701,7 @@ def run(page, checks, url, out_dir):
               (check_split_marks, page, checks, out_dir),
               (check_separator_marks, page, checks),
               (check_child_slot_marks, page, checks),
+              (check_compared_and_incoming, page, checks),
               (check_result_as_last_sub_step, page, checks, url),
               (check_root_growth, page, checks),
               (check_look_ups, page, checks),

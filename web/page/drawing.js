@@ -4,8 +4,11 @@
 (function (vornal) {
   vornal.drawing = {};
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
-  const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
+  const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator",
+    "below", "equal", "above"]);
   const slotOrder = [...slotRoles, "current"];
+  // The roles that fill a key cell; the others are drawn beside its fill.
+  const fillRoles = new Set(["matched", "placed", "moved", "kept", "current"]);
 
   // Each mark shows a letter beside its colour, so that no mark is told by
   // colour alone: a node's above its frame's right corner, a key slot's in
@@ -15,7 +18,11 @@
   // The separator is a badge of its own in the cell's upper right corner,
   // over whatever fills the cell, so that no other mark hides it.
   const nodeLetters = { made: "M", changed: "C", split: "S", new: "N", current: "*" };
-  const keyLetters = { matched: "=", placed: "p", moved: "m", kept: "k" };
+  // A key slot that a descent compared shows how the key compared (the tab
+  // over the node) stands to the key there: <, = or >, inside a dashed
+  // frame of its own.
+  const keyLetters = { matched: "=", placed: "p", moved: "m", kept: "k", below: "<", equal: "=",
+    above: ">" };
   const separatorLetters = "s\u2191"; // s and an arrow up
   const childLetters = { placed: "p", moved: "m" };
 
@@ -31,6 +38,8 @@
   const keyWords = {
     matched: "matched", placed: "placed", moved: "moved", kept: "kept",
     separator: "the separator", chosen: "chosen", rising: "the separator on its way up",
+    below: "compared: the key is below it", equal: "compared: the key equals it",
+    above: "compared: the key is above it",
   };
 
   const element = (name, attributes, parent) => vornal.dom.svgElement(name, attributes, parent);
@@ -56,9 +65,13 @@
       path: new Set(),
       slotted: new Set(),
       rising: [], // the key slots whose key goes up as the separator, on its way: {id, slot}
+      compared: new Set(), // the nodes whose key slots a descent compared the frame's key with
+      incoming: new Set(), // the full nodes the frame's key comes to
+      key: null, // the frame's key: the one compared, or the one coming to a full node
     };
     if (highlight === null || highlight === undefined) return looks;
     looks.highlighted = true;
+    looks.key = highlight.key ?? null;
     for (const id of highlight.path ?? []) looks.path.add(id);
     for (const [id, role] of Object.entries(highlight.nodes ?? {})) {
       looks.role.set(Number(id), nodeRoles.has(role) ? role : "current");
@@ -70,6 +83,13 @@
         looks.rising.push({ id: slot.id, slot: slot.slot });
         looks.slotted.add(slot.id);
         continue;
+      }
+      if (slot.role === "incoming") {
+        looks.incoming.add(slot.id);
+        continue;
+      }
+      if (slot.role === "below" || slot.role === "equal" || slot.role === "above") {
+        looks.compared.add(slot.id);
       }
       const role = slotRoles.has(slot.role) ? slot.role : "current";
       const roles = slot.kind === "child" ? looks.childRole : looks.keyRole;
@@ -203,7 +223,7 @@
   // The class of a key cell holding `key` (null for none) in the roles
   // `roles`: what became of its key fills it; the separator is its badge.
   function cellClass(key, roles) {
-    const fill = roles.split(" ").filter((role) => role !== "" && role !== "separator").join(" ");
+    const fill = roles.split(" ").filter((role) => fillRoles.has(role)).join(" ");
     return "cell" + (key === null ? " empty" : "") + (fill ? " " + fill : "");
   }
 
@@ -214,6 +234,11 @@
     let x = 0;
     for (let slot = 0; slot < 2; slot++) {
       const width = box.cells[slot];
+      if (["below", "equal", "above"].some((role) => hasRole(roles[slot], role))) {
+        const inset = { class: "compared", x: x + 3, y: 3, width: width - 6, height: box.height - 6,
+          rx: 2 };
+        badges.push(element("rect", inset, group));
+      }
       if (hasRole(roles[slot], "separator")) {
         const badge = element("g", { class: "separator-badge", "data-slot": slot }, group);
         element("rect", { x: x + width - 19, y: 1, width: 18, height: 12, rx: 3 }, badge);
@@ -621,17 +646,59 @@
     drawTinyMarks(picture, shape, layout, looks, small);
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
-    drawRising(picture.flight, shape, layout, looks);
+    drawFlight(picture.flight, shape, layout, looks);
     return groups;
   };
+
+  // A tab over entry `k` of `layout`, centred at `middle` (or, without it,
+  // ending over the right corner at `toX`) and saying `label`, with a dashed
+  // line down to (`toX`, the entry's top) and `hover` as its hover text: the
+  // one shape of the keys that stand beside a node.
+  function drawTab(layer, kind, layout, k, { middle: at, label, toX, hover }) {
+    const width = 7.9 * label.length + 12;
+    const middle = at ?? toX + 8 - width / 2;
+    const top = layout.y[k] - 34;
+    const tab = element("g", { class: `tab ${kind}` }, layer);
+    element("line", { x1: middle, y1: top + 20, x2: toX, y2: layout.y[k] }, tab);
+    element("rect", { x: middle - width / 2, y: top, width, height: 20, rx: 4 }, tab);
+    text(label, { x: middle, y: top + 14.5 }, tab);
+    title(hover, tab);
+  }
+
+  // The keys beside the nodes, drawn into `layer`: the separator on its
+  // way up, the key a descent compares and the key that comes to a full
+  // node.
+  function drawFlight(layer, shape, layout, looks) {
+    const some = looks.rising.length + looks.compared.size + looks.incoming.size > 0;
+    if (!some && layer.firstChild === null) return;
+    layer.replaceChildren();
+    drawRising(layer, shape, layout, looks);
+    const entryOf = (id) => layout.entryOf(shape.index.get(id) ?? -1);
+    const key = looks.key === null ? null : vornal.layout.cellText(looks.key);
+    if (key === null) return;
+    for (const id of looks.compared) {
+      const k = entryOf(id);
+      if (k === -1) continue;
+      const middle = layout.x[k] + layout.boxWidth[k] / 2;
+      drawTab(layer, "sought", layout, k, { middle, label: key, toX: middle,
+        hover: `the key compared with the keys of node ${id}: ${looks.key}` });
+    }
+    for (const id of looks.incoming) {
+      const k = entryOf(id);
+      if (k === -1) continue;
+      const right = layout.x[k] + layout.boxWidth[k];
+      const node = shape.nodes[shape.index.get(id)];
+      const what = node.leaf ? "leaf" : "node";
+      drawTab(layer, "incoming", layout, k, { label: `+ ${key}`, toX: right,
+        hover: `${looks.key} comes to ${what} ${id}, which is full: three keys for two slots` });
+    }
+  }
 
   // The separator on its way up, drawn into `layer`: a tab with its key
   // over the gap between the node it split from and the new node beside it
   // (or over the split node's right edge when the new one is not drawn),
   // with a line down to the slot that keeps the key.
   function drawRising(layer, shape, layout, looks) {
-    if (looks.rising.length === 0 && layer.firstChild === null) return;
-    layer.replaceChildren();
     for (const { id, slot } of looks.rising) {
       const i = shape.index.get(id);
       const k = i === undefined ? -1 : layout.entryOf(i);
@@ -641,20 +708,17 @@
       const right = layout.x[k] + layout.boxWidth[k];
       const fresh = (shape.waits.beside.get(id) ?? [])
         .map((freshId) => layout.entryOf(shape.index.get(freshId) ?? -1)).find((e) => e >= 0);
-      const middle = fresh === undefined ? right : (right + layout.x[fresh]) / 2;
-      const label = `${separatorLetters} ${vornal.layout.cellText(node.keys[slot])}`;
-      const width = 7.9 * label.length + 12;
-      const top = layout.y[k] - 34;
-      const tab = element("g", { class: "rising" }, layer);
       const first = layout.first[k];
-      const cellMiddle = layout.x[k] + (slot === 0 ? first / 2 : (first + layout.boxWidth[k]) / 2);
-      element("line", { x1: middle, y1: top + 20, x2: cellMiddle, y2: layout.y[k] }, tab);
-      element("rect", { x: middle - width / 2, y: top, width, height: 20, rx: 4 }, tab);
-      text(label, { x: middle, y: top + 14.5 }, tab);
-      title(`the separator ${node.keys[slot]}, on its way up from ${node.leaf ? "leaf" : "node"} ` +
-        `${id} to the node above`, tab);
+      drawTab(layer, "rising", layout, k, {
+        middle: fresh === undefined ? right : (right + layout.x[fresh]) / 2,
+        label: `${separatorLetters} ${vornal.layout.cellText(node.keys[slot])}`,
+        toX: layout.x[k] + (slot === 0 ? first / 2 : (first + layout.boxWidth[k]) / 2),
+        hover: `the separator ${node.keys[slot]}, on its way up from ` +
+          `${node.leaf ? "leaf" : "node"} ${id} to the node above`,
+      });
     }
   }
+
 
   // The height of each row in the gutter `svg`, at the rows' places on the
   // screen (`camera` maps the picture to the canvas), leaving out a label

@@ -168,7 +168,8 @@
             const nodes = {};
             path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
             Object.assign(nodes, frame.nodes);
-            highlight = { path, nodes, slots: frame.slots, focus: frame.focus, named: frame.named };
+            highlight = { path, nodes, slots: frame.slots, focus: frame.focus, named: frame.named,
+              key: frame.key ?? null };
           }
           return highlight;
         },
