@@ -211,7 +211,7 @@ SEPARATOR_CASES = [
 ]
 
 
-def check_separator_marks(page, checks):
+def check_separator_marks(page, checks, out_dir):
     for what, start, keys, back, split, fresh, key, parent, slot, on in SEPARATOR_CASES:
         page.click(start)
         for data, inserted in enumerate(keys, 1):
@@ -240,6 +240,9 @@ def check_separator_marks(page, checks):
                     boxes[str(fresh)] is not None and
                     boxes[str(split)]["right"] - 1 <= tab["middle"] <= boxes[str(fresh)]["left"] + 1,
                     seen)
+        if split == 13:  # the leaf split of the sample tree, the separator in flight
+            page.driver.save_screenshot(str(out_dir / "explorer-separator.png"))
+            print(f"screenshot: {out_dir / 'explorer-separator.png'}")
         for _ in range(on - 2):
             page.click("forward")
         checks.true(f"{what}: the sub-step before the landing still draws it",
@@ -699,7 +702,7 @@ def run(page, checks, url, out_dir):
     each_part(page, checks,
               (check_leaf_split, page, checks, out_dir),
               (check_split_marks, page, checks, out_dir),
-              (check_separator_marks, page, checks),
+              (check_separator_marks, page, checks, out_dir),
               (check_child_slot_marks, page, checks),
               (check_compared_and_incoming, page, checks),
               (check_result_as_last_sub_step, page, checks, url),

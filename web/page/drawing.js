@@ -653,13 +653,23 @@
   // A tab over entry `k` of `layout`, centred at `middle` (or, without it,
   // ending over the right corner at `toX`) and saying `label`, with a dashed
   // line down to (`toX`, the entry's top) and `hover` as its hover text: the
-  // one shape of the keys that stand beside a node.
+  // one shape of the keys that stand beside a node. Over the top row, where
+  // the picture has no room above, it stands beside the node instead: on its
+  // left for the key a descent compares, else on its right.
   function drawTab(layer, kind, layout, k, { middle: at, label, toX, hover }) {
     const width = 7.9 * label.length + 12;
-    const middle = at ?? toX + 8 - width / 2;
-    const top = layout.y[k] - 34;
+    const over = layout.y[k] >= 34;
+    const left = layout.x[k];
+    const right = left + layout.boxWidth[k];
+    const beside = kind === "sought" ? left - 10 - width / 2 : right + 10 + width / 2;
+    const middle = over ? at ?? toX + 8 - width / 2 : beside;
+    const top = over ? layout.y[k] - 34 : layout.y[k] + (layout.boxHeight[k] - 20) / 2;
     const tab = element("g", { class: `tab ${kind}` }, layer);
-    element("line", { x1: middle, y1: top + 20, x2: toX, y2: layout.y[k] }, tab);
+    const end = over ? { x2: toX, y2: layout.y[k] }
+      : { x2: kind === "sought" ? left : right, y2: top + 10 };
+    const start = over ? { x1: middle, y1: top + 20 }
+      : { x1: middle + (kind === "sought" ? width / 2 : -width / 2), y1: top + 10 };
+    element("line", Object.assign(start, end), tab);
     element("rect", { x: middle - width / 2, y: top, width, height: 20, rx: 4 }, tab);
     text(label, { x: middle, y: top + 14.5 }, tab);
     title(hover, tab);
