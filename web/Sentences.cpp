@@ -168,6 +168,29 @@ bool Followed(const Node& node, int32_t slot, const HeldRange& range) {
   return SelectedRange(node, slot, range.View()).has_value();
 }
 
+// Whether a descent from `root`, of height `levels`, along one of the keys
+// of `target`, of height `height`, comes to `target`: then the picture
+// draws it. (A node behind equal separators is found by none of its keys.)
+bool FoundFromRoot(const Node* root, int32_t levels, const Node& target, int32_t height) {
+  for (const AnsiString& key : target.Value) {
+    if (key.empty()) {
+      continue;
+    }
+    const Node* node = root;
+    for (int32_t at = levels; node != nullptr && at > height; --at) {
+      int32_t child = 0;
+      while (child < Node::kValueSlots && !node->Value[child].empty() && key > node->Value[child]) {
+        ++child;
+      }
+      node = node->Ptr[child];  // the child choice: the first slot at or above the key
+    }
+    if (node == &target) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Notes node `id` in `named` unless it is there.
 void Note(Named& named, std::size_t id) {
   if (std::find(named.begin(), named.end(), id) == named.end()) named.push_back(id);
@@ -378,6 +401,15 @@ Sentence Sentences::Split(const SplitSeen& seen) {
     for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
       if (Followed(seen.node, i, kept)) drawn.insert(seen.node.Ptr[i]);
       if (Followed(seen.fresh, i, taken)) drawn.insert(seen.fresh.Ptr[i]);
+      // A pointer no descent follows may lead to a node the picture draws
+      // all the same, found from Root through another parent.
+      for (const Node* half : {&seen.node, &seen.fresh}) {
+        const Node* child = half->Ptr[i];
+        if (child != nullptr && !drawn.contains(child) &&
+            FoundFromRoot(seen.root, seen.levels, *child, seen.height - 1)) {
+          drawn.insert(child);
+        }
+      }
     }
     sentence += SplitChildren(seen, drawn, named);
     sentence += Unfollowed(seen.node, name, kept, drawn, named);

@@ -173,8 +173,9 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
   rising_.reset();  // a separator that came up has arrived here
-  AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true,
-           FrameEvent::kSplit);
+  AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_, tree_->Root,
+                         tree_->Levels}),
+           true, FrameEvent::kSplit);
   frames_.SetRole(id, NodeRole::kSplit);
   frames_.SetRole(freshId, NodeRole::kNew);
   // Each key's own fate shows: the separator's mark comes first, so that

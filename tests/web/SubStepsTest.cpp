@@ -519,9 +519,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "left, so every key at or below Hevrik is found there: a copy of Hevrik goes up as the "
        "separator to height 3, and Hevrik stays in node 1 too. Of the children, node 1 keeps node "
        "2 and node 15 (the new node that came up with Dunmarsh) as children 0 and 1; the new node "
-       "16 takes node 5 and an old pointer as children 0 and 1. No descent will follow child slot "
-       "1 of the new node 16: it would take keys above Hulpa, but the new node 16 is sent only "
-       "keys above Hevrik and at or below Hulpa."},
+       "16 takes node 5 and node 8 as children 0 and 1. No descent will follow child slot 1 of the "
+       "new node 16, which points to node 8: it would take keys above Hulpa, but the new node 16 "
+       "is sent only keys above Hevrik and at or below Hulpa."},
       {"inner split of equal separators",
        Explorer::Start::kEmpty,
        {"A", "A", "A", "A", "A"},
