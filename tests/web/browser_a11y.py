@@ -366,6 +366,54 @@ def check_split_marks(page, checks, seen):
                 names)
 
 
+# The keys the picture draws beside its nodes (the separator's badge and
+# tabs: on its way up, the key compared, the key that comes to a full node):
+# each text with its fill and its tab's, each tab's outline with the canvas.
+TABS_SCRIPT = """
+const canvas = getComputedStyle(document.getElementById('stage')).backgroundColor;
+const style = (e) => getComputedStyle(e);
+return [...document.querySelectorAll('#tree .tab, #tree .separator-badge')].map((tab) => {
+  const rect = tab.querySelector('rect');
+  const kind = [...tab.classList].filter((c) => c !== 'tab').join(' ');
+  return { kind, ink: style(tab.querySelector('text')).fill, on: style(rect).fill,
+    edge: style(rect).stroke, canvas, text: tab.querySelector('text').textContent };
+});
+"""
+
+
+def check_tab_contrast(page, checks, where, kinds):
+    """The tabs and badges drawn at the sub-step shown, of the kinds
+    expected: each text 4.5:1 on its tab, each tab's fill or outline 3:1
+    against the canvas."""
+    tabs = page.js(TABS_SCRIPT)
+    checks.equal(f"{where}: the keys beside the nodes are drawn",
+                 sorted({t["kind"] for t in tabs}), sorted(kinds))
+    low = []
+    for t in tabs:
+        text = contrast(parse_colour(t["ink"]), parse_colour(t["on"]))
+        outline = max(contrast(parse_colour(t["on"]), parse_colour(t["canvas"])),
+                      contrast(parse_colour(t["edge"]), parse_colour(t["canvas"])))
+        print(f"figure: {where}: {t['kind']} \"{t['text']}\": text {text:.2f}:1, "
+              f"against the canvas {outline:.2f}:1")
+        if text < 4.5 or outline < 3:
+            low.append(f"{t['kind']} {text:.2f}:1 / {outline:.2f}:1")
+    checks.equal(f"{where}: their texts 4.5:1 on their tabs, the tabs 3:1 on the canvas", low, [])
+
+
+def check_tabs(page, checks):
+    """At the split, the climb after it and a descent step, in both schemes."""
+    steps = [("the split", [], ["separator-badge"]), ("the climb", ["forward"], ["rising", "sought"]),
+             ("the full leaf before the split", ["back", "back"], ["incoming"])]
+    for scheme, media in [("light scheme", LIGHT), ("dark scheme", DARK)]:
+        set_media(page, media)
+        to_split(page)
+        for where, clicks, kinds in steps:
+            for button in clicks:
+                page.click(button)
+            check_tab_contrast(page, checks, f"{scheme}, {where}", kinds)
+    set_media(page, LIGHT)
+
+
 def check_forced_colours(page, checks, out_dir):
     """Forced colours: pressed toggles in Highlight, the legend's marks apart
     by their letters and shapes, which the screenshot shows."""
@@ -453,6 +501,7 @@ def run(page, checks, url, out_dir=None):
         set_media(page, LIGHT)
 
         check_forced_colours(page, checks, out_dir)
+        check_tabs(page, checks)
 
         checks.equal("a look-up of IBM, to measure its marks, answers 1911",
                      page.look_up("IBM"), "1911")
