@@ -107,10 +107,9 @@ void StepRecorder::MarkCompared(const Node& node, int32_t child, const AnsiStrin
     if (there.empty()) {
       break;
     }
-    const SlotRole role = key < there    ? SlotRole::kBelow
-                          : key == there ? SlotRole::kEqual
-                                         : SlotRole::kAbove;
-    frames_.Mark({Id(node), slot, false, role});
+    frames_.SetCompared(slot, key < there    ? SlotRole::kBelow
+                              : key == there ? SlotRole::kEqual
+                                             : SlotRole::kAbove);
   }
   frames_.SetKey(KeyWords(key));
 }
@@ -314,7 +313,7 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
   changed_ = changed_ || changes;
   if (rising_.has_value()) {
     // The split node keeps the key a copy of which goes up, in its slot 1.
-    frames_.Mark({*rising_, 1, false, SlotRole::kRising});
+    frames_.SetRising(*rising_);
   }
 }
 

@@ -94,6 +94,14 @@ Frame SubSteps::operator[](std::size_t index) const {
   frame.sentence = Words(sentences_, from.sentence, to.sentence);
   frame.text = Words(texts_, from.text, to.text);
   frame.key = Words(keys_, from.key, to.key);
+  if (kept.rising != kNoRising) {
+    frame.rising = kept.rising;
+  }
+  for (std::size_t slot = 0; slot < kept.compared.size(); ++slot) {
+    if (kept.compared[slot] != kNotCompared) {
+      frame.compared[slot] = static_cast<SlotRole>(kept.compared[slot]);
+    }
+  }
   frame.highlight.path =
       std::span<const std::size_t>(paths_).subspan(kept.pathStart, kept.pathLength);
   frame.highlight.nodes = Part(nodes_, from.nodes, to.nodes);
@@ -143,6 +151,18 @@ void SubSteps::AddText(std::string_view text) {
 void SubSteps::SetKey(std::string_view shown) {
   AppendAll(keys_, shown);
   EndLast();
+}
+
+void SubSteps::SetRising(std::size_t id) {
+  const uint32_t kept = Count32(id);
+  if (kept == kNoRising) {
+    throw std::bad_alloc();  // more nodes than a frame can name
+  }
+  frames_.back().rising = kept;
+}
+
+void SubSteps::SetCompared(int32_t slot, SlotRole role) {
+  frames_.back().compared.at(static_cast<std::size_t>(slot)) = static_cast<uint8_t>(role);
 }
 
 void SubSteps::Mark(SlotMark mark) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -23,10 +24,12 @@ namespace vornal {
 // of which goes up from a split is kSeparator too, marked before that, and
 // so is the slot the separator takes in the node above. Between the two,
 // while the climb looks for that node, every frame marks the split node's
-// slot whose key goes up kRising: the separator on its way. A descent
-// marks the child slot it takes kChosen, and each key slot its child choice
-// compared the key with by how the key stands to the one there: kBelow,
-// kEqual or kAbove (the frame's key is the key compared). A descent that
+// slot whose key goes up kRising: the separator on its way (Frame::rising).
+// A descent marks the child slot it takes kChosen, and each key slot its
+// child choice compared the key with by how the key stands to the one
+// there: kBelow, kEqual or kAbove (Frame::compared; the frame's key is the
+// key compared). Those two are kept in the frame itself, in a few bytes,
+// and the page reads them as marks like the others. A descent that
 // ends at a full node marks that node's key slot 2, which no node has,
 // kIncoming: the incoming key (the frame's key), beside the two slots it
 // finds taken. A look-up marks the key slot that matched kMatched.
@@ -99,6 +102,12 @@ struct Frame {
   // The key a descent step compares, or that comes to a full node, as the
   // sentence shows it; empty for the other frames.
   std::string_view key;
+  // The split node whose separator is on its way up (its key slot 1
+  // kRising), on every frame from the split until the separator lands.
+  std::optional<std::size_t> rising;
+  // How the key stands to the key in each slot of the focus node that the
+  // child choice compared it with (kBelow, kEqual, kAbove), slot 0 first.
+  std::array<std::optional<SlotRole>, 2> compared;
   Highlight highlight;
   std::size_t snapshot = 0;              // the picture it shows, an index into the pictures
   FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
@@ -150,6 +159,11 @@ class SubSteps {
   void AddText(std::string_view text);
   // Gives the last frame its key, `shown`.
   void SetKey(std::string_view shown);
+  // The separator of split node `id` is on its way up at the last frame.
+  void SetRising(std::size_t id);
+  // The last frame's descent compared its key with the one in `slot` of
+  // its focus node: `role` says how the key stands to it.
+  void SetCompared(int32_t slot, SlotRole role);
   void Mark(SlotMark mark);
   // Gives node `id` `role` in the last frame, in place of any it had.
   void SetRole(std::size_t id, NodeRole role);
@@ -171,8 +185,13 @@ class SubSteps {
     uint32_t pathStart = 0;  // in paths_
     uint32_t pathLength = 0;
     uint32_t snapshot = 0;
+    uint32_t rising = kNoRising;  // the node number, or kNoRising
     FrameEvent event = FrameEvent::kNone;
+    // Per key slot of the focus node, a SlotRole compared, or kNotCompared.
+    std::array<uint8_t, 2> compared{kNotCompared, kNotCompared};
   };
+  static constexpr uint32_t kNoRising = UINT32_MAX;
+  static constexpr uint8_t kNotCompared = UINT8_MAX;
 
   [[nodiscard]] Ends EndsBefore(std::size_t index) const;
   // Notes where the lists end now, after the last frame's part.

@@ -669,6 +669,15 @@ Lines MarksOf(const Frame& frame) {
                       std::to_string(slot.slot) + " " + std::string(RoleName(slot.role)));
     }
   }
+  if (frame.rising.has_value()) {
+    marks.push_back(std::to_string(*frame.rising) + " key 1 rising");
+  }
+  for (std::size_t slot = 0; slot < frame.compared.size(); ++slot) {
+    if (frame.compared[slot].has_value()) {
+      marks.push_back(std::to_string(frame.highlight.focus) + " key " + std::to_string(slot) + " " +
+                      std::string(RoleName(*frame.compared[slot])));
+    }
+  }
   return marks;
 }
 
@@ -792,8 +801,11 @@ TEST(SubSteps, TheSeparatorIsMarkedFromItsSplitUntilItTakesItsSlotAbove) {
   };
   const auto separatorMarks = [](const Frame& frame) {
     std::string line = ":";
+    if (frame.rising.has_value()) {
+      line += " " + std::to_string(*frame.rising) + " key 1 rising";
+    }
     for (const SlotMark& slot : frame.highlight.slots) {
-      if (slot.role == SlotRole::kRising || slot.role == SlotRole::kSeparator) {
+      if (slot.role == SlotRole::kSeparator) {
         line += " " + std::to_string(slot.id) + (slot.child ? " child " : " key ") +
                 std::to_string(slot.slot) + " " + std::string(RoleName(slot.role));
       }
@@ -867,7 +879,7 @@ TEST(SubSteps, EachDescentStepMarksTheSlotsItComparedAndAFullNodeItsIncomingKey)
        {"A", "B", "C", "D", "E", "F", "G"},
        3,
        "F",
-       {"3 key 1 rising", "2 key 2 incoming"}},
+       {"2 key 2 incoming", "3 key 1 rising"}},
       {"a leaf with room: nothing comes beside it", Explorer::Start::kSamples, {"Eve"}, 3, "", {}},
   };
   for (const ComparedCase& c : cases) {
@@ -881,11 +893,11 @@ TEST(SubSteps, EachDescentStepMarksTheSlotsItComparedAndAFullNodeItsIncomingKey)
     EXPECT_EQ(frames[c.frame].key, c.key) << c.what << ": " << frames[c.frame].sentence;
     EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
   }
-  // The page reads the key beside the frame's marks.
+  // The page reads the key and the slots compared beside the frame's marks.
   Explorer explorer(Explorer::Start::kSamples);
   explorer.Insert("Eve", 5);
   const std::string json = StateJson(explorer);
-  EXPECT_NE(json.find(R"("named":[1,0],"key":"Eve"})"), std::string::npos)
+  EXPECT_NE(json.find(R"("named":[1,0],"key":"Eve","compared":["below"]})"), std::string::npos)
       << json.substr(json.find("\"frames\""), 600);
 }
 

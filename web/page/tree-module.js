@@ -168,8 +168,8 @@
             const nodes = {};
             path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
             Object.assign(nodes, frame.nodes);
-            highlight = { path, nodes, slots: frame.slots, focus: frame.focus, named: frame.named,
-              key: frame.key ?? null };
+            highlight = { path, nodes, slots: slotsOf(frame), focus: frame.focus,
+              named: frame.named, key: frame.key ?? null };
           }
           return highlight;
         },
@@ -178,6 +178,20 @@
     return (from, to) => {
       for (let i = from; i < to; i++) giveHighlight(frames[i], i);
     };
+  }
+
+  // The slot marks of a frame: those it lists, then the two it keeps in a
+  // few bytes (web/ExplorerJson.cpp), the separator on its way up (key
+  // slot 1 of its split node) and the key slots of the focus node that the
+  // descent compared.
+  function slotsOf(frame) {
+    const slots = [...frame.slots];
+    if (frame.rising !== undefined) {
+      slots.push({ id: frame.rising, slot: 1, kind: "key", role: "rising" });
+    }
+    (frame.compared ?? []).forEach((role, slot) =>
+      slots.push({ id: frame.focus, slot, kind: "key", role }));
+    return slots;
   }
 
   function withHighlights(answer) {
