@@ -175,7 +175,6 @@ class SubSteps {
   struct Ends {
     uint32_t sentence = 0;
     uint32_t text = 0;
-    uint32_t key = 0;
     uint32_t nodes = 0;
     uint32_t slots = 0;
     uint32_t named = 0;
@@ -185,13 +184,28 @@ class SubSteps {
     uint32_t pathStart = 0;  // in paths_
     uint32_t pathLength = 0;
     uint32_t snapshot = 0;
-    uint32_t rising = kNoRising;  // the node number, or kNoRising
     FrameEvent event = FrameEvent::kNone;
     // Per key slot of the focus node, a SlotRole compared, or kNotCompared.
     std::array<uint8_t, 2> compared{kNotCompared, kNotCompared};
   };
-  static constexpr uint32_t kNoRising = UINT32_MAX;
   static constexpr uint8_t kNotCompared = UINT8_MAX;
+  // Frames first to end - 1 in a row that share one key (from to to in
+  // keys_) or one rising separator's node (`value`): a descent's frames all
+  // compare its key, a climb's all carry its separator, so a run costs what
+  // one frame would.
+  struct Run {
+    uint32_t first = 0;
+    uint32_t end = 0;
+    uint32_t value = 0;  // the node number, or where the key starts in keys_
+    uint32_t to = 0;     // where the key ends in keys_
+  };
+  // The run of `runs` that holds frame `index`, or null.
+  static const Run* RunAt(const std::vector<Run>& runs, std::size_t index);
+  // Gives the last frame `value` (and `to`) in `runs`: it joins the run
+  // before when that ends at it with the same value, or starts a run.
+  void JoinRun(std::vector<Run>& runs, uint32_t value, uint32_t to);
+  // Takes the last frame out of the last run of `runs`, if it is in it.
+  void LeaveRun(std::vector<Run>& runs, std::size_t last);
 
   [[nodiscard]] Ends EndsBefore(std::size_t index) const;
   // Notes where the lists end now, after the last frame's part.
@@ -199,7 +213,9 @@ class SubSteps {
 
   std::vector<char> sentences_;
   std::vector<char> texts_;
-  std::vector<char> keys_;
+  std::vector<char> keys_;       // the keys of keyRuns_, end to end
+  std::vector<Run> keyRuns_;     // the frames' keys
+  std::vector<Run> risingRuns_;  // the frames' rising separators
   std::vector<NodeMark> nodes_;
   std::vector<SlotMark> slots_;
   std::vector<std::size_t> named_;

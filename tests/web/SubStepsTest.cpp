@@ -1010,6 +1010,31 @@ TEST(SubSteps, EachFrameKeepsItsOwnPartsOfTheSharedLists) {
   EXPECT_EQ(frames[0].highlight.path.data(), frames[2].highlight.path.data());
 }
 
+// Frames in a row share one key and one rising separator, kept once for
+// them all: each frame still reads its own, also after the last one is
+// taken away and another added.
+TEST(SubSteps, FramesInARowShareTheirKeyAndRisingSeparator) {
+  SubSteps frames;
+  frames.StartPath(0);
+  const std::vector<std::size_t> none;
+  for (const char* key : {"k", "k", "s"}) {
+    frames.Add("step", none, 0, FrameEvent::kDescended);
+    frames.SetKey(key);
+    frames.SetRising(7);
+  }
+  frames.Add("placed", none, 0, FrameEvent::kPlaced);
+  frames.SetKey("s");  // joins the run before, and leaves it when taken away
+  frames.PopBack();
+  frames.Add("grew", none, 0, FrameEvent::kGrew);
+  frames.SetRising(9);
+  Lines seen;
+  for (const Frame& frame : frames) {
+    seen.push_back(std::string(frame.sentence) + " " + std::string(frame.key) + " " +
+                   (frame.rising.has_value() ? std::to_string(*frame.rising) : "-"));
+  }
+  EXPECT_EQ(seen, (Lines{"step k 7", "step k 7", "step s 7", "grew  9"}));
+}
+
 TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {
   Explorer explorer(Explorer::Start::kSamples);
   explorer.Insert("Zed", 7);
