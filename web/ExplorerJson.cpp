@@ -273,6 +273,26 @@ void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> 
   AppendNumber(out, frame.highlight.focus);
   out += ",\"named\":";
   AppendArray(out, frame.highlight.named, AppendNumber<std::size_t>);
+  // The key compared, the separator on its way up and the slots compared,
+  // each only where the frame has one, and in few bytes: a tall tree's
+  // insertion has hundreds of thousands of frames, most of them all three.
+  if (!frame.key.empty()) {
+    out += ",\"key\":";
+    AppendJsonString(out, frame.key);
+  }
+  if (frame.rising.has_value()) {
+    out += ",\"rising\":";
+    AppendNumber(out, *frame.rising);
+  }
+  if (frame.compared[0].has_value()) {
+    out += ",\"compared\":[";
+    AppendJsonString(out, RoleName(*frame.compared[0]));
+    if (frame.compared[1].has_value()) {
+      out += ',';
+      AppendJsonString(out, RoleName(*frame.compared[1]));
+    }
+    out += ']';
+  }
   out += '}';
 }
 

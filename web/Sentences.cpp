@@ -1,7 +1,9 @@
 #include "web/Sentences.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -45,6 +47,62 @@ std::string Listed(const std::vector<std::string>& items) {
 std::string Against(const AnsiString& key, const AnsiString& bound, int32_t slot, bool leaf) {
   return (key == bound ? (leaf ? "equals " : "equals the separator ") : "is below ") +
          KeyWords(bound) + " in slot " + Decimal(slot);
+}
+
+// A byte as a letter, whatever its case: capitals taken as lower case.
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// How `a` stands to `b`, -1, 0 or 1, by its bytes or, with `folded`, by
+// letters whatever their case.
+int Order(std::string_view a, std::string_view b, bool folded) {
+  const auto same = [folded](char p, char q) { return folded ? Folded(p) == Folded(q) : p == q; };
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(), same);
+  if (x == a.end() || y == b.end()) {
+    return (x == a.end() ? 0 : 1) - (y == b.end() ? 0 : 1);
+  }
+  const auto byte = [folded](char c) { return static_cast<unsigned char>(folded ? Folded(c) : c); };
+  return byte(*x) < byte(*y) ? -1 : 1;
+}
+
+// Whether `a` and `b` stand in another order (or apart where they would be
+// equal) by their bytes than by letters whatever their case.
+bool CaseDecides(const AnsiString& a, const AnsiString& b) {
+  return Order(a, b, true) != Order(a, b, false);
+}
+
+// Whether `a` and `b` differ only in capitals and lower case.
+bool SameLetters(const AnsiString& a, const AnsiString& b) {
+  return !a.empty() && !b.empty() && a != b && Order(a, b, true) == 0;
+}
+
+// Why `key` stands where it does beside `bound` when that rests on the
+// order of bytes rather than of letters: " (capitals sort before lower
+// case)", " (a proper prefix comes first)", or "" when neither decides.
+std::string ByteOrderWords(const AnsiString& key, const AnsiString& bound) {
+  if (key.empty() || bound.empty() || key == bound) {
+    return "";
+  }
+  if (CaseDecides(key, bound)) {
+    return " (capitals sort before lower case)";
+  }
+  const std::string_view x = key;
+  const std::string_view y = bound;
+  if (x.starts_with(y) || y.starts_with(x)) {
+    return " (a proper prefix comes first)";
+  }
+  return "";
+}
+
+// The same for the first of `bounds` whose comparison with `key` rests on
+// byte order, so that a sentence says it once.
+std::string ByteOrderWords(const AnsiString& key, std::initializer_list<const AnsiString*> bounds) {
+  for (const AnsiString* bound : bounds) {
+    std::string words = ByteOrderWords(key, *bound);
+    if (!words.empty()) {
+      return words;
+    }
+  }
+  return "";
 }
 
 constexpr const char* kEqualGoesLeft =
@@ -110,6 +168,29 @@ bool Followed(const Node& node, int32_t slot, const HeldRange& range) {
   return SelectedRange(node, slot, range.View()).has_value();
 }
 
+// Whether a descent from `root`, of height `levels`, along one of the keys
+// of `target`, of height `height`, comes to `target`: then the picture
+// draws it. (A node behind equal separators is found by none of its keys.)
+bool FoundFromRoot(const Node* root, int32_t levels, const Node& target, int32_t height) {
+  for (const AnsiString& key : target.Value) {
+    if (key.empty()) {
+      continue;
+    }
+    const Node* node = root;
+    for (int32_t at = levels; node != nullptr && at > height; --at) {
+      int32_t child = 0;
+      while (child < Node::kValueSlots && !node->Value[child].empty() && key > node->Value[child]) {
+        ++child;
+      }
+      node = node->Ptr[child];  // the child choice: the first slot at or above the key
+    }
+    if (node == &target) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Notes node `id` in `named` unless it is there.
 void Note(Named& named, std::size_t id) {
   if (std::find(named.begin(), named.end(), id) == named.end()) named.push_back(id);
@@ -152,13 +233,17 @@ Sentence Sentences::Descent(const Node& node, int32_t height, int32_t child,
     why = keys == 1 ? shown + " is above " + KeyWords(node.Value[0]) + ", the only key"
                     : shown + " is above both keys, " + KeyWords(node.Value[0]) + " and " +
                           KeyWords(node.Value[1]);
+    why += keys == 1 ? ByteOrderWords(key, {&node.Value[0]})
+                     : ByteOrderWords(key, {&node.Value[0], &node.Value[1]});
     why += keys == 1 ? ", so it goes right of it" : ", so it goes right of them";
   } else {
     const bool equal = key == node.Value[child];
     const std::string against = Against(key, node.Value[child], child, false);
+    const std::string first = child == 0 ? "" : ByteOrderWords(key, node.Value[0]);
     why = child == 0 ? shown + " " + against
-                     : shown + " is above " + KeyWords(node.Value[0]) + " in slot 0 and " +
-                           (equal ? against : against.substr(std::string("is ").size()));
+                     : shown + " is above " + KeyWords(node.Value[0]) + " in slot 0" + first +
+                           " and " + (equal ? against : against.substr(std::string("is ").size()));
+    why += first.empty() ? ByteOrderWords(key, node.Value[child]) : "";
     why += equal        ? kEqualGoesLeft
            : child == 0 ? ", so it goes to the child on its left"
                         : ", so it goes to the child between them";
@@ -166,7 +251,8 @@ Sentence Sentences::Descent(const Node& node, int32_t height, int32_t child,
   const Node* next = node.Ptr[child];
   return Said("Node " + Id(&node, named) + ", height " + Decimal(height) + ": " + why + ": child " +
                   Decimal(child) +
-                  (next != nullptr ? ", node " + Id(next, named) : ", an empty slot") + ".",
+                  (next != nullptr ? ", " + Name(*next, height == 1, named) : ", an empty slot") +
+                  ".",
               named);
 }
 
@@ -239,28 +325,30 @@ Sentence Sentences::Placement(const Node& node, int32_t slot) {
   const std::string shown = KeyWords(key);
   const std::string what = leaf ? shown : "the separator " + shown;
   const Node* right = node.Ptr[slot + 1];
-  const std::string onRight =
-      leaf || right == nullptr
-          ? ""
-          : ", with node " + Id(right, named) + " as child " + Decimal(slot + 1) + " on its right";
+  const std::string onRight = leaf || right == nullptr
+                                  ? ""
+                                  : ", with " + Name(*right, right->IsLeaf, named) + " as child " +
+                                        Decimal(slot + 1) + " on its right";
   if (slot == 1) {
-    return Said(Capital(what) + " is above " + KeyWords(node.Value[0]) +
-                    " in slot 0 and slot 1 is empty, so it takes slot 1 of " + name + onRight + ".",
+    return Said(Capital(what) + " is above " + KeyWords(node.Value[0]) + " in slot 0" +
+                    ByteOrderWords(key, {&node.Value[0]}) +
+                    " and slot 1 is empty, so it takes slot 1 of " + name + onRight + ".",
                 named);
   }
   const AnsiString& moved = node.Value[1];
   if (moved.empty()) {
     const Node* left = node.Ptr[0];
-    const std::string children = leaf || left == nullptr || right == nullptr
-                                     ? ""
-                                     : ", with node " + Id(left, named) +
-                                           " as child 0 on its left and node " + Id(right, named) +
-                                           " as child 1 on its right";
+    const std::string children =
+        leaf || left == nullptr || right == nullptr
+            ? ""
+            : ", with " + Name(*left, left->IsLeaf, named) + " as child 0 on its left and " +
+                  Name(*right, right->IsLeaf, named) + " as child 1 on its right";
     return Said(Capital(name) + " is empty, so " + what + " takes its slot 0" + children + ".",
                 named);
   }
   const bool equal = key == moved;
-  std::string sentence = Capital(what) + " " + Against(key, moved, 0, leaf);
+  std::string sentence =
+      Capital(what) + " " + Against(key, moved, 0, leaf) + ByteOrderWords(key, {&moved});
   if (equal && leaf) {
     sentence += kEqualGoesFirst;
     sentence += kNewestFirst;
@@ -281,7 +369,8 @@ Sentence Sentences::Placement(const Node& node, int32_t slot) {
   }
   const Node* pushed = node.Ptr[2];
   if (!leaf && pushed != nullptr) {
-    sentence += ", taking its right child, node " + Id(pushed, named) + ", from child 1 to child 2";
+    sentence += ", taking its right child, " + Name(*pushed, pushed->IsLeaf, named) +
+                ", from child 1 to child 2";
   }
   return Said(sentence + ".", named);
 }
@@ -312,6 +401,15 @@ Sentence Sentences::Split(const SplitSeen& seen) {
     for (int32_t i = 0; i < Node::kPtrSlots; ++i) {
       if (Followed(seen.node, i, kept)) drawn.insert(seen.node.Ptr[i]);
       if (Followed(seen.fresh, i, taken)) drawn.insert(seen.fresh.Ptr[i]);
+      // A pointer no descent follows may lead to a node the picture draws
+      // all the same, found from Root through another parent.
+      for (const Node* half : {&seen.node, &seen.fresh}) {
+        const Node* child = half->Ptr[i];
+        if (child != nullptr && !drawn.contains(child) &&
+            FoundFromRoot(seen.root, seen.levels, *child, seen.height - 1)) {
+          drawn.insert(child);
+        }
+      }
     }
     sentence += SplitChildren(seen, drawn, named);
     sentence += Unfollowed(seen.node, name, kept, drawn, named);
@@ -329,18 +427,24 @@ std::string Sentences::SplitLanding(const SplitSeen& seen, Named& named) {
   const std::string what = Capital(seen.leaf ? k : "the separator " + k);
   const std::string a = keys.Named(keys.a, 0);
   const std::string b = keys.Named(keys.b, 1);
+  const std::string bytes = ByteOrderWords(keys.incoming.key, {&keys.a.key, &keys.b.key});
+  // Of two comparisons, the one that rests on byte order says so.
+  const std::string bytesA = ByteOrderWords(keys.incoming.key, keys.a.key);
+  const std::string bytesB = bytesA.empty() ? ByteOrderWords(keys.incoming.key, keys.b.key) : "";
   if (seen.placed < 0) {
-    return what + " is above both its keys, " + a + " and " + b + ", so " + k + " alone goes to " +
-           fresh + ", on its right, and " + name + " keeps " + a + " and " + b + " as they were.";
+    return what + " is above both its keys, " + a + " and " + b + bytes + ", so " + k +
+           " alone goes to " + fresh + ", on its right, and " + name + " keeps " + a + " and " + b +
+           " as they were.";
   }
   const bool equal = keys.incoming.key == (seen.placed == 1 ? keys.b : keys.a).key;
   std::string sentence =
       seen.placed == 1
-          ? what + " is above " + a + " and " + (equal ? "equals " : "below ") + b + ", so " + k +
-                " takes slot 1 of " + name + " and " + b + " moves to " + fresh + ", on its right"
-          : what + " " + (equal ? "equals " : "is below ") + a + ", so " + k + " takes slot 0 of " +
-                name + ", " + a + " moves one slot right, to slot 1, and " + b + " moves to " +
-                fresh + ", on its right";
+          ? what + " is above " + a + bytesA + " and " + (equal ? "equals " : "below ") + b +
+                bytesB + ", so " + k + " takes slot 1 of " + name + " and " + b + " moves to " +
+                fresh + ", on its right"
+          : what + " " + (equal ? "equals " : "is below ") + a + bytesA + ", so " + k +
+                " takes slot 0 of " + name + ", " + a + " moves one slot right, to slot 1, and " +
+                b + " moves to " + fresh + ", on its right";
   if (keys.Repeated()) {
     sentence += kEqualGoesFirst;
     sentence += seen.leaf ? kNewestFirst : "";
@@ -361,11 +465,12 @@ std::string Sentences::SplitChildren(const SplitSeen& seen,
       if (child == nullptr) {
         continue;
       }
+      const bool leaves = seen.height == 1;
       if (child == seen.right) {
-        names.push_back("node " + Id(child, named) + " (the new node that came up with " +
-                        incoming + ")");
+        names.push_back(Name(*child, leaves, named) + " (the new " + (leaves ? "leaf" : "node") +
+                        " that came up with " + incoming + ")");
       } else {
-        names.push_back(drawn.contains(child) ? "node " + Id(child, named) : "an old pointer");
+        names.push_back(drawn.contains(child) ? Name(*child, leaves, named) : "an old pointer");
       }
       slots.push_back(Decimal(i));
     }
@@ -384,10 +489,11 @@ std::string Sentences::Unfollowed(const Node& node, const std::string& name, con
       continue;
     }
     const HeldRange own = HeldRange::Of(ChildRange(node, i, keys, KeyRange{}));
-    sentence +=
-        " No descent will follow child slot " + Decimal(i) + " of " + name +
-        (drawn.contains(node.Ptr[i]) ? ", which points to node " + Id(node.Ptr[i], named) : "") +
-        ": ";
+    sentence += " No descent will follow child slot " + Decimal(i) + " of " + name +
+                (drawn.contains(node.Ptr[i])
+                     ? ", which points to " + Name(*node.Ptr[i], node.Ptr[i]->IsLeaf, named)
+                     : "") +
+                ": ";
     if (i > keys) {
       sentence += "a slot right of the last child is never chosen.";
     } else if (ChildRange(node, i, keys, KeyRange{}).Empty()) {
@@ -446,7 +552,10 @@ Sentence Sentences::Search(const Node& leaf, int32_t slot, const AnsiString& key
   }
   const std::string second =
       leaf.Value[1].empty() ? "slot 1 is empty" : "slot 1 holds " + KeyWords(leaf.Value[1]);
-  return Said(sentence + first + " and " + second + ", so no slot holds " + shown, named);
+  const bool caseApart = SameLetters(leaf.Value[0], key) || SameLetters(leaf.Value[1], key);
+  return Said(sentence + first + " and " + second + ", so no slot holds " + shown +
+                  (caseApart ? " (keys are bytes: capitals and lower case differ)" : ""),
+              named);
 }
 
 }  // namespace vornal

@@ -35,6 +35,8 @@ struct SplitSeen {
   int32_t placed;          // the key slot of `node` the incoming key took; -1: it is in `fresh`
   const Node* right;       // the new node that came up with the incoming key; null in a leaf
   const HeldRange& range;  // the keys that descents sent to `node` before it split
+  const Node* root;        // Root, of height `levels`: where the picture's walk starts
+  int32_t levels;
 };
 
 // The key as a sentence names it.

@@ -73,6 +73,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
   frames_.Mark({Id(node), child, true, SlotRole::kChosen});
+  MarkCompared(node, child, key);
   descending_ = true;
 }
 
@@ -94,6 +95,26 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   frames_.SetCodeCase(lookUp_       ? CodeCase::kLookUp
                       : height == 0 ? CodeCase::kLeaf
                                     : CodeCase::kParent);
+  if (!lookUp_ && node.FreeSlots == 0) {
+    // Three keys for two slots: the incoming one stands beside them.
+    frames_.Mark({Id(node), Node::kValueSlots, false, SlotRole::kIncoming});
+    frames_.SetKey(KeyWords(key));
+  }
+}
+
+void StepRecorder::MarkCompared(const Node& node, int32_t child, const AnsiString& key) {
+  // The child choice compares the key with each slot up to the one it
+  // stops at, and stops at an empty one without comparing.
+  for (int32_t slot = 0; slot <= std::min(child, Node::kValueSlots - 1); ++slot) {
+    const AnsiString& there = node.Value[slot];
+    if (there.empty()) {
+      break;
+    }
+    frames_.SetCompared(slot, key < there    ? SlotRole::kBelow
+                              : key == there ? SlotRole::kEqual
+                                             : SlotRole::kAbove);
+  }
+  frames_.SetKey(KeyWords(key));
 }
 
 Sentence StepRecorder::StartDescent() {
@@ -113,19 +134,24 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   named_.insert(&node);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
-  const bool first = frames_.empty();  // the first record, into the root made for it
+  const bool first = frames_.empty();  // the first record, in the leaf made as the root
   Sentence sentence = first ? words_.FirstRecord(node) : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
+  const bool landing = rising_.has_value();
+  rising_.reset();
   AddFrame(sentence, true, FrameEvent::kPlaced);
   if (first) {
     frames_.SetCodeCase(CodeCase::kFirstRecord);
   } else if (moved) {
     frames_.SetCodeCase(CodeCase::kShifted);
   }
-  frames_.SetRole(id, NodeRole::kChanged);
+  frames_.SetRole(id, first ? NodeRole::kMade : NodeRole::kChanged);
   frames_.Mark({id, slot, false, SlotRole::kPlaced});
+  if (landing) {
+    frames_.Mark({id, slot, false, SlotRole::kSeparator});
+  }
   if (moved) {
     frames_.Mark({id, 1, false, SlotRole::kMoved});
   } else if (slot == 1) {
@@ -153,8 +179,10 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   const Node* right = leaf ? nullptr : split_.fresh;
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
-  AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_}), true,
-           FrameEvent::kSplit);
+  rising_.reset();  // a separator that came up has arrived here
+  AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_, tree_->Root,
+                         tree_->Levels}),
+           true, FrameEvent::kSplit);
   frames_.SetCodeCase(placed < 0 ? CodeCase::kIncomingLargest : CodeCase::kLargerMoves);
   frames_.SetRole(id, NodeRole::kSplit);
   frames_.SetRole(freshId, NodeRole::kNew);
@@ -179,6 +207,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   }
   placedNode_ = nullptr;
   split_ = {&node, &fresh, separator, leaf, true};
+  rising_ = id;
   TakeWaitingPicture();
 }
 
@@ -291,6 +320,10 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
   const std::size_t snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
   frames_.Add(sentence.text, sentence.named, snapshot, event);
   changed_ = changed_ || changes;
+  if (rising_.has_value()) {
+    // The split node keeps the key a copy of which goes up, in its slot 1.
+    frames_.SetRising(*rising_);
+  }
 }
 
 void StepRecorder::Step(const Node& node) {

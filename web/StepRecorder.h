@@ -80,6 +80,9 @@ class StepRecorder : private TreeObserver {
   void OnGrew(const Node& root, int32_t levels);
   void OnSearched(const Node& leaf, int32_t slot);
 
+  // Marks the key slots that the child choice at `node` compared `key`
+  // with, taking child slot `child`, and gives the frame `key`.
+  void MarkCompared(const Node& node, int32_t child, const AnsiString& key);
   // Takes the picture that a change since the last one is waiting for.
   void TakeWaitingPicture();
   // The picture now, as the change from the last one.
@@ -132,6 +135,9 @@ class StepRecorder : private TreeObserver {
     bool waiting = false;  // the climb has not found the node for it yet
   };
   LastSplit split_;
+  // The split node whose separator is on its way up: from the split until
+  // the separator takes its slot in the node above.
+  std::optional<std::size_t> rising_;
   HeldRange range_;                     // the keys descents send to the node the last descent is at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named

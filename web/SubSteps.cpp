@@ -58,6 +58,16 @@ std::string_view RoleName(SlotRole role) {
       return "kept";
     case SlotRole::kSeparator:
       return "separator";
+    case SlotRole::kRising:
+      return "rising";
+    case SlotRole::kBelow:
+      return "below";
+    case SlotRole::kEqual:
+      return "equal";
+    case SlotRole::kAbove:
+      return "above";
+    case SlotRole::kIncoming:
+      return "incoming";
   }
   return "";
 }
@@ -70,6 +80,8 @@ std::string_view RoleName(NodeRole role) {
       return "split";
     case NodeRole::kNew:
       return "new";
+    case NodeRole::kMade:
+      return "made";
   }
   return "";
 }
@@ -81,6 +93,17 @@ Frame SubSteps::operator[](std::size_t index) const {
   Frame frame;
   frame.sentence = Words(sentences_, from.sentence, to.sentence);
   frame.text = Words(texts_, from.text, to.text);
+  if (const Run* key = RunAt(keyRuns_, index)) {
+    frame.key = Words(keys_, key->value, key->to);
+  }
+  if (const Run* rising = RunAt(risingRuns_, index)) {
+    frame.rising = rising->value;
+  }
+  for (std::size_t slot = 0; slot < kept.compared.size(); ++slot) {
+    if (kept.compared[slot] != kNotCompared) {
+      frame.compared[slot] = static_cast<SlotRole>(kept.compared[slot]);
+    }
+  }
   frame.highlight.path =
       std::span<const std::size_t>(paths_).subspan(kept.pathStart, kept.pathLength);
   frame.highlight.nodes = Part(nodes_, from.nodes, to.nodes);
@@ -128,6 +151,54 @@ void SubSteps::AddText(std::string_view text) {
   AddWords(text);
 }
 
+const SubSteps::Run* SubSteps::RunAt(const std::vector<Run>& runs, std::size_t index) {
+  const auto after =
+      std::upper_bound(runs.begin(), runs.end(), index,
+                       [](std::size_t at, const Run& run) { return at < run.first; });
+  if (after == runs.begin()) {
+    return nullptr;
+  }
+  const Run& run = *(after - 1);
+  return index < run.end ? &run : nullptr;
+}
+
+void SubSteps::JoinRun(std::vector<Run>& runs, uint32_t value, uint32_t to) {
+  const uint32_t last = Count32(frames_.size() - 1);
+  if (!runs.empty() && runs.back().end == last && runs.back().value == value &&
+      runs.back().to == to) {
+    runs.back().end = last + 1;
+    return;
+  }
+  Append(runs, Run{last, last + 1, value, to});
+}
+
+void SubSteps::LeaveRun(std::vector<Run>& runs, std::size_t last) {
+  if (runs.empty() || runs.back().end != last + 1) {
+    return;
+  }
+  if (--runs.back().end == runs.back().first) {
+    runs.pop_back();
+  }
+}
+
+void SubSteps::SetKey(std::string_view shown) {
+  const uint32_t last = Count32(frames_.size() - 1);
+  if (!keyRuns_.empty() && keyRuns_.back().end == last &&
+      Words(keys_, keyRuns_.back().value, keyRuns_.back().to) == shown) {
+    keyRuns_.back().end = last + 1;
+    return;
+  }
+  const uint32_t from = Count32(keys_.size());
+  AppendAll(keys_, shown);
+  JoinRun(keyRuns_, from, Count32(keys_.size()));
+}
+
+void SubSteps::SetRising(std::size_t id) { JoinRun(risingRuns_, Count32(id), 0); }
+
+void SubSteps::SetCompared(int32_t slot, SlotRole role) {
+  frames_.back().compared.at(static_cast<std::size_t>(slot)) = static_cast<uint8_t>(role);
+}
+
 void SubSteps::Mark(SlotMark mark) {
   Append(slots_, mark);
   EndLast();
@@ -157,7 +228,13 @@ void SubSteps::EndLast() {
 }
 
 void SubSteps::PopBack() {
-  const Ends ends = EndsBefore(frames_.size() - 1);
+  const std::size_t last = frames_.size() - 1;
+  const Ends ends = EndsBefore(last);
+  LeaveRun(risingRuns_, last);
+  if (!keyRuns_.empty() && keyRuns_.back().end == last + 1 && keyRuns_.back().first == last) {
+    keys_.resize(keyRuns_.back().value);  // the run is the last frame's alone
+  }
+  LeaveRun(keyRuns_, last);
   frames_.pop_back();
   sentences_.resize(ends.sentence);
   texts_.resize(ends.text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,12 +21,34 @@ namespace vornal {
 // placement or split touches is marked for what happened to its key:
 // kPlaced for the incoming key wherever it lands, kMoved for a key that
 // changed its slot or its node, kKept for one that stayed. The key a copy
-// of which goes up from a split is kSeparator too, marked before that. A
-// descent marks the child slot it takes kChosen, a look-up the key slot
-// that matched kMatched.
-enum class SlotRole : uint8_t { kChosen, kMatched, kPlaced, kMoved, kKept, kSeparator };
-// What a frame did to a node.
-enum class NodeRole : uint8_t { kChanged, kSplit, kNew };
+// of which goes up from a split is kSeparator too, marked before that, and
+// so is the slot the separator takes in the node above. Between the two,
+// while the climb looks for that node, every frame marks the split node's
+// slot whose key goes up kRising: the separator on its way (Frame::rising).
+// A descent marks the child slot it takes kChosen, and each key slot its
+// child choice compared the key with by how the key stands to the one
+// there: kBelow, kEqual or kAbove (Frame::compared; the frame's key is the
+// key compared). Those two are kept in the frame itself, in a few bytes,
+// and the page reads them as marks like the others. A descent that
+// ends at a full node marks that node's key slot 2, which no node has,
+// kIncoming: the incoming key (the frame's key), beside the two slots it
+// finds taken. A look-up marks the key slot that matched kMatched.
+enum class SlotRole : uint8_t {
+  kChosen,
+  kMatched,
+  kPlaced,
+  kMoved,
+  kKept,
+  kSeparator,
+  kRising,
+  kBelow,
+  kEqual,
+  kAbove,
+  kIncoming,
+};
+// What a frame did to a node: kMade for the first record's leaf, made as
+// the root.
+enum class NodeRole : uint8_t { kChanged, kSplit, kNew, kMade };
 
 // The word the page reads for each role: "chosen", "split" and so on.
 std::string_view RoleName(SlotRole role);
@@ -90,6 +113,15 @@ enum class CodeCase : uint8_t {
 struct Frame {
   std::string_view sentence;  // plain words, naming keys and node numbers
   std::string_view text;      // what the tree wrote at this sub-step: a level text or nothing
+  // The key a descent step compares, or that comes to a full node, as the
+  // sentence shows it; empty for the other frames.
+  std::string_view key;
+  // The split node whose separator is on its way up (its key slot 1
+  // kRising), on every frame from the split until the separator lands.
+  std::optional<std::size_t> rising;
+  // How the key stands to the key in each slot of the focus node that the
+  // child choice compared it with (kBelow, kEqual, kAbove), slot 0 first.
+  std::array<std::optional<SlotRole>, 2> compared;
   Highlight highlight;
   std::size_t snapshot = 0;              // the picture it shows, an index into the pictures
   FrameEvent event = FrameEvent::kNone;  // the call of the tree it comes from
@@ -140,6 +172,13 @@ class SubSteps {
   void AddWords(std::string_view words);
   // Appends what the tree wrote to the last frame's text and sentence.
   void AddText(std::string_view text);
+  // Gives the last frame its key, `shown`.
+  void SetKey(std::string_view shown);
+  // The separator of split node `id` is on its way up at the last frame.
+  void SetRising(std::size_t id);
+  // The last frame's descent compared its key with the one in `slot` of
+  // its focus node: `role` says how the key stands to it.
+  void SetCompared(int32_t slot, SlotRole role);
   void Mark(SlotMark mark);
   // Gives node `id` `role` in the last frame, in place of any it had.
   void SetRole(std::size_t id, NodeRole role);
@@ -164,7 +203,27 @@ class SubSteps {
     uint32_t snapshot = 0;
     FrameEvent event = FrameEvent::kNone;
     CodeCase codeCase = CodeCase::kNone;
+    // Per key slot of the focus node, a SlotRole compared, or kNotCompared.
+    std::array<uint8_t, 2> compared{kNotCompared, kNotCompared};
   };
+  static constexpr uint8_t kNotCompared = UINT8_MAX;
+  // Frames first to end - 1 in a row that share one key (from to to in
+  // keys_) or one rising separator's node (`value`): a descent's frames all
+  // compare its key, a climb's all carry its separator, so a run costs what
+  // one frame would.
+  struct Run {
+    uint32_t first = 0;
+    uint32_t end = 0;
+    uint32_t value = 0;  // the node number, or where the key starts in keys_
+    uint32_t to = 0;     // where the key ends in keys_
+  };
+  // The run of `runs` that holds frame `index`, or null.
+  static const Run* RunAt(const std::vector<Run>& runs, std::size_t index);
+  // Gives the last frame `value` (and `to`) in `runs`: it joins the run
+  // before when that ends at it with the same value, or starts a run.
+  void JoinRun(std::vector<Run>& runs, uint32_t value, uint32_t to);
+  // Takes the last frame out of the last run of `runs`, if it is in it.
+  void LeaveRun(std::vector<Run>& runs, std::size_t last);
 
   [[nodiscard]] Ends EndsBefore(std::size_t index) const;
   // Notes where the lists end now, after the last frame's part.
@@ -172,6 +231,9 @@ class SubSteps {
 
   std::vector<char> sentences_;
   std::vector<char> texts_;
+  std::vector<char> keys_;       // the keys of keyRuns_, end to end
+  std::vector<Run> keyRuns_;     // the frames' keys
+  std::vector<Run> risingRuns_;  // the frames' rising separators
   std::vector<NodeMark> nodes_;
   std::vector<SlotMark> slots_;
   std::vector<std::size_t> named_;

@@ -349,7 +349,7 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        {"A", "B", "C", "D", "E", "F"},
        nullptr,
        0,
-       "Node 2, height 1: F is above both keys, B and D, so it goes right of them: child 2, node "
+       "Node 2, height 1: F is above both keys, B and D, so it goes right of them: child 2, leaf "
        "3."},
       {"keys are shown with the bytes outside printable ASCII escaped",
        Explorer::Start::kSamples,
@@ -405,7 +405,7 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        nullptr,
        8,
        "The separator TBMM is above Microsoft in slot 0 and slot 1 is empty, so it takes slot 1 of "
-       "node 11, with node 14 as child 2 on its right."},
+       "node 11, with leaf 14 as child 2 on its right."},
       {"placement of a separator into slot 0, moving a key and a child",
        Explorer::Start::kSamples,
        {"Hz"},
@@ -421,16 +421,16 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        4,
        "The separator B equals the separator B in slot 0: a key equal to one already there goes in "
        "front of it (separators hold no records: each is a copy of a key that bounds the "
-       "children). It takes slot 0 of node 2, with node 3 as child 1 on its right, and the equal "
-       "separator moves one slot right, to slot 1, taking its right child, node 1, from child 1 to "
+       "children). It takes slot 0 of node 2, with leaf 3 as child 1 on its right, and the equal "
+       "separator moves one slot right, to slot 1, taking its right child, leaf 1, from child 1 to "
        "child 2."},
       {"placement into the new root",
        Explorer::Start::kEmpty,
        {"A", "B", "C"},
        nullptr,
        3,
-       "Node 2 is empty, so the separator B takes its slot 0, with node 0 as child 0 on its left "
-       "and node 1 as child 1 on its right."},
+       "Node 2 is empty, so the separator B takes its slot 0, with leaf 0 as child 0 on its left "
+       "and leaf 1 as child 1 on its right."},
       {"leaf split, the incoming key the largest",
        Explorer::Start::kSamples,
        {"Zed"},
@@ -446,10 +446,11 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        {"A", "B", "C", "D", "E", "F", "Ca"},
        nullptr,
        2,
-       "Leaf 1 is full, so it splits in two. Ca is above C and below D, so Ca takes slot 1 of leaf "
-       "1 and D moves to the new leaf 4, on its right. Ca, the larger key leaf 1 keeps, is the "
-       "largest key on the left, so every key at or below Ca is found there: a copy of Ca goes up "
-       "as the separator to height 1, and Ca stays in leaf 1 with its record."},
+       "Leaf 1 is full, so it splits in two. Ca is above C (a proper prefix comes first) and below "
+       "D, so Ca takes slot 1 of leaf 1 and D moves to the new leaf 4, on its right. Ca, the "
+       "larger key leaf 1 keeps, is the largest key on the left, so every key at or below Ca is "
+       "found there: a copy of Ca goes up as the separator to height 1, and Ca stays in leaf 1 "
+       "with its record."},
       {"leaf split, the incoming key the smallest",
        Explorer::Start::kSamples,
        {"Hz"},
@@ -481,9 +482,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "alone goes to the new node 5, on its right, and node 2 keeps B and D as they were. D, the "
        "larger key node 2 keeps, is the largest key on the left, so every key at or below D is "
        "found there: a copy of D goes up as the separator to height 2, and D stays in node 2 too. "
-       "Of the children, node 2 keeps node 0, node 1 and node 3 as children 0, 1 and 2; the new "
-       "node 5 takes node 3 and node 4 (the new node that came up with F) as children 0 and 1. No "
-       "descent will follow child slot 2 of node 2, which points to node 3: it would take keys "
+       "Of the children, node 2 keeps leaf 0, leaf 1 and leaf 3 as children 0, 1 and 2; the new "
+       "node 5 takes leaf 3 and leaf 4 (the new leaf that came up with F) as children 0 and 1. No "
+       "descent will follow child slot 2 of node 2, which points to leaf 3: it would take keys "
        "above D, but node 2 is sent only keys at or below D."},
       {"inner split, the incoming key in the middle",
        Explorer::Start::kEmpty,
@@ -494,8 +495,8 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "slot 1 of node 2 and D moves to the new node 5, on its right. Ca, the larger key node 2 "
        "keeps, is the largest key on the left, so every key at or below Ca is found there: a copy "
        "of Ca goes up as the separator to height 2, and Ca stays in node 2 too. Of the children, "
-       "node 2 keeps node 0 and node 1 as children 0 and 1; the new node 5 takes node 4 (the new "
-       "node that came up with Ca) and node 3 as children 0 and 1."},
+       "node 2 keeps leaf 0 and leaf 1 as children 0 and 1; the new node 5 takes leaf 4 (the new "
+       "leaf that came up with Ca) and leaf 3 as children 0 and 1."},
       {"inner split, the incoming key the smallest",
        Explorer::Start::kEmpty,
        {"A", "B", "C", "D", "E", "F", "Aa"},
@@ -505,8 +506,8 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "node 2, B moves one slot right, to slot 1, and D moves to the new node 5, on its right. B, "
        "the larger key node 2 keeps, is the largest key on the left, so every key at or below B is "
        "found there: a copy of B goes up as the separator to height 2, and B stays in node 2 too. "
-       "Of the children, node 2 keeps node 0 and node 4 (the new node that came up with Aa) as "
-       "children 0 and 1; the new node 5 takes node 1 and node 3 as children 0 and 1."},
+       "Of the children, node 2 keeps leaf 0 and leaf 4 (the new leaf that came up with Aa) as "
+       "children 0 and 1; the new node 5 takes leaf 1 and leaf 3 as children 0 and 1."},
       {"inner split keeping a pointer no descent follows",
        Explorer::Start::kSamples,
        {"A5"},
@@ -518,9 +519,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "left, so every key at or below Hevrik is found there: a copy of Hevrik goes up as the "
        "separator to height 3, and Hevrik stays in node 1 too. Of the children, node 1 keeps node "
        "2 and node 15 (the new node that came up with Dunmarsh) as children 0 and 1; the new node "
-       "16 takes node 5 and an old pointer as children 0 and 1. No descent will follow child slot "
-       "1 of the new node 16: it would take keys above Hulpa, but the new node 16 is sent only "
-       "keys above Hevrik and at or below Hulpa."},
+       "16 takes node 5 and node 8 as children 0 and 1. No descent will follow child slot 1 of the "
+       "new node 16, which points to node 8: it would take keys above Hulpa, but the new node 16 "
+       "is sent only keys above Hevrik and at or below Hulpa."},
       {"inner split of equal separators",
        Explorer::Start::kEmpty,
        {"A", "A", "A", "A", "A"},
@@ -531,9 +532,9 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "moves to the new node 5, on its right: a key equal to one already there goes in front of "
        "it. A, the larger key node 2 keeps, is the largest key on the left, so every key at or "
        "below A is found there: a copy of A goes up as the separator to height 2, and A stays in "
-       "node 2 too. Of the children, node 2 keeps node 0 and node 4 (the new node that came up "
-       "with A) as children 0 and 1; the new node 5 takes an old pointer and node 1 as children 0 "
-       "and 1. No descent will follow child slot 1 of node 2, which points to node 4: it lies "
+       "node 2 too. Of the children, node 2 keeps leaf 0 and leaf 4 (the new leaf that came up "
+       "with A) as children 0 and 1; the new node 5 takes an old pointer and leaf 1 as children 0 "
+       "and 1. No descent will follow child slot 1 of node 2, which points to leaf 4: it lies "
        "between two equal separators, so no key falls in it. No descent will follow child slot 0 "
        "of the new node 5: it would take keys at or below A, but the new node 5 is sent only keys "
        "above A."},
@@ -601,6 +602,27 @@ TEST(SubSteps, EachKindOfSubStepSaysWhatItDoesAndWhy) {
        "Leaf 0 is read slot by slot, slot 0 first: slot 0 holds A, the newer of its two records "
        "here (a key inserted again goes in front of the older one, so the newest is found first): "
        "the answer is 2."},
+      {"descent: a comparison that rests on capitals sorting first",
+       Explorer::Start::kSamples,
+       {},
+       "ibm",
+       1,
+       "Node 7, height 2: ibm is above Metallica, the only key (capitals sort before lower case), "
+       "so it goes right of it: child 1, node 11."},
+      {"placement: a comparison that rests on a proper prefix",
+       Explorer::Start::kEmpty,
+       {"Mab", "Ma"},
+       nullptr,
+       1,
+       "Ma is below Mab in slot 0 (a proper prefix comes first), so it takes slot 0 of leaf 0, and "
+       "Mab moves one slot right, to slot 1."},
+      {"look-up: no slot matches a key that differs only in capitals",
+       Explorer::Start::kEmpty,
+       {"AB"},
+       "ab",
+       1,
+       "Leaf 0 is read slot by slot, slot 0 first: slot 0 holds AB and slot 1 is empty, so no slot "
+       "holds ab (keys are bytes: capitals and lower case differ): the answer is 0."},
       {"look-up: no slot matches",
        Explorer::Start::kSamples,
        {},
@@ -647,6 +669,15 @@ Lines MarksOf(const Frame& frame) {
                       std::to_string(slot.slot) + " " + std::string(RoleName(slot.role)));
     }
   }
+  if (frame.rising.has_value()) {
+    marks.push_back(std::to_string(*frame.rising) + " key 1 rising");
+  }
+  for (std::size_t slot = 0; slot < frame.compared.size(); ++slot) {
+    if (frame.compared[slot].has_value()) {
+      marks.push_back(std::to_string(frame.highlight.focus) + " key " + std::to_string(slot) + " " +
+                      std::string(RoleName(*frame.compared[slot])));
+    }
+  }
   return marks;
 }
 
@@ -667,6 +698,11 @@ struct MarkCase {
 
 TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
   const MarkCase cases[] = {
+      {"the first record: its leaf is made",
+       Explorer::Start::kEmpty,
+       {"A"},
+       0,
+       {"0 made", "0 key 0 placed"}},
       {"leaf split, the incoming key the largest",
        Explorer::Start::kSamples,
        {"Zed"},
@@ -717,7 +753,8 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
        Explorer::Start::kSamples,
        {"Hz"},
        11,
-       {"7 changed", "7 key 0 placed", "7 key 1 moved", "7 child 1 placed", "7 child 2 moved"}},
+       {"7 changed", "7 key 0 placed", "7 key 0 separator", "7 key 1 moved", "7 child 1 placed",
+        "7 child 2 moved"}},
   };
   for (const MarkCase& c : cases) {
     Explorer explorer(c.start);
@@ -729,6 +766,142 @@ TEST(SubSteps, EachKeyAStepTouchesIsMarkedPlacedMovedOrKept) {
     ASSERT_LT(c.frame, frames.size()) << c.what;
     EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
   }
+}
+
+// The separator's way up, frame by frame: each line is a frame's event and
+// the marks that name the separator ("13 key 1 rising" while it climbs, the
+// slot it takes marked "separator" as well as "placed"). From the split to
+// its landing every frame carries it, the growth of a new root included;
+// before the split and after it lands, none does.
+struct RisingCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<const char*> keys;
+  Lines frames;  // of the last insertion
+};
+
+TEST(SubSteps, TheSeparatorIsMarkedFromItsSplitUntilItTakesItsSlotAbove) {
+  const RisingCase cases[] = {
+      {"a leaf split, the separator placed in the parent",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       {"descended:", "descended:", "descended:", "reached:", "split: 13 key 1 separator",
+        "climbed: 13 key 1 rising", "descended: 13 key 1 rising", "reached: 13 key 1 rising",
+        "placed: 11 key 1 separator"}},
+      {"a leaf split whose separator grows a new root",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C"},
+       {"reached:", "split: 0 key 1 separator", "grew: 0 key 1 rising",
+        "placed: 2 key 0 separator"}},
+      {"an inner split: the first separator lands in the full node, the second goes up",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "G"},
+       {"descended:", "reached:", "split: 3 key 1 separator", "climbed: 3 key 1 rising",
+        "split: 2 key 1 separator", "grew: 2 key 1 rising", "placed: 6 key 0 separator"}},
+  };
+  const auto separatorMarks = [](const Frame& frame) {
+    std::string line = ":";
+    if (frame.rising.has_value()) {
+      line += " " + std::to_string(*frame.rising) + " key 1 rising";
+    }
+    for (const SlotMark& slot : frame.highlight.slots) {
+      if (slot.role == SlotRole::kSeparator) {
+        line += " " + std::to_string(slot.id) + (slot.child ? " child " : " key ") +
+                std::to_string(slot.slot) + " " + std::string(RoleName(slot.role));
+      }
+    }
+    return line;
+  };
+  for (const RisingCase& c : cases) {
+    Explorer explorer(c.start);
+    int32_t data = 0;
+    for (const char* key : c.keys) {
+      explorer.Insert(key, ++data);
+    }
+    Lines frames;
+    const std::string_view events[] = {"none",  "descended", "climbed",  "reached", "placed",
+                                       "split", "grew",      "searched", "missed"};
+    for (const Frame& frame : explorer.Frames()) {
+      frames.push_back(std::string(events[static_cast<int>(frame.event)]) + separatorMarks(frame));
+    }
+    EXPECT_EQ(frames, c.frames) << c.what;
+  }
+}
+
+// What a descent step compared and what a full node is offered: each
+// case's frame, its key and the marks on its key slots ("1 key 0 above":
+// the key is above the one in slot 0 of node 1).
+struct ComparedCase {
+  const char* what;
+  Explorer::Start start;
+  std::vector<const char*> keys;
+  std::size_t frame;  // of the last insertion
+  std::string key;
+  Lines marks;
+};
+
+TEST(SubSteps, EachDescentStepMarksTheSlotsItComparedAndAFullNodeItsIncomingKey) {
+  const ComparedCase cases[] = {
+      {"below the key in slot 0", Explorer::Start::kSamples, {"Eve"}, 0, "Eve", {"0 key 0 below"}},
+      {"equal to a separator", Explorer::Start::kSamples, {"Hulpa"}, 0, "Hulpa", {"0 key 0 equal"}},
+      {"between two keys",
+       Explorer::Start::kSamples,
+       {"Hi"},
+       1,
+       "Hi",
+       {"1 key 0 above", "1 key 1 below"}},
+      {"right of the only key: the empty slot 1 is not compared",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       0,
+       "Zed",
+       {"0 key 0 above"}},
+      {"right of both keys",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F"},
+       0,
+       "F",
+       {"2 key 0 above", "2 key 1 above"}},
+      {"a climb compares the separator",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       5,
+       "TBMM",
+       {"13 key 1 rising", "0 key 0 above"}},
+      {"a full leaf and the key that comes to it",
+       Explorer::Start::kSamples,
+       {"Zed"},
+       3,
+       "Zed",
+       {"13 key 2 incoming"}},
+      {"a full inner node and the separator that comes to it",
+       Explorer::Start::kEmpty,
+       {"A", "B", "C", "D", "E", "F", "G"},
+       3,
+       "F",
+       {"2 key 2 incoming", "3 key 1 rising"}},
+      {"a leaf with room: nothing comes beside it", Explorer::Start::kSamples, {"Eve"}, 3, "", {}},
+  };
+  for (const ComparedCase& c : cases) {
+    Explorer explorer(c.start);
+    int32_t data = 0;
+    for (const char* key : c.keys) {
+      explorer.Insert(key, ++data);
+    }
+    const SubSteps& frames = explorer.Frames();
+    ASSERT_LT(c.frame, frames.size()) << c.what;
+    EXPECT_EQ(frames[c.frame].key, c.key) << c.what << ": " << frames[c.frame].sentence;
+    EXPECT_EQ(MarksOf(frames[c.frame]), c.marks) << c.what << ": " << frames[c.frame].sentence;
+  }
+  // The page reads the key and the slots compared beside the frame's marks.
+  Explorer explorer(Explorer::Start::kSamples);
+  explorer.Insert("Eve", 5);
+  const std::string json = StateJson(explorer);
+  // After the first frame's named nodes, in whichever order it names them.
+  const std::size_t named = json.find(R"("focus":0,"named":[)");
+  ASSERT_NE(named, std::string::npos) << json;
+  const std::string after = R"(],"key":"Eve","compared":["below"]})";
+  EXPECT_EQ(json.substr(json.find(']', named), after.size()), after);
 }
 
 // Over many insertions of short keys, most of them repeated: every split
@@ -838,6 +1011,31 @@ TEST(SubSteps, EachFrameKeepsItsOwnPartsOfTheSharedLists) {
              "new | | named 3 | picture 2, event 6"}));
   EXPECT_EQ(frames.back().highlight.path.size(), 1u);
   EXPECT_EQ(frames[0].highlight.path.data(), frames[2].highlight.path.data());
+}
+
+// Frames in a row share one key and one rising separator, kept once for
+// them all: each frame still reads its own, also after the last one is
+// taken away and another added.
+TEST(SubSteps, FramesInARowShareTheirKeyAndRisingSeparator) {
+  SubSteps frames;
+  frames.StartPath(0);
+  const std::vector<std::size_t> none;
+  for (const char* key : {"k", "k", "s"}) {
+    frames.Add("step", none, 0, FrameEvent::kDescended);
+    frames.SetKey(key);
+    frames.SetRising(7);
+  }
+  frames.Add("placed", none, 0, FrameEvent::kPlaced);
+  frames.SetKey("s");  // joins the run before, and leaves it when taken away
+  frames.PopBack();
+  frames.Add("grew", none, 0, FrameEvent::kGrew);
+  frames.SetRising(9);
+  Lines seen;
+  for (const Frame& frame : frames) {
+    seen.push_back(std::string(frame.sentence) + " " + std::string(frame.key) + " " +
+                   (frame.rising.has_value() ? std::to_string(*frame.rising) : "-"));
+  }
+  EXPECT_EQ(seen, (Lines{"step k 7", "step k 7", "step s 7", "grew  9"}));
 }
 
 TEST(SubSteps, ASplitFrameShowsTheNewNodeApartUntilItIsLinkedIn) {

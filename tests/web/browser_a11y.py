@@ -47,6 +47,8 @@ MARK_KINDS = {
     "slot fills": [("matched", "backgroundColor"), ("placed", "backgroundColor"),
                    ("moved", "backgroundColor"), ("kept", "backgroundColor"),
                    ("separator", "backgroundColor")],
+    "child slots": [("chosen", "backgroundColor"), ("child-placed", "borderBottomColor"),
+                    ("child-moved", "borderBottomColor")],
 }
 LEAST_APART = 10.0
 
@@ -195,6 +197,7 @@ return [...document.querySelectorAll('.legend .swatch')].map((s) => {
   const c = getComputedStyle(s);
   return { name: [...s.classList].filter((n) => n !== 'swatch')[0], letter: s.textContent,
     backgroundColor: c.backgroundColor, borderTopColor: c.borderTopColor,
+    borderBottomColor: c.borderBottomColor,
     look: [s.textContent, c.borderTopStyle, c.borderTopWidth, c.borderRadius, c.boxShadow !== 'none',
       c.width].join('|'),
     label: s.parentElement.textContent };
@@ -249,9 +252,11 @@ for (const g of document.querySelectorAll('#tree g.node')) {
     }
     const inCell = on !== null && on.classList.contains('cell') && t.parentNode === g &&
       !t.classList.contains('node-id') && !t.classList.contains('node-letter');
+    const badge = t.parentNode.classList.contains('separator-badge') ? on : null;
     const card = t.parentNode.querySelector(':scope > rect.fold-front');
     texts.push({ what: `node ${g.dataset.id} ${t.getAttribute('class') || 'text'} "${t.textContent}"`,
-      ink: fill(t), on: inCell ? fill(on) : card !== null && t.parentNode !== g ? fill(card) : canvas });
+      ink: fill(t), on: inCell || badge !== null ? fill(on)
+        : card !== null && t.parentNode !== g ? fill(card) : canvas });
   }
   const frame = g.querySelector('rect.frame');
   const stroke = getComputedStyle(frame).stroke;
@@ -269,7 +274,8 @@ for (const g of document.querySelectorAll('#tree g.node')) {
 return { texts, frames, cells,
   letters: [...document.querySelectorAll('#tree g.node')].map((g) => [g.dataset.id,
     g.querySelector('.node-letter')?.textContent ?? null,
-    [...g.querySelectorAll('.slot-letter')].map((t) => t.textContent).join('')]),
+    [...g.querySelectorAll('.slot-letter, .separator-badge text')].map((t) => t.textContent)
+      .join('')]),
   names: Object.fromEntries([...document.querySelectorAll('#tree g.node')].map((g) =>
     [g.dataset.id, g.querySelector(':scope > title').textContent])) };
 """
@@ -350,7 +356,7 @@ def check_split_marks(page, checks, seen):
     each node's accessible name."""
     letters = {node: (own, slots) for node, own, slots in seen["letters"]}
     checks.equal("the split leaf and the new one carry their letters beside their colours",
-                 (letters.get("13"), letters.get("14")), (("S", "kks"), ("N", "p")))
+                 (letters.get("13"), letters.get("14")), (("S", "kks\u2191"), ("N", "p")))
     names = seen["names"]
     checks.equal("the split leaf's name says its marks in words", names.get("13"),
                  "leaf 13, height 0: split, on the path; Millenium kept, TBMM kept and the separator")
@@ -358,6 +364,54 @@ def check_split_marks(page, checks, seen):
     checks.true("a node on the path says so in its name",
                 any("on the path" in name and name.startswith("node ") for name in names.values()),
                 names)
+
+
+# The keys the picture draws beside its nodes (the separator's badge and
+# tabs: on its way up, the key compared, the key that comes to a full node):
+# each text with its fill and its tab's, each tab's outline with the canvas.
+TABS_SCRIPT = """
+const canvas = getComputedStyle(document.getElementById('stage')).backgroundColor;
+const style = (e) => getComputedStyle(e);
+return [...document.querySelectorAll('#tree .tab, #tree .separator-badge')].map((tab) => {
+  const rect = tab.querySelector('rect');
+  const kind = [...tab.classList].filter((c) => c !== 'tab').join(' ');
+  return { kind, ink: style(tab.querySelector('text')).fill, on: style(rect).fill,
+    edge: style(rect).stroke, canvas, text: tab.querySelector('text').textContent };
+});
+"""
+
+
+def check_tab_contrast(page, checks, where, kinds):
+    """The tabs and badges drawn at the sub-step shown, of the kinds
+    expected: each text 4.5:1 on its tab, each tab's fill or outline 3:1
+    against the canvas."""
+    tabs = page.js(TABS_SCRIPT)
+    checks.equal(f"{where}: the keys beside the nodes are drawn",
+                 sorted({t["kind"] for t in tabs}), sorted(kinds))
+    low = []
+    for t in tabs:
+        text = contrast(parse_colour(t["ink"]), parse_colour(t["on"]))
+        outline = max(contrast(parse_colour(t["on"]), parse_colour(t["canvas"])),
+                      contrast(parse_colour(t["edge"]), parse_colour(t["canvas"])))
+        print(f"figure: {where}: {t['kind']} \"{t['text']}\": text {text:.2f}:1, "
+              f"against the canvas {outline:.2f}:1")
+        if text < 4.5 or outline < 3:
+            low.append(f"{t['kind']} {text:.2f}:1 / {outline:.2f}:1")
+    checks.equal(f"{where}: their texts 4.5:1 on their tabs, the tabs 3:1 on the canvas", low, [])
+
+
+def check_tabs(page, checks):
+    """At the split, the climb after it and a descent step, in both schemes."""
+    steps = [("the split", [], ["separator-badge"]), ("the climb", ["forward"], ["rising", "sought"]),
+             ("the full leaf before the split", ["back", "back"], ["incoming"])]
+    for scheme, media in [("light scheme", LIGHT), ("dark scheme", DARK)]:
+        set_media(page, media)
+        to_split(page)
+        for where, clicks, kinds in steps:
+            for button in clicks:
+                page.click(button)
+            check_tab_contrast(page, checks, f"{scheme}, {where}", kinds)
+    set_media(page, LIGHT)
 
 
 def check_forced_colours(page, checks, out_dir):
@@ -447,6 +501,7 @@ def run(page, checks, url, out_dir=None):
         set_media(page, LIGHT)
 
         check_forced_colours(page, checks, out_dir)
+        check_tabs(page, checks)
 
         checks.equal("a look-up of IBM, to measure its marks, answers 1911",
                      page.look_up("IBM"), "1911")

@@ -58,7 +58,7 @@ const start = boxes();
 const moves = animations.map((a) => {
   const target = a.effect.target;
   const frames = a.effect.getKeyframes();
-  return { id: target.closest('g.node')?.dataset.id ?? null,
+  return { id: target.closest?.('g.node')?.dataset.id ?? null,
     what: target.matches('g.node') ? 'node' : target.tagName + '.' + target.getAttribute('class'),
     first: frames[0], last: frames[frames.length - 1],
     place: target.getAttribute('transform') };
@@ -167,6 +167,9 @@ def check_split(page, checks):
         near(seen["nearEnd"][m["id"]]["frame"], seen["after"][m["id"]]["frame"], 1.5) and
         near(numbers(m["last"]["transform"])[:2], numbers(m["place"]), 0.01)
         for m in stays))
+    edges = sorted(m["what"] for m in seen["moves"] if m["what"].startswith("path.edge"))
+    checks.equal("no edge fades in: the split changes no marked edge, and the edges that stay "
+                 "do not flash", edges, [])
     fresh = [m for m in nodes if m["id"] not in seen["before"]]
     checks.equal("the new leaf 14 alone is new", [m["id"] for m in fresh], ["14"])
     if fresh:
@@ -182,6 +185,9 @@ def check_split(page, checks):
                 seen["sentence"].startswith("The separator TBMM is above Microsoft") and
                 "so it takes slot 1 of node 11" in seen["sentence"],
                 seen["sentence"])
+    edges = sorted(m["what"] for m in seen["moves"] if m["what"].startswith("path.edge"))
+    checks.true("at the placement the newly placed child slot's edge fades in, the plain "
+                "edges stand still", "path.edge placed" in edges and "path.edge" not in edges, edges)
     up = seen["start"]["11"]["keys"].get("TBMM")
     checks.true("the separator slides up from its leaf into the node above",
                 near(up, seen["before"]["13"]["keys"].get("TBMM")) and

@@ -124,13 +124,18 @@ SPLIT_CASES = [
 
 
 def drawn_key_marks(page, node):
-    """The marks drawn on each key slot of node `node`, or None when it is not drawn."""
+    """The marks drawn on each key slot of node `node`, or None when it is not
+    drawn: the fill of its cell, then "separator" when the separator's badge
+    stands on it."""
     return page.js("""
         const group = document.querySelector(`#tree g[data-id="${arguments[0]}"]`);
         if (group === null) return null;
-        const marks = ['placed', 'moved', 'kept', 'separator', 'matched'];
-        return [...group.querySelectorAll('rect.cell')]
-            .map((cell) => marks.filter((mark) => cell.classList.contains(mark)).join(' '));
+        const marks = ['placed', 'moved', 'kept', 'matched'];
+        return [...group.querySelectorAll('rect.cell')].map((cell, slot) => {
+          const badge = group.querySelector(`.separator-badge[data-slot="${slot}"]`);
+          return marks.filter((mark) => cell.classList.contains(mark))
+            .concat(badge === null ? [] : ['separator']).join(' ');
+        });
     """, node)
 
 
@@ -150,6 +155,218 @@ def check_split_marks(page, checks, out_dir):
                      fresh_marks)
         name = what.split()[-1]  # largest, middle, smallest
         page.driver.save_screenshot(str(out_dir / f"explorer-marks-{name}.png"))
+
+
+# What the separator's marks look like, read from the picture: the badge's
+# fill and letters and the fills of the marked cells around it; the tab of a
+# separator on its way up, its text and where it stands beside the split
+# pair; the edges and dots of the child slots by their roles.
+SEPARATOR_LOOKS = r"""
+const style = (e) => (e === null ? null : getComputedStyle(e));
+const badge = document.querySelector('#tree .separator-badge rect');
+const fills = {};
+for (const role of ['kept', 'placed', 'moved']) {
+  const cell = document.querySelector(`#tree rect.cell.${role}`);
+  if (cell !== null) fills[role] = style(cell).fill;
+}
+const tab = document.querySelector('#tree .rising');
+const box = (id) => document.querySelector(`#tree g.node[data-id="${id}"] rect.frame`)
+  ?.getBoundingClientRect() ?? null;
+const edge = (role) => {
+  const path = document.querySelector(`#tree path.edge.${role}`);
+  return path === null || !path.getAttribute('d') ? null
+    : [style(path).stroke, style(path).strokeDasharray];
+};
+const port = (role) => {
+  const dot = document.querySelector(`#tree circle.port.${role}`);
+  return dot === null ? null : style(dot).fill;
+};
+return {
+  badge: badge === null ? null : { fill: style(badge).fill,
+    letters: badge.parentNode.querySelector('text').textContent },
+  fills,
+  tab: tab === null ? null : { text: tab.querySelector('text').textContent,
+    middle: (tab.querySelector('rect').getBoundingClientRect().left +
+      tab.querySelector('rect').getBoundingClientRect().right) / 2 },
+  boxes: Object.fromEntries(arguments[0].map((id) => [id, box(id)])),
+  edges: { chosen: edge('chosen'), placed: edge('placed'), moved: edge('moved') },
+  ports: { chosen: port('chosen'), placed: port('placed'), moved: port('moved') },
+  portLetters: [...document.querySelectorAll('#tree .port-letter')].map((t) => t.textContent),
+};
+"""
+
+
+def separator_looks(page, *ids):
+    return page.js(SEPARATOR_LOOKS, list(ids))
+
+
+# A leaf split and an inner split, with what each frame from the split to
+# the separator's landing draws of it: the start, the keys inserted (with
+# 1, 2, ...), how many sub-steps back from the result the split stands, the
+# split node and its new node, the separator's key, and the node and slot
+# where it lands, the number of sub-steps on from the split.
+SEPARATOR_CASES = [
+    ("a leaf split", "start-samples", ["Zed"], 5, 13, 14, "TBMM", 11, 1, 4),
+    ("an inner split", "start-empty", ["A", "B", "C", "D", "E", "F", "G"], 3, 2, 5, "D", 6, 0, 2),
+]
+
+
+def check_separator_marks(page, checks, out_dir):
+    for what, start, keys, back, split, fresh, key, parent, slot, on in SEPARATOR_CASES:
+        page.click(start)
+        for data, inserted in enumerate(keys, 1):
+            page.insert(inserted, data)
+        for _ in range(back):
+            page.click("back")
+        checks.true(f"{what}: the sub-step shown is the split",
+                    shown(page)["sentence"].startswith(f"{'Leaf' if split == 13 else 'Node'} "
+                                                       f"{split} is full"), shown(page)["sentence"])
+        seen = separator_looks(page, split, fresh)
+        checks.equal(f"{what}: the separator's badge stands on its cell, with its letter",
+                     seen["badge"] and seen["badge"]["letters"], "s\u2191")
+        checks.true(f"{what}: in a colour of its own beside the kept, placed and moved fills",
+                    seen["badge"] is not None and len(seen["fills"]) >= 2 and
+                    seen["badge"]["fill"] not in seen["fills"].values(), seen)
+        checks.equal(f"{what}: the split's sub-step draws no separator on its way yet",
+                     seen["tab"], None)
+        page.click("forward")
+        seen = separator_looks(page, split, fresh)
+        tab = seen["tab"]
+        checks.equal(f"{what}: the next sub-step draws the separator {key} on its way up",
+                     tab and tab["text"], f"s\u2191 {key}")
+        boxes = seen["boxes"]
+        checks.true(f"{what}: beside the split pair, between the split node and its new one",
+                    tab is not None and boxes[str(split)] is not None and
+                    boxes[str(fresh)] is not None and
+                    boxes[str(split)]["right"] - 1 <= tab["middle"] <= boxes[str(fresh)]["left"] + 1,
+                    seen)
+        if split == 13:  # the leaf split of the sample tree, the separator in flight
+            page.driver.save_screenshot(str(out_dir / "explorer-separator.png"))
+            print(f"screenshot: {out_dir / 'explorer-separator.png'}")
+        for _ in range(on - 2):
+            page.click("forward")
+        checks.true(f"{what}: the sub-step before the landing still draws it",
+                    separator_looks(page)["tab"] is not None)
+        page.click("forward")
+        checks.true(f"{what}: then the separator takes its slot in node {parent}",
+                    shown(page)["sentence"].endswith("on its right.") or
+                    "takes its slot 0" in shown(page)["sentence"], shown(page)["sentence"])
+        checks.equal(f"{what}: where its badge lands on the placed slot, and no tab is left",
+                     (drawn_key_marks(page, parent)[slot], separator_looks(page)["tab"]),
+                     ("placed separator", None))
+
+
+def check_child_slot_marks(page, checks):
+    """A child slot placed or moved has its own edge and dot, apart from the
+    descent's chosen one."""
+    page.click("start-samples")
+    page.insert("Hz", 1)
+    while not shown(page)["sentence"].startswith("The separator Istanbul is below Metallica"):
+        page.click("back")
+    placed = separator_looks(page)
+    while not shown(page)["sentence"].startswith("Node 0, height 3"):
+        page.click("back")
+    chosen = separator_looks(page)
+    edges = {"placed": placed["edges"]["placed"], "moved": placed["edges"]["moved"],
+             "chosen": chosen["edges"]["chosen"]}
+    checks.true("a placement of a separator draws the placed and the moved child slots' edges, "
+                "a descent its chosen one", all(edges.values()), edges)
+    checks.equal("each in a colour and dashes of its own",
+                 len({tuple(edge) for edge in edges.values() if edge}), 3)
+    dots = {"placed": placed["ports"]["placed"], "moved": placed["ports"]["moved"],
+            "chosen": chosen["ports"]["chosen"]}
+    checks.true("and their dots differ too", all(dots.values()) and len(set(dots.values())) == 3,
+                dots)
+    checks.equal("with the letters of placed and moved beside the dots, none beside the chosen",
+                 (placed["portLetters"], chosen["portLetters"]), (["p", "m"], []))
+    page.click("start-samples")
+
+
+# The histories whose result, before this was mended, drew fewer nodes than
+# their last sub-step: the start, the keys inserted (with 1, 2, ...).
+RESULT_CASES = [
+    ("a repeated key behind equal separators", "empty", ["A", "B", "C", "B"]),
+    ("A to E, then D", "empty", ["A", "B", "C", "D", "E", "D"]),
+    ("one key eight times", "empty", ["A"] * 8),
+]
+
+
+def drawn_state(page):
+    return page.js("""
+        return { ids: [...document.querySelectorAll('#tree g.node')].map((g) => Number(g.dataset.id))
+            .sort((a, b) => a - b),
+          dotted: [...document.querySelectorAll('#tree g.node.behind')].map((g) => Number(g.dataset.id))
+            .sort((a, b) => a - b),
+          status: document.getElementById('tree-status').textContent.split('. Last action')[0],
+          sentence: vornal.session.shown().sentence };""")
+
+
+def check_result_as_last_sub_step(page, checks, url):
+    for what, start, keys in RESULT_CASES:
+        page.driver.get("about:blank")
+        records = ",".join(f"{key}:{i + 1}" for i, key in enumerate(keys))
+        page.open(f"{url}#start={start}&insert={records}")
+        page.click("view-full")
+        result = drawn_state(page)
+        page.click("back")
+        last = drawn_state(page)
+        checks.equal(f"{what}: the result draws the nodes of its last sub-step, dotted alike, "
+                     "and says the same counts",
+                     {k: result[k] for k in ("ids", "dotted", "status")},
+                     {k: last[k] for k in ("ids", "dotted", "status")})
+        made = int(result["sentence"].split("it made ")[1].split(" node")[0])
+        page.click("back-step")
+        before = drawn_state(page)["ids"]
+        checks.equal(f"{what}: the nodes it says it made are drawn", made,
+                     len(set(result["ids"]) - set(before)))
+
+
+# What the picture draws beside a node: each tab's kind, text and box, and
+# the boxes of the node's frame and of its dashed compared slots, with the
+# letters in its cells.
+BESIDE_SCRIPT = r"""
+const box = (e) => { const r = e.getBoundingClientRect();
+  return { left: r.left, right: r.right, top: r.top, bottom: r.bottom }; };
+const group = document.querySelector(`#tree g.node[data-id="${arguments[0]}"]`);
+return {
+  tabs: [...document.querySelectorAll('#tree .tab')].map((tab) => ({
+    kind: [...tab.classList].filter((c) => c !== 'tab')[0],
+    text: tab.querySelector('text').textContent, box: box(tab.querySelector('rect')) })),
+  frame: group === null ? null : box(group.querySelector('rect.frame')),
+  compared: group === null ? [] : [...group.querySelectorAll('rect.compared')].map(box),
+  letters: group === null ? [] : [...group.querySelectorAll('.slot-letter')].map((t) => t.textContent),
+};
+"""
+
+
+def check_compared_and_incoming(page, checks):
+    """A descent step frames the slots it compared, with how the key stands
+    to each, under a tab with the key; the full leaf it ends at has the
+    incoming key in a tab over it, outside its two slots."""
+    page.click("start-samples")
+    page.insert("Hi", 1)
+    while not shown(page)["sentence"].startswith("Node 1, height 2"):
+        page.click("back")
+    seen = page.js(BESIDE_SCRIPT, 1)
+    checks.equal("a descent between two keys: the tab holds the key compared",
+                 [(t["kind"], t["text"]) for t in seen["tabs"]], [("sought", "Hi")])
+    checks.equal("both slots framed as compared, Hi above the first and below the second",
+                 (len(seen["compared"]), seen["letters"]), (2, [">", "<"]))
+    checks.true("the tab stands over the node",
+                seen["tabs"] and seen["tabs"][0]["box"]["bottom"] <= seen["frame"]["top"], seen)
+    page.click("start-samples")
+    page.insert("Zed", 7)
+    while not shown(page)["sentence"].startswith("The descent for Zed ends at leaf 13"):
+        page.click("back")
+    seen = page.js(BESIDE_SCRIPT, 13)
+    checks.equal("at the full leaf, the incoming key stands in a tab of its own",
+                 [(t["kind"], t["text"]) for t in seen["tabs"]], [("incoming", "+ Zed")])
+    checks.true("outside its two slots, over its right corner",
+                seen["tabs"] and seen["tabs"][0]["box"]["bottom"] <= seen["frame"]["top"] and
+                seen["tabs"][0]["box"]["right"] > seen["frame"]["right"], seen)
+    page.click("forward")
+    checks.equal("the split that follows draws neither tab",
+                 [t["kind"] for t in page.js(BESIDE_SCRIPT, 13)["tabs"]], [])
 
 
 def check_root_growth(page, checks):
@@ -232,8 +449,10 @@ def check_look_ups(page, checks):
     checks.equal("← goes back to the choice at the root", at["sentence"],
                  "Node 0, height 3: IBM is above Hulpa, the only key, so it goes right of it: "
                  "child 1, node 7.")
-    checks.equal("which marks the child it chose", at["highlight"]["slots"],
-                 [{"id": 0, "slot": 1, "kind": "child", "role": "chosen"}])
+    checks.equal("which marks the child it chose, and the key slot it compared IBM with",
+                 (at["highlight"]["slots"], at["highlight"]["key"]),
+                 ([{"id": 0, "slot": 1, "kind": "child", "role": "chosen"},
+                   {"id": 0, "slot": 0, "kind": "key", "role": "above"}], "IBM"))
     checks.equal("ibm answers 0", page.look_up("ibm"), "0")
     checks.equal("no slot of its leaf matches", shown(page)["sentence"],
                  "Leaf 13 is read slot by slot, slot 0 first: slot 0 holds Millenium and slot 1 "
@@ -467,7 +686,7 @@ def check_walk(page, checks, url, where, what, start, keys, view):
     if "a repeated key" in what:
         checks.equal("the status counts the records stored and says where the older one is",
                      walk["statuses"][0], "4 records stored; 3 reachable: an older B lies "
-                     "where no descent goes. 2 leaves, 3 nodes, levels 1")
+                     "where no descent goes. 3 leaves, 4 nodes, levels 1")
         checks.equal("and a plain tree's status says its counts with plurals right",
                      walk["statuses"][-2], "1 record in 1 leaf, 1 node, levels 0")
 
@@ -483,6 +702,10 @@ def run(page, checks, url, out_dir):
     each_part(page, checks,
               (check_leaf_split, page, checks, out_dir),
               (check_split_marks, page, checks, out_dir),
+              (check_separator_marks, page, checks, out_dir),
+              (check_child_slot_marks, page, checks),
+              (check_compared_and_incoming, page, checks),
+              (check_result_as_last_sub_step, page, checks, url),
               (check_root_growth, page, checks),
               (check_look_ups, page, checks),
               (check_fill_log, page, checks),

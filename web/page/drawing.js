@@ -4,18 +4,31 @@
 (function (vornal) {
   vornal.drawing = {};
   const nodeRoles = new Set(["path", "current", "made", "changed", "split", "new"]);
-  const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator"]);
+  const slotRoles = new Set(["chosen", "matched", "placed", "moved", "kept", "separator",
+    "below", "equal", "above"]);
   const slotOrder = [...slotRoles, "current"];
+  // The roles that fill a key cell; the others are drawn beside its fill.
+  const fillRoles = new Set(["matched", "placed", "moved", "kept", "current"]);
 
   // Each mark shows a letter beside its colour, so that no mark is told by
   // colour alone: a node's above its frame's right corner, a key slot's in
   // the cell's upper left corner. The legend shows the same letters. A
-  // chosen child slot is told by its larger dot and thick edge instead.
+  // chosen child slot is told by its larger dot and thick edge instead; a
+  // placed or moved one by its letter beside the dot and its edge's dashes.
+  // The separator is a badge of its own in the cell's upper right corner,
+  // over whatever fills the cell, so that no other mark hides it.
   const nodeLetters = { made: "M", changed: "C", split: "S", new: "N", current: "*" };
-  const keyLetters = { matched: "=", placed: "p", moved: "m", kept: "k", separator: "s" };
+  // A key slot that a descent compared shows how the key compared (the tab
+  // over the node) stands to the key there: <, = or >, inside a dashed
+  // frame of its own.
+  const keyLetters = { matched: "=", placed: "p", moved: "m", kept: "k", below: "<", equal: "=",
+    above: ">" };
+  const separatorLetters = "s\u2191"; // s and an arrow up
+  const childLetters = { placed: "p", moved: "m" };
 
   // The letters of a key slot's roles (a string of roles, "" for none).
   const slotLetters = (roles) => roles.split(" ").map((role) => keyLetters[role] ?? "").join("");
+  const hasRole = (roles, role) => roles.split(" ").includes(role);
 
   // The words of each mark in a node's accessible name.
   const nodeWords = {
@@ -24,7 +37,9 @@
   };
   const keyWords = {
     matched: "matched", placed: "placed", moved: "moved", kept: "kept",
-    separator: "the separator", chosen: "chosen",
+    separator: "the separator", chosen: "chosen", rising: "the separator on its way up",
+    below: "compared: the key is below it", equal: "compared: the key equals it",
+    above: "compared: the key is above it",
   };
 
   const element = (name, attributes, parent) => vornal.dom.svgElement(name, attributes, parent);
@@ -49,9 +64,14 @@
       childRole: new Map(),
       path: new Set(),
       slotted: new Set(),
+      rising: [], // the key slots whose key goes up as the separator, on its way: {id, slot}
+      compared: new Set(), // the nodes whose key slots a descent compared the frame's key with
+      incoming: new Set(), // the full nodes the frame's key comes to
+      key: null, // the frame's key: the one compared, or the one coming to a full node
     };
     if (highlight === null || highlight === undefined) return looks;
     looks.highlighted = true;
+    looks.key = highlight.key ?? null;
     for (const id of highlight.path ?? []) looks.path.add(id);
     for (const [id, role] of Object.entries(highlight.nodes ?? {})) {
       looks.role.set(Number(id), nodeRoles.has(role) ? role : "current");
@@ -59,6 +79,18 @@
     // A key slot can hold two roles at once (a kept key that is also the
     // separator): its roles stand in one string, in the order of slotOrder.
     for (const slot of highlight.slots ?? []) {
+      if (slot.role === "rising") {
+        looks.rising.push({ id: slot.id, slot: slot.slot });
+        looks.slotted.add(slot.id);
+        continue;
+      }
+      if (slot.role === "incoming") {
+        looks.incoming.add(slot.id);
+        continue;
+      }
+      if (slot.role === "below" || slot.role === "equal" || slot.role === "above") {
+        looks.compared.add(slot.id);
+      }
       const role = slotRoles.has(slot.role) ? slot.role : "current";
       const roles = slot.kind === "child" ? looks.childRole : looks.keyRole;
       const where = `${slot.id}:${slot.slot}`;
@@ -93,6 +125,7 @@
       ring: onPath && ownRoles.has(role),
       behind,
       keys: [0, 1].map((s) => looks.keyRole.get(`${node.id}:${s}`) ?? ""),
+      rising: looks.rising.filter((r) => r.id === node.id).map((r) => r.slot),
       children: [0, 1, 2].map((s) => looks.childRole.get(`${node.id}:${s}`) ?? ""),
       waiting: node.leaf ? [] : [0, 1, 2].map((s) => waitWords(node, s, shape)),
     };
@@ -168,6 +201,10 @@
       markPort(port, box.node, index, look.children[index], look.waiting[index]);
       group.appendChild(port);
       ports.push(port);
+      const letter = childLetters[look.children[index]];
+      if (letter !== undefined) {
+        text(letter, { class: "port-letter", x: x + 7, y: box.height + 13 }, group);
+      }
     });
     return ports;
   }
@@ -183,9 +220,35 @@
     port.firstChild.textContent = (waiting || vornal.slotWords(node, index)) + words;
   }
 
-  // The class of a key cell holding `key` (null for none) in the role `role`.
-  const cellClass = (key, role) =>
-    "cell" + (key === null ? " empty" : "") + (role ? " " + role : "");
+  // The class of a key cell holding `key` (null for none) in the roles
+  // `roles`: what became of its key fills it; the separator is its badge.
+  function cellClass(key, roles) {
+    const fill = roles.split(" ").filter((role) => fillRoles.has(role)).join(" ");
+    return "cell" + (key === null ? " empty" : "") + (fill ? " " + fill : "");
+  }
+
+  // The separator's badges on the key cells of `box` whose roles say so,
+  // into `group`: a framed tab in the cell's upper right corner.
+  function drawBadges(box, roles, group) {
+    const badges = [];
+    let x = 0;
+    for (let slot = 0; slot < 2; slot++) {
+      const width = box.cells[slot];
+      if (["below", "equal", "above"].some((role) => hasRole(roles[slot], role))) {
+        const inset = { class: "compared", x: x + 3, y: 3, width: width - 6, height: box.height - 6,
+          rx: 2 };
+        badges.push(element("rect", inset, group));
+      }
+      if (hasRole(roles[slot], "separator")) {
+        const badge = element("g", { class: "separator-badge", "data-slot": slot }, group);
+        element("rect", { x: x + width - 19, y: 1, width: 18, height: 12, rx: 3 }, badge);
+        text(separatorLetters, { x: x + width - 10, y: 10.5 }, badge);
+        badges.push(badge);
+      }
+      x += width;
+    }
+    return badges;
+  }
 
   // The elements of a key cell, made once and copied for each cell: a copy
   // costs the browser less than making each element anew. Its rectangle,
@@ -269,6 +332,7 @@
     group.dataset.height = node.height;
     title(nodeName(box, look), group);
     const { rects: cells, letters: slotLetters } = drawCells(box, look.keys, group);
+    const badges = drawBadges(box, look.keys, group);
     const frame = { class: "frame", x: 0, y: 0, width: box.width, height: box.height, rx: 3 };
     element("rect", frame, group);
     if (look.ring) {
@@ -281,7 +345,7 @@
     const letter = text(nodeLetters[look.role] ?? "", letterAt, group);
     const ports = node.leaf ? [] : drawPorts(box, look, group);
     if (box.fold !== null) drawFold(box, group);
-    return { group, cells, ports, letter, slotLetters };
+    return { group, cells, ports, letter, slotLetters, badges };
   }
 
   // The accessible name of the node of `box` as `look`: what it is, its
@@ -304,6 +368,9 @@
         .map((role) => keyWords[role] ?? role);
       keys.push(words.length > 0 ? `${key} ${words.join(" and ")}` : key);
     });
+    for (const slot of look.rising) {
+      if (node.keys[slot] !== null) keys.push(`${node.keys[slot]} ${keyWords.rising}`);
+    }
     const chosen = look.children.flatMap((role, slot) =>
       role ? [`child slot ${slot} ${keyWords[role] ?? role}`] : []);
     const parts = [marks, keys, chosen].map((list) => list.join(", "))
@@ -320,6 +387,8 @@
       rect.setAttribute("class", cellClass(box.node.keys[slot], look.keys[slot]));
       drawn.slotLetters[slot].textContent = slotLetters(look.keys[slot]);
     });
+    for (const badge of drawn.badges) badge.remove();
+    drawn.badges = drawBadges(box, look.keys, drawn.group);
     drawn.ports.forEach((port, index) =>
       markPort(port, box.node, index, look.children[index], look.waiting[index]));
   }
@@ -385,9 +454,10 @@
   }
 
   // The path data of the visible edges between two nodes of the path, and
-  // of those of the child slots a step chose (drawn over the others).
+  // of those of the child slots a step chose, placed or moved (drawn over
+  // the others, each in its own line).
   function markedEdges(shape, layout, looks, view, cull) {
-    const marked = { path: [], chosen: [] };
+    const marked = { path: [], chosen: [], placed: [], moved: [] };
     const add = (into, i, s) => {
       const k = layout.entryOf(i);
       const child = shape.slotChild[3 * i + s];
@@ -396,10 +466,12 @@
       const ends = edgeEnds(layout, k, s, e);
       if (edgeShown(ends, 0, view, cull)) into.push(edgeData(ends, 0));
     };
-    for (const key of looks.childRole.keys()) {
+    for (const [key, roles] of looks.childRole) {
       const [id, slot] = key.split(":").map(Number);
       const i = shape.index.get(id);
-      if (i !== undefined && slot >= 0 && slot < 3) add(marked.chosen, i, slot);
+      const into = hasRole(roles, "placed") ? marked.placed
+        : hasRole(roles, "moved") ? marked.moved : marked.chosen;
+      if (i !== undefined && slot >= 0 && slot < 3) add(into, i, slot);
     }
     for (const id of looks.path) {
       const i = shape.index.get(id);
@@ -409,7 +481,9 @@
         if (looks.path.has(to) && !looks.childRole.has(`${id}:${s}`)) add(marked.path, i, s);
       }
     }
-    return { path: marked.path.join(""), chosen: marked.chosen.join("") };
+    const joined = {};
+    for (const [name, parts] of Object.entries(marked)) joined[name] = parts.join("");
+    return joined;
   }
 
   // Sets the path data of `path` to `data`, unless it holds it already: a
@@ -434,9 +508,12 @@
         edges: element("path", { class: "edge" }, edges),
         pathEdges: element("path", { class: "edge on-path" }, edges),
         chosenEdges: element("path", { class: "edge chosen" }, edges),
+        placedEdges: element("path", { class: "edge placed" }, edges),
+        movedEdges: element("path", { class: "edge moved" }, edges),
         outlines: element("path", { class: "outline" }, layer("outlines")),
         marks: layer("tiny-marks"),
         nodes: layer("nodes"),
+        flight: layer("flight"),
         note: layer("note"),
         groups: new Map(),
       });
@@ -449,7 +526,8 @@
   // new one.
   function groupFor(picture, box, look) {
     const id = box.node.id;
-    const shows = JSON.stringify([box.width, box.fold, box.loose, look.ring, look.behind]);
+    const shows = JSON.stringify([box.width, box.fold, box.loose, look.ring, look.behind,
+      look.children]);
     const marks = JSON.stringify(look);
     const where = `translate(${box.x} ${box.y})`;
     let drawn = picture.groups.get(id);
@@ -539,6 +617,8 @@
     const marked = markedEdges(shape, layout, looks, view, cull);
     setPath(picture.pathEdges, marked.path);
     setPath(picture.chosenEdges, marked.chosen);
+    setPath(picture.placedEdges, marked.placed);
+    setPath(picture.movedEdges, marked.moved);
     const outlined = [];
     const small = []; // the entries of marked nodes drawn as boxes alone
     const groups = new Map();
@@ -566,8 +646,89 @@
     drawTinyMarks(picture, shape, layout, looks, small);
     for (const gone of picture.groups.values()) gone.group.remove();
     picture.groups = groups;
+    drawFlight(picture.flight, shape, layout, looks);
     return groups;
   };
+
+  // A tab over entry `k` of `layout`, centred at `middle` (or, without it,
+  // ending over the right corner at `toX`) and saying `label`, with a dashed
+  // line down to (`toX`, the entry's top) and `hover` as its hover text: the
+  // one shape of the keys that stand beside a node. Over the top row, where
+  // the picture has no room above, it stands beside the node instead: on its
+  // left for the key a descent compares, else on its right.
+  function drawTab(layer, kind, layout, k, { middle: at, label, toX, hover }) {
+    const width = 7.9 * label.length + 12;
+    const over = layout.y[k] >= 34;
+    const left = layout.x[k];
+    const right = left + layout.boxWidth[k];
+    const beside = kind === "sought" ? left - 10 - width / 2 : right + 10 + width / 2;
+    const middle = over ? at ?? toX + 8 - width / 2 : beside;
+    const top = over ? layout.y[k] - 34 : layout.y[k] + (layout.boxHeight[k] - 20) / 2;
+    const tab = element("g", { class: `tab ${kind}` }, layer);
+    const end = over ? { x2: toX, y2: layout.y[k] }
+      : { x2: kind === "sought" ? left : right, y2: top + 10 };
+    const start = over ? { x1: middle, y1: top + 20 }
+      : { x1: middle + (kind === "sought" ? width / 2 : -width / 2), y1: top + 10 };
+    element("line", Object.assign(start, end), tab);
+    element("rect", { x: middle - width / 2, y: top, width, height: 20, rx: 4 }, tab);
+    text(label, { x: middle, y: top + 14.5 }, tab);
+    title(hover, tab);
+  }
+
+  // The keys beside the nodes, drawn into `layer`: the separator on its
+  // way up, the key a descent compares and the key that comes to a full
+  // node.
+  function drawFlight(layer, shape, layout, looks) {
+    const some = looks.rising.length + looks.compared.size + looks.incoming.size > 0;
+    if (!some && layer.firstChild === null) return;
+    layer.replaceChildren();
+    drawRising(layer, shape, layout, looks);
+    const entryOf = (id) => layout.entryOf(shape.index.get(id) ?? -1);
+    const key = looks.key === null ? null : vornal.layout.cellText(looks.key);
+    if (key === null) return;
+    for (const id of looks.compared) {
+      const k = entryOf(id);
+      if (k === -1) continue;
+      const middle = layout.x[k] + layout.boxWidth[k] / 2;
+      drawTab(layer, "sought", layout, k, { middle, label: key, toX: middle,
+        hover: `the key compared with the keys of node ${id}: ${looks.key}` });
+    }
+    for (const id of looks.incoming) {
+      const k = entryOf(id);
+      if (k === -1) continue;
+      const right = layout.x[k] + layout.boxWidth[k];
+      const node = shape.nodes[shape.index.get(id)];
+      const what = node.leaf ? "leaf" : "node";
+      drawTab(layer, "incoming", layout, k, { label: `+ ${key}`, toX: right,
+        hover: `${looks.key} comes to ${what} ${id}, which is full: three keys for two slots` });
+    }
+  }
+
+  // The separator on its way up, drawn into `layer`: a tab with its key
+  // over the gap between the node it split from and the new node beside it
+  // (or over the split node's right edge when the new one is not drawn),
+  // with a line down to the slot that keeps the key.
+  function drawRising(layer, shape, layout, looks) {
+    for (const { id, slot } of looks.rising) {
+      const i = shape.index.get(id);
+      const k = i === undefined ? -1 : layout.entryOf(i);
+      if (k === -1) continue;
+      const node = shape.nodes[i];
+      if (node.keys[slot] === null) continue;
+      const right = layout.x[k] + layout.boxWidth[k];
+      const fresh = (shape.waits.beside.get(id) ?? [])
+        .map((freshId) => layout.entryOf(shape.index.get(freshId) ?? -1)).find((e) => e >= 0);
+      const first = layout.first[k];
+      drawTab(layer, "rising", layout, k, {
+        middle: fresh === undefined ? right : (right + layout.x[fresh]) / 2,
+        label: `${separatorLetters} ${vornal.layout.cellText(node.keys[slot])}`,
+        toX: layout.x[k] + (slot === 0 ? first / 2 : (first + layout.boxWidth[k]) / 2),
+        hover: `the separator ${node.keys[slot]}, on its way up from ` +
+          `${node.leaf ? "leaf" : "node"} ${id} to the node above`,
+      });
+    }
+  }
+
 
   // The height of each row in the gutter `svg`, at the rows' places on the
   // screen (`camera` maps the picture to the canvas), leaving out a label

@@ -155,15 +155,29 @@
   // Sets the frame just drawn into motion: `was` is what before() gave,
   // `view` the view now drawn and `groups` its node groups by id.
   function play(was, view, groups, world) {
+    const fading = changedMarkedEdges(world);
     if (was === null || groups === undefined || !wanted()) return;
     const now = { shape: view.shape, layout: view.layout, camera: view.camera, state: view.state,
       looks: view.looks };
     const { moves, starts } = nodeMoves(was, now, groups);
     moves.push(...keyMoves(was, now, groups, starts));
     if (moves.length === 0 || moves.length > mostMoving) return;
-    const edges = world.querySelector(":scope > .edges");
-    if (edges !== null) moves.push([edges, [{ opacity: 0 }, { opacity: 1 }]]);
+    for (const line of fading) moves.push([line, [{ opacity: 0 }, { opacity: 1 }]]);
     running = moves.map(([element, frames]) => element.animate(frames, timing));
+  }
+
+  // The marked edge lines of `world` (the path's, the chosen, placed and
+  // moved child slots') that differ from the last frame's: they fade in.
+  // The plain edges stand still, so an edge that stays never flashes.
+  const edgesSeen = new WeakMap();
+  function changedMarkedEdges(world) {
+    const changed = [];
+    for (const line of world.querySelectorAll(":scope > .edges > path.edge:not(:first-child)")) {
+      const data = line.getAttribute("d") ?? "";
+      if (edgesSeen.has(line) && edgesSeen.get(line) !== data && data !== "") changed.push(line);
+      edgesSeen.set(line, data);
+    }
+    return changed;
   }
 
   vornal.motion = { before, play, mostMoving, paceFrom: (pace) => (replayPace = pace) };

@@ -26,6 +26,10 @@
     moved: "moved",
     kept: "kept",
     separator: "the separator",
+    rising: "the separator on its way up",
+    below: "compared: the key is below it",
+    equal: "compared: the key equals it",
+    above: "compared: the key is above it",
     current: "current",
   };
 
@@ -50,6 +54,11 @@
     for (const id of highlight.path ?? []) of(id).path = true;
     for (const [id, role] of Object.entries(highlight.nodes ?? {})) of(Number(id)).role = role;
     for (const slot of highlight.slots ?? []) {
+      if (slot.role === "incoming") {
+        of(slot.id).incoming = highlight.key;
+        continue;
+      }
+      if (["below", "equal", "above"].includes(slot.role)) of(slot.id).compared = highlight.key;
       const roles = of(slot.id)[slot.kind === "child" ? "children" : "keys"][slot.slot];
       if (roles !== undefined && !roles.includes(slot.role)) roles.push(slot.role);
     }
@@ -64,6 +73,10 @@
     if (role) words.push(nodeWords[role] ?? role);
     if (mark?.path && role !== "path") words.push(nodeWords.path);
     if (loose) words.push("no slot leads to it yet");
+    if (mark?.compared) words.push(`the key compared: ${shownKey(mark.compared)}`);
+    if (mark?.incoming) {
+      words.push(`${shownKey(mark.incoming)} comes to it, full: three keys for two slots`);
+    }
     if (mark !== undefined) {
       mark.keys.forEach((roles, s) => {
         if (roles.length === 0) return;

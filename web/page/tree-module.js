@@ -277,7 +277,8 @@
             const nodes = {};
             path.forEach((id, i) => (nodes[id] = i === path.length - 1 ? "current" : "path"));
             Object.assign(nodes, frame.nodes);
-            highlight = { path, nodes, slots: frame.slots, focus: frame.focus, named: frame.named };
+            highlight = { path, nodes, slots: slotsOf(frame), focus: frame.focus,
+              named: frame.named, key: frame.key ?? null };
           }
           return highlight;
         },
@@ -286,6 +287,20 @@
     return (from, to) => {
       for (let i = from; i < to; i++) giveHighlight(frames[i], i);
     };
+  }
+
+  // The slot marks of a frame: those it lists, then the two it keeps in a
+  // few bytes (web/ExplorerJson.cpp), the separator on its way up (key
+  // slot 1 of its split node) and the key slots of the focus node that the
+  // descent compared.
+  function slotsOf(frame) {
+    const slots = [...frame.slots];
+    if (frame.rising !== undefined) {
+      slots.push({ id: frame.rising, slot: 1, kind: "key", role: "rising" });
+    }
+    (frame.compared ?? []).forEach((role, slot) =>
+      slots.push({ id: frame.focus, slot, kind: "key", role }));
+    return slots;
   }
 
   function withHighlights(answer) {
@@ -299,10 +314,13 @@
   // order of the drawing. A node that did not change is the same object from
   // one state to the next; a marked one is a copy with its mark. The state
   // keeps `known` too: its sub-steps' pictures lie over it (frames.js).
+  // The result draws the loose nodes of its step's last picture, the same
+  // tree: those made behind equal separators, which no descent reaches.
   function withNodes(answer, known) {
     for (const node of answer.nodes) known.set(node.id, node);
     answer.known = known;
-    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, []);
+    answer.loose = answer.pictures.at(-1)?.loose ?? [];
+    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, answer.loose);
     answer.nodes = drawn.map((node) => {
       const mark = answer.marks[node.id];
       return mark === undefined ? node : { ...node, mark };
