@@ -244,7 +244,7 @@ template <typename Make>
 void History::MakeKeepingUndo(Make make) {
   written_.str("");
   RoomByAQuarter(undo_, 1);
-  StepUndo undo(NumberedNow());
+  StepUndo undo(NumberedNow(), undoRoom_);
   make(undo);
   CheckWritten(written_);
   undo.Trim();
