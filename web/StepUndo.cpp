@@ -15,10 +15,7 @@ constexpr std::size_t kFewNodes = 8;
 }  // namespace
 
 StepUndo::StepUndo(NumberedTree tree, Room& room)
-    : root_(tree.tree.Root),
-      levels_(tree.tree.Levels),
-      numbered_(tree.ids.Count()),
-      room_(&room) {
+    : root_(tree.tree.Root), levels_(tree.tree.Levels), numbered_(tree.ids.Count()), room_(&room) {
   // What an insertion that failed left there is no record of anything.
   room.kept.clear();
   room.passed.clear();
