@@ -119,7 +119,7 @@ bool NodeViews::Restore(NumberedTree tree, const std::unordered_set<const Node*>
 }
 
 const NodeView* NodeViews::Of(std::size_t id) const {
-  return id < views_.size() && views_[id].has_value() ? &*views_[id] : nullptr;
+  return id < views_.size() ? views_.Find(id) : nullptr;
 }
 
 void NodeViews::Read() {
@@ -149,17 +149,17 @@ void NodeViews::Set(NodeView view, std::vector<Change>* changes) {
   if (id >= views_.size()) {
     Make(id + 1);
   }
-  std::optional<NodeView>& slot = views_[id];
-  if (slot.has_value() && *slot == view) {
+  const NodeView* held = views_.Find(id);
+  if (held != nullptr && *held == view) {
     return;
   }
   // Noted as unread and as a change before it is made, so that a lack of
   // memory leaves at most a node sent again, never a change unsent.
   MarkUnread(id);
   if (changes != nullptr) {
-    changes->push_back({id, std::move(slot)});
+    changes->push_back({id, held == nullptr ? std::nullopt : std::optional(*held)});
   }
-  slot = std::move(view);
+  views_.Put(id, std::move(view));
 }
 
 void NodeViews::MarkUnread(std::size_t id) {

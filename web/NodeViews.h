@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tree/Node.h"
@@ -105,23 +107,32 @@ class NodeViews {
 
   // The views by node number, in blocks that never move: a tall tree's
   // views come to tens of megabytes, and one list of them, moved into a
-  // larger block as the tree grew, left a hole of its size behind.
+  // larger block as the tree grew, left a hole of its size behind. Whether
+  // a slot holds a view is a bit beside it, not a flag in each slot.
   class Slots {
    public:
     [[nodiscard]] std::size_t size() const { return size_; }
     // Makes the slots up to `count`, the new ones empty; throws
     // std::bad_alloc, the slots as they were, when there is no room.
     void Grow(std::size_t count);
-    std::optional<NodeView>& operator[](std::size_t id) {
-      return (*blocks_[id / kPerBlock])[id % kPerBlock];
+    // The view in slot `id` (below size()), or null if it holds none.
+    [[nodiscard]] const NodeView* Find(std::size_t id) const {
+      const Block& block = *blocks_[id / kPerBlock];
+      return block.held[id % kPerBlock] ? &block.views[id % kPerBlock] : nullptr;
     }
-    const std::optional<NodeView>& operator[](std::size_t id) const {
-      return (*blocks_[id / kPerBlock])[id % kPerBlock];
+    // Puts `view` into slot `id` (below size()).
+    void Put(std::size_t id, NodeView view) {
+      Block& block = *blocks_[id / kPerBlock];
+      block.views[id % kPerBlock] = std::move(view);
+      block.held[id % kPerBlock] = true;
     }
 
    private:
     static constexpr std::size_t kPerBlock = 1024;
-    using Block = std::array<std::optional<NodeView>, kPerBlock>;
+    struct Block {
+      std::array<NodeView, kPerBlock> views;
+      std::bitset<kPerBlock> held;
+    };
     std::vector<std::unique_ptr<Block>> blocks_;
     std::size_t size_ = 0;
   };
