@@ -1,6 +1,8 @@
 #include "web/ExplorerApi.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -167,4 +169,12 @@ const char* explorer_shown_key(const char* key, int32_t length) {
 int32_t explorer_most_key_bytes() {
   static_assert(vornal::kMostKeyBytes <= 0x7fffffff, "the limit fits the page's int32_t");
   return static_cast<int32_t>(vornal::kMostKeyBytes);
+}
+
+int32_t explorer_numbered() {
+  const auto& explorer = vornal::Slot();
+  if (!explorer) {
+    return -1;
+  }
+  return static_cast<int32_t>(std::min<std::size_t>(explorer->Numbered(), INT32_MAX));
 }

@@ -52,4 +52,8 @@ const char* explorer_shown_key(const char* key, int32_t length);
 // The longest key the explorer stores, in bytes (web/KeyLimit.h): the page
 // reads it once, and an insertion of a longer key is refused as "keyTooLong".
 int32_t explorer_most_key_bytes();
+// A hook for measuring alone (bench/web/tall_builds.py), which no script of
+// the page calls: how many nodes the tree made up to the step shown, at
+// most INT32_MAX; -1 before the first call made the explorer.
+int32_t explorer_numbered();
 }
