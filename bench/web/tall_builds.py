@@ -16,12 +16,14 @@ own, so that a frozen or crashed tab ends with its case:
            of an empty tree.
 
 For each it prints the seconds from opening the address (or pressing
-Import) until the page had ended the build, the nodes the page draws, the
-module's memory (the size of its WebAssembly memory, which only grows), the
-memory per node, and what the page says at the end: the tree's status line,
-the address's notes and, for the import, the share section's line. A case
-that has not ended within the time-out (default 300 s) is reported as such,
-with what the page said last if it still answers.
+Import) until the page had ended the build, the nodes the module keeps (the
+nodes its tree made up to the step shown, from the hook
+_explorer_numbered), the module's memory (the size of its WebAssembly
+memory, which only grows), the memory per node, the nodes the page draws,
+and what the page says at the end: the tree's status line, the step, the
+address's notes and, for the import, the share section's line. A case that
+has not ended within the time-out (default 300 s) is reported as such, with
+the same figures and words as they stand then, if the page still answers.
 
 This is a measurement, not a test: it asserts nothing. Quote its figures
 from one run only (the machine is shared, see docs/performance.md).
@@ -83,7 +85,8 @@ const shown = vornal.session?.shown();
 return {
   status: text('tree-status'), steps: text('step-status'), share: text('share-status'),
   notes: [...document.querySelectorAll('#address-notes li')].map((li) => li.textContent),
-  nodes: timings.length > 0 ? timings[timings.length - 1].nodes : null,
+  drawn: timings.length > 0 ? timings[timings.length - 1].nodes : null,
+  nodes: module?._explorer_numbered?.() ?? null,
   memory: module === undefined ? null : module.HEAPU8.length,
   step: shown?.step ?? null, records: shown?.steps ?? null,
   address: location.hash.length,
@@ -169,9 +172,10 @@ def report(name, seconds, seen):
         print(f"{name:8} {took:>10}  page does not answer: {seen['error']}")
         return
     nodes, memory = seen["nodes"], seen["memory"]
-    per_node = f"{memory / nodes:.0f}" if nodes and memory else "-"
+    per_node = f"{memory / nodes:.0f}" if nodes and nodes > 0 and memory else "-"
+    drawn = seen["drawn"] if seen["drawn"] is not None else "-"
     print(f"{name:8} {took:>10} {nodes if nodes is not None else '-':>10} {mib(memory):>7} "
-          f"{per_node:>6}  step {seen['step']} of {seen['records']}")
+          f"{per_node:>6} {drawn:>10}")
     for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"]]:
         if line:
             print(f"{'':10}{line}")
@@ -184,13 +188,19 @@ def main():
     parser.add_argument("--only", nargs="+", metavar="NAME",
                         help="the cases to run, by name: " + ", ".join(c[0] for c in CASES))
     options = parser.parse_args()
+    try:
+        import selenium  # noqa: F401  (start_browser imports it)
+    except ImportError:
+        sys.exit("tall_builds.py: Selenium is missing: run it with the system's python3, "
+                 "which has it (Debian: python3-selenium)")
     index = (options.page / "index.html").resolve()
     if not index.exists():
         sys.exit(f"tall_builds.py: no page to open: {index} does not exist")
     cases = [c for c in CASES if options.only is None or c[0] in options.only]
     if not cases:
         sys.exit(f"tall_builds.py: no case named {' or '.join(options.only)}")
-    print(f"{'case':8} {'build (s)':>10} {'nodes':>10} {'MiB':>7} {'B/node':>6}  what the page says")
+    print(f"{'case':8} {'build (s)':>10} {'nodes':>10} {'MiB':>7} {'B/node':>6} {'drawn':>10}"
+          "  and what the page says")
     for name, hash_text, records, imported in cases:
         seconds, seen = run_case(index, hash_text, records, imported, options.timeout)
         report(name, seconds, seen)
