@@ -41,8 +41,11 @@ void NodeViews::ViewAll(NumberedTree tree) {
   walk([](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) {});
   // Every node has its number now: the lists by number take their size at
   // once, not by growing while one another grows, which left holes behind.
-  Make(tree.ids.Count());
-  RoomByAQuarter(unread_, tree.ids.Count() - std::min(tree.ids.Count(), unread_.size()));
+  // Every node is unread after: room for that, and for the nodes of the
+  // steps that follow, so that the list does not move at the next one.
+  const std::size_t count = tree.ids.Count();
+  Make(count);
+  RoomByAQuarter(unread_, count + count / 16 - std::min(count, unread_.size()));
   walk([&](const Node& node, int32_t at, KeyRange range) {
     Set(ViewNode(node, at, range, tree.ids), nullptr);
   });
