@@ -2,11 +2,13 @@
 """Builds the explorer page's tallest trees in headless Chromium and prints,
 side by side in one run, what each build cost and what the page said.
 
-Usage: tall_builds.py [--page DIR] [--timeout SECONDS] [--only NAME ...]
+Usage: tall_builds.py [--page DIR ...] [--timeout SECONDS] [--only NAME ...]
 
-DIR is the folder of the built page (default build/dev/explorer/page under
-the source folder). Each case opens the page from disk in a browser of its
-own, so that a frozen or crashed tab ends with its case:
+DIR is the folder of a built page (default build/dev/explorer/page under
+the source folder); given two or more, each case runs on each in turn, so
+that two builds compare side by side in one run. Each case opens the page
+from disk in a browser of its own, so that a frozen or crashed tab ends
+with its case:
 
   D(n)     the address of n descending keys m{n}:{n}, ..., m00001:1
            (five digits), for n = 1600, 2000, 4000, 5000 and 6000;
@@ -30,6 +32,7 @@ from one run only (the machine is shared, see docs/performance.md).
 """
 
 import argparse
+import importlib.util
 import sys
 import tempfile
 import time
@@ -169,42 +172,47 @@ def mib(size):
 def report(name, seconds, seen):
     took = f"{seconds:.1f}" if seconds is not None else "timed out"
     if "error" in seen:
-        print(f"{name:8} {took:>10}  page does not answer: {seen['error']}")
+        print(f"{name:11} {took:>10}  page does not answer: {seen['error']}")
         return
     nodes, memory = seen["nodes"], seen["memory"]
     per_node = f"{memory / nodes:.0f}" if nodes and nodes > 0 and memory else "-"
     drawn = seen["drawn"] if seen["drawn"] is not None else "-"
-    print(f"{name:8} {took:>10} {nodes if nodes is not None else '-':>10} {mib(memory):>7} "
+    print(f"{name:11} {took:>10} {nodes if nodes is not None else '-':>10} {mib(memory):>7} "
           f"{per_node:>6} {drawn:>10}")
     for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"]]:
         if line:
-            print(f"{'':10}{line}")
+            print(f"{'':12}{line}")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--page", type=Path, default=ROOT / "build/dev/explorer/page")
+    parser.add_argument("--page", type=Path, nargs="+",
+                        default=[ROOT / "build/dev/explorer/page"],
+                        help="the built page's folder; with more than one, each case runs on "
+                             "each in turn, for a comparison side by side")
     parser.add_argument("--timeout", type=float, default=300)
     parser.add_argument("--only", nargs="+", metavar="NAME",
                         help="the cases to run, by name: " + ", ".join(c[0] for c in CASES))
     options = parser.parse_args()
-    try:
-        import selenium  # noqa: F401  (start_browser imports it)
-    except ImportError:
+    if importlib.util.find_spec("selenium") is None:  # what start_browser drives
         sys.exit("tall_builds.py: Selenium is missing: run it with the system's python3, "
                  "which has it (Debian: python3-selenium)")
-    index = (options.page / "index.html").resolve()
-    if not index.exists():
-        sys.exit(f"tall_builds.py: no page to open: {index} does not exist")
+    indexes = [(folder / "index.html").resolve() for folder in options.page]
+    for index in indexes:
+        if not index.exists():
+            sys.exit(f"tall_builds.py: no page to open: {index} does not exist")
     cases = [c for c in CASES if options.only is None or c[0] in options.only]
     if not cases:
         sys.exit(f"tall_builds.py: no case named {' or '.join(options.only)}")
-    print(f"{'case':8} {'build (s)':>10} {'nodes':>10} {'MiB':>7} {'B/node':>6} {'drawn':>10}"
+    for number, index in enumerate(indexes, 1):
+        print(f"page {number}: {index.parent}")
+    print(f"{'case':11} {'build (s)':>10} {'nodes':>10} {'MiB':>7} {'B/node':>6} {'drawn':>10}"
           "  and what the page says")
     for name, hash_text, records, imported in cases:
-        seconds, seen = run_case(index, hash_text, records, imported, options.timeout)
-        report(name, seconds, seen)
-        sys.stdout.flush()
+        for number, index in enumerate(indexes, 1):
+            seconds, seen = run_case(index, hash_text, records, imported, options.timeout)
+            report(name if len(indexes) == 1 else f"{name} p{number}", seconds, seen)
+            sys.stdout.flush()
 
 
 if __name__ == "__main__":
