@@ -26,6 +26,8 @@ and what the page says at the end: the tree's status line, the step, the
 address's notes and, for the import, the share section's line. A case that
 has not ended within the time-out (default 300 s) is reported as such, with
 the same figures and words as they stand then, if the page still answers.
+A page built before the hook has no count of the nodes kept; its memory per
+node is then of the nodes drawn, marked with a "*".
 
 This is a measurement, not a test: it asserts nothing. Quote its figures
 from one run only (the machine is shared, see docs/performance.md).
@@ -174,11 +176,14 @@ def report(name, seconds, seen):
     if "error" in seen:
         print(f"{name:11} {took:>10}  page does not answer: {seen['error']}")
         return
-    nodes, memory = seen["nodes"], seen["memory"]
-    per_node = f"{memory / nodes:.0f}" if nodes and nodes > 0 and memory else "-"
-    drawn = seen["drawn"] if seen["drawn"] is not None else "-"
+    nodes, memory, drawn = seen["nodes"], seen["memory"], seen["drawn"]
+    # A build from before the hook: the nodes drawn stand in, marked "*".
+    counted = nodes if nodes is not None else drawn
+    per_node = f"{memory / counted:.0f}" if counted and counted > 0 and memory else "-"
+    if nodes is None and per_node != "-":
+        per_node += "*"
     print(f"{name:11} {took:>10} {nodes if nodes is not None else '-':>10} {mib(memory):>7} "
-          f"{per_node:>6} {drawn:>10}")
+          f"{per_node:>6} {drawn if drawn is not None else '-':>10}")
     for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"]]:
         if line:
             print(f"{'':12}{line}")
