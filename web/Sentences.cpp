@@ -1,7 +1,6 @@
 #include "web/Sentences.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -93,16 +92,12 @@ std::string ByteOrderWords(const AnsiString& key, const AnsiString& bound) {
   return "";
 }
 
-// The same for the first of `bounds` whose comparison with `key` rests on
-// byte order, so that a sentence says it once.
-std::string ByteOrderWords(const AnsiString& key, std::initializer_list<const AnsiString*> bounds) {
-  for (const AnsiString* bound : bounds) {
-    std::string words = ByteOrderWords(key, *bound);
-    if (!words.empty()) {
-      return words;
-    }
-  }
-  return "";
+// The same for the first of `first` and `second` whose comparison with
+// `key` rests on byte order, so that a sentence says it once.
+std::string ByteOrderWords(const AnsiString& key, const AnsiString& first,
+                           const AnsiString& second) {
+  std::string words = ByteOrderWords(key, first);
+  return words.empty() ? ByteOrderWords(key, second) : words;
 }
 
 constexpr const char* kEqualGoesLeft =
@@ -233,8 +228,8 @@ Sentence Sentences::Descent(const Node& node, int32_t height, int32_t child,
     why = keys == 1 ? shown + " is above " + KeyWords(node.Value[0]) + ", the only key"
                     : shown + " is above both keys, " + KeyWords(node.Value[0]) + " and " +
                           KeyWords(node.Value[1]);
-    why += keys == 1 ? ByteOrderWords(key, {&node.Value[0]})
-                     : ByteOrderWords(key, {&node.Value[0], &node.Value[1]});
+    why += keys == 1 ? ByteOrderWords(key, node.Value[0])
+                     : ByteOrderWords(key, node.Value[0], node.Value[1]);
     why += keys == 1 ? ", so it goes right of it" : ", so it goes right of them";
   } else {
     const bool equal = key == node.Value[child];
@@ -331,7 +326,7 @@ Sentence Sentences::Placement(const Node& node, int32_t slot) {
                                         Decimal(slot + 1) + " on its right";
   if (slot == 1) {
     return Said(Capital(what) + " is above " + KeyWords(node.Value[0]) + " in slot 0" +
-                    ByteOrderWords(key, {&node.Value[0]}) +
+                    ByteOrderWords(key, node.Value[0]) +
                     " and slot 1 is empty, so it takes slot 1 of " + name + onRight + ".",
                 named);
   }
@@ -348,7 +343,7 @@ Sentence Sentences::Placement(const Node& node, int32_t slot) {
   }
   const bool equal = key == moved;
   std::string sentence =
-      Capital(what) + " " + Against(key, moved, 0, leaf) + ByteOrderWords(key, {&moved});
+      Capital(what) + " " + Against(key, moved, 0, leaf) + ByteOrderWords(key, moved);
   if (equal && leaf) {
     sentence += kEqualGoesFirst;
     sentence += kNewestFirst;
@@ -427,7 +422,7 @@ std::string Sentences::SplitLanding(const SplitSeen& seen, Named& named) {
   const std::string what = Capital(seen.leaf ? k : "the separator " + k);
   const std::string a = keys.Named(keys.a, 0);
   const std::string b = keys.Named(keys.b, 1);
-  const std::string bytes = ByteOrderWords(keys.incoming.key, {&keys.a.key, &keys.b.key});
+  const std::string bytes = ByteOrderWords(keys.incoming.key, keys.a.key, keys.b.key);
   // Of two comparisons, the one that rests on byte order says so.
   const std::string bytesA = ByteOrderWords(keys.incoming.key, keys.a.key);
   const std::string bytesB = bytesA.empty() ? ByteOrderWords(keys.incoming.key, keys.b.key) : "";
