@@ -8,6 +8,7 @@
   vornal.treeStatus = {};
   // How many of something, in words (the page's one formatter, words.js).
   const counted = (...args) => vornal.words.counted(...args);
+  const number = (n) => vornal.words.number(n);
 
   const recordsOf = (node) => (node.leaf ? (node.keys[0] !== null) + (node.keys[1] !== null) : 0);
 
@@ -38,10 +39,10 @@
   // Where the records that no descent from the root reaches are, in words.
   function unreachedWords(older, waiting, keys) {
     const parts = [];
-    if (waiting > 0) parts.push(`${waiting} in a part of the tree no slot leads to yet`);
+    if (waiting > 0) parts.push(`${number(waiting)} in a part of the tree no slot leads to yet`);
     if (older > 0 && keys.length === 1) {
       parts.push(older === 1 ? `an older ${keys[0]} lies where no descent goes`
-        : `${older} older records of ${keys[0]} lie where no descent goes`);
+        : `${number(older)} older records of ${keys[0]} lie where no descent goes`);
     } else if (older > 0) {
       const lie = older === 1 ? "lies" : "lie";
       parts.push(`${counted(older, "older record")} of repeated keys ${lie} where no descent goes`);
@@ -60,7 +61,7 @@
     }
     const loose = tree.loose ?? [];
     const shape = `${counted(leaves, "leaf", "leaves")}, ${counted(tree.nodes.length, "node")}, ` +
-      `levels ${tree.levels}`;
+      `levels ${number(tree.levels)}`;
     // With no loose node, every node drawn is reachable (vornal.slotWalk.drawnNodes).
     if (stored === undefined || (loose.length === 0 && stored === records)) {
       return { records, reachable: records, leaves, nodes: tree.nodes.length,
@@ -76,7 +77,7 @@
     const keys = root === null || older === 0 ? [] : hiddenKeys(byId, root, tree.nodes);
     const where = unreachedWords(older, waiting, keys);
     const words = stored === reachable ? `${counted(records, "record")} in ${shape}`
-      : `${counted(stored, "record")} stored; ${reachable} reachable: ${where}. ${shape}`;
+      : `${counted(stored, "record")} stored; ${number(reachable)} reachable: ${where}. ${shape}`;
     return { records, reachable, leaves, nodes: tree.nodes.length, words };
   };
 })((globalThis.vornal ??= {}));
