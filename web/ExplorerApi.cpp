@@ -1,6 +1,8 @@
 #include "web/ExplorerApi.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -248,4 +250,12 @@ int32_t explorer_limit_budget(int32_t nodes, int32_t work) {
   }
   vornal::SetBudget(budget);
   return static_cast<int32_t>(before.nodes);
+}
+
+int32_t explorer_numbered() {
+  const auto& explorer = vornal::Slot();
+  if (!explorer) {
+    return -1;
+  }
+  return static_cast<int32_t>(std::min<std::size_t>(explorer->Numbered(), INT32_MAX));
 }

@@ -75,4 +75,8 @@ const char* explorer_plan_refusal();
 // (tests/web/browser_budget.py, through tests/web/page-hooks.js) can see a
 // build stop at a few hundred records.
 int32_t explorer_limit_budget(int32_t nodes, int32_t work);
+// A hook for measuring alone (bench/web/tall_builds.py), which no script of
+// the page calls: how many nodes the tree made up to the step shown, at
+// most INT32_MAX; -1 before the first call made the explorer.
+int32_t explorer_numbered();
 }

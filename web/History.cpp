@@ -263,7 +263,7 @@ template <typename Make>
 void History::MakeKeepingUndo(const Record& record, Make make) {
   written_.str("");
   RoomByAQuarter(undo_, 1);
-  StepUndo undo(NumberedNow());
+  StepUndo undo(NumberedNow(), undoRoom_);
   const std::size_t numbered = ids_.Count();
   make(undo);
   // The nodes it made were numbered as they came, and stay in the tree.

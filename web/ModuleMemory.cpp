@@ -25,11 +25,18 @@ constexpr std::size_t kMiB = std::size_t{1} << 20;
 std::size_t limit = vornal::kModuleMemoryBytes;  // 3.5 GiB
 std::size_t live = 0;  // the bytes that operator new has handed out and delete not taken back
 
-void* Allocate(std::size_t size) {
+// A block of `size` bytes at a multiple of `alignment` (0: what malloc gives).
+void* Allocate(std::size_t size, std::size_t alignment = 0) {
   if (vornal::LimitedMemory::on && (live > limit || size > limit - live)) {
     throw std::bad_alloc();
   }
-  void* block = std::malloc(size == 0 ? 1 : size);
+  const std::size_t bytes = size == 0 ? 1 : size;
+  void* block = nullptr;
+  if (alignment == 0) {
+    block = std::malloc(bytes);
+  } else if (posix_memalign(&block, alignment, bytes) != 0) {
+    block = nullptr;
+  }
   if (block == nullptr) {
     throw std::bad_alloc();
   }
@@ -70,9 +77,45 @@ void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
   return operator new(size, tag);
 }
+// The aligned forms, which the tree's node arena takes its chunks from:
+// counted and limited as every other block.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return Allocate(size, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return operator new(size, alignment);
+}
+void* operator new(std::size_t size, std::align_val_t alignment,
+                   const std::nothrow_t& /*tag*/) noexcept {
+  try {
+    return Allocate(size, static_cast<std::size_t>(alignment));
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, std::align_val_t alignment,
+                     const std::nothrow_t& tag) noexcept {
+  return operator new(size, alignment, tag);
+}
 void operator delete(void* block) noexcept { Release(block); }
 void operator delete[](void* block) noexcept { Release(block); }
 void operator delete(void* block, std::size_t /*size*/) noexcept { Release(block); }
 void operator delete[](void* block, std::size_t /*size*/) noexcept { Release(block); }
 void operator delete(void* block, const std::nothrow_t& /*tag*/) noexcept { Release(block); }
 void operator delete[](void* block, const std::nothrow_t& /*tag*/) noexcept { Release(block); }
+void operator delete(void* block, std::align_val_t /*alignment*/) noexcept { Release(block); }
+void operator delete[](void* block, std::align_val_t /*alignment*/) noexcept { Release(block); }
+void operator delete(void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  Release(block);
+}
+void operator delete[](void* block, std::size_t /*size*/, std::align_val_t /*alignment*/) noexcept {
+  Release(block);
+}
+void operator delete(void* block, std::align_val_t /*alignment*/,
+                     const std::nothrow_t& /*tag*/) noexcept {
+  Release(block);
+}
+void operator delete[](void* block, std::align_val_t /*alignment*/,
+                       const std::nothrow_t& /*tag*/) noexcept {
+  Release(block);
+}

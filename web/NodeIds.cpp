@@ -1,42 +1,51 @@
 #include "web/NodeIds.h"
 
+#include <algorithm>
 #include <new>
+
+#include "web/RoomByAQuarter.h"
 
 namespace vornal {
 
 std::size_t NodeIds::IdOf(const Node* node) {
   // The room first, so that a number is given in both or neither.
-  if (2 * (nodes_.size() + 1) > slots_.size()) {
+  if (2 * (count_ + 1) > slots_.size()) {
     Grow();
   }
-  // The one list of the module that doubles, not RoomByAQuarter: it grows
-  // with every node, between the step records and the nodes themselves,
-  // and moved up the module's memory a quarter at a time it left holes that
-  // those could not fill (638 MiB where 532 MiB did for 2,000 descending
-  // keys).
-  if (nodes_.size() == nodes_.capacity()) {
-    nodes_.reserve(2 * nodes_.size() + 16);
+  if (count_ == blocks_.size() * kPerBlock) {
+    RoomByAQuarter(blocks_, 1);
+    blocks_.push_back(std::make_unique<Block>());
   }
   const std::size_t slot = SlotOf(node);
   if (slots_[slot] != 0) {
     return slots_[slot] - 1;
   }
-  if (nodes_.size() >= UINT32_MAX - 1) {
+  if (count_ >= UINT32_MAX - 1) {
     throw std::bad_alloc();  // past what a slot holds
   }
-  slots_[slot] = static_cast<std::uint32_t>(nodes_.size() + 1);
-  nodes_.push_back(node);
-  return nodes_.size() - 1;
+  slots_[slot] = static_cast<std::uint32_t>(count_ + 1);
+  (*blocks_[count_ / kPerBlock])[count_ % kPerBlock] = node;
+  return count_++;
+}
+
+std::vector<const Node*> NodeIds::NodesFrom(std::size_t count) const {
+  std::vector<const Node*> nodes;
+  nodes.reserve(count_ - std::min(count, count_));
+  for (std::size_t id = count; id < count_; ++id) {
+    nodes.push_back(NodeAt(id));
+  }
+  return nodes;
 }
 
 void NodeIds::Forget(std::size_t count) {
   // The last number given goes first. A search for an earlier node stopped,
   // when that node was numbered, at the first slot then empty, so it never
   // passes a slot filled later: emptying that slot hides no other number.
-  // (Grow fills the slots again in the order of the numbers.)
-  while (nodes_.size() > count) {
-    slots_[SlotOf(nodes_.back())] = 0;
-    nodes_.pop_back();
+  // (Grow fills the slots again in the order of the numbers.) The blocks
+  // stay, for the numbers given next.
+  while (count_ > count) {
+    slots_[SlotOf(NodeAt(count_ - 1))] = 0;
+    --count_;
   }
 }
 
@@ -50,7 +59,7 @@ std::size_t NodeIds::Home(const Node* node) const {
 std::size_t NodeIds::SlotOf(const Node* node) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = Home(node);
-  while (slots_[slot] != 0 && nodes_[slots_[slot] - 1] != node) {
+  while (slots_[slot] != 0 && NodeAt(slots_[slot] - 1) != node) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -59,8 +68,8 @@ std::size_t NodeIds::SlotOf(const Node* node) const {
 void NodeIds::Grow() {
   std::vector<std::uint32_t> slots(slots_.empty() ? 32 : 2 * slots_.size(), 0);
   slots_.swap(slots);
-  for (std::size_t id = 0; id < nodes_.size(); ++id) {
-    slots_[SlotOf(nodes_[id])] = static_cast<std::uint32_t>(id + 1);
+  for (std::size_t id = 0; id < count_; ++id) {
+    slots_[SlotOf(NodeAt(id))] = static_cast<std::uint32_t>(id + 1);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "web/NodeViews.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -8,14 +9,48 @@
 
 namespace vornal {
 
-std::vector<NodeViews::Change> NodeViews::ViewAll(NumberedTree tree) {
-  std::vector<Change> changes;
-  for (NodeView& view : ViewTree(tree)) {
-    Set(std::move(view), changes);
-  }
+void NodeViews::ViewAll(NumberedTree tree) {
+  // Walked twice, with a mark per number: the nodes numbered in the order
+  // of the walk first, as ViewTree numbers them, then each viewed straight
+  // into its slot. A list of the reachable nodes, their views and the
+  // changes beside the slots came, at the moment the module's memory was at
+  // its highest, to more than the slots themselves hold.
+  std::vector<bool> walked(tree.ids.Count(), false);
+  const auto walk = [&](auto visit) {
+    walked.assign(walked.size(), false);
+    const auto arrive = [&](const Node* node, int32_t at, KeyRange range, bool /*from*/,
+                            int32_t /*slot*/) -> std::optional<bool> {
+      if (node == nullptr) {
+        return std::nullopt;
+      }
+      const std::size_t id = tree.ids.IdOf(node);
+      if (id >= walked.size()) {
+        walked.resize(id + 1, false);
+      }
+      if (walked[id]) {
+        return std::nullopt;
+      }
+      walked[id] = true;
+      visit(*node, at, range);
+      return true;
+    };
+    if (tree.tree.Root != nullptr) {
+      WalkDescents(tree.tree.Root, tree.tree.Levels, KeyRange{}, true, arrive);
+    }
+  };
+  walk([](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) {});
+  // Every node has its number now: the lists by number take their size at
+  // once, not by growing while one another grows, which left holes behind.
+  // Every node is unread after: room for that, and for the nodes of the
+  // steps that follow, so that the list does not move at the next one.
+  const std::size_t count = tree.ids.Count();
+  Make(count);
+  RoomByAQuarter(unread_, count + count / 16 - std::min(count, unread_.size()));
+  walk([&](const Node& node, int32_t at, KeyRange range) {
+    Set(ViewNode(node, at, range, tree.ids), nullptr);
+  });
   const Node* root = tree.tree.Root;
   root_ = root == nullptr ? std::nullopt : std::optional(tree.ids.IdOf(root));
-  return changes;
 }
 
 NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
@@ -66,7 +101,7 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
         !walked.emplace(node, received).second) {
       return std::nullopt;
     }
-    Set(ViewNode(*node, at, received, ids), changes);
+    Set(ViewNode(*node, at, received, ids), &changes);
     return true;
   };
   WalkDescents(&start, height, range, true, view);
@@ -87,7 +122,7 @@ bool NodeViews::Restore(NumberedTree tree, const std::unordered_set<const Node*>
 }
 
 const NodeView* NodeViews::Of(std::size_t id) const {
-  return id < views_.size() && views_[id].has_value() ? &*views_[id] : nullptr;
+  return id < views_.size() ? views_.Find(id) : nullptr;
 }
 
 void NodeViews::Read() {
@@ -97,21 +132,37 @@ void NodeViews::Read() {
   unread_.clear();
 }
 
-void NodeViews::Set(NodeView view, std::vector<Change>& changes) {
+void NodeViews::Slots::Grow(std::size_t count) {
+  while (blocks_.size() * kPerBlock < count) {
+    RoomByAQuarter(blocks_, 1);
+    blocks_.push_back(std::make_unique<Block>());
+  }
+  size_ = std::max(size_, count);
+}
+
+void NodeViews::Make(std::size_t count) {
+  views_.Grow(count);
+  if (count > isUnread_.size()) {
+    isUnread_.resize(count, false);
+  }
+}
+
+void NodeViews::Set(NodeView view, std::vector<Change>* changes) {
   const std::size_t id = view.id;
   if (id >= views_.size()) {
-    RoomByAQuarter(views_, id + 1 - views_.size());  // then the resize cannot fail
-    views_.resize(id + 1);
+    Make(id + 1);
   }
-  std::optional<NodeView>& slot = views_[id];
-  if (slot.has_value() && *slot == view) {
+  const NodeView* held = views_.Find(id);
+  if (held != nullptr && *held == view) {
     return;
   }
   // Noted as unread and as a change before it is made, so that a lack of
   // memory leaves at most a node sent again, never a change unsent.
   MarkUnread(id);
-  changes.push_back({id, std::move(slot)});
-  slot = std::move(view);
+  if (changes != nullptr) {
+    changes->push_back({id, held == nullptr ? std::nullopt : std::optional(*held)});
+  }
+  views_.Put(id, std::move(view));
 }
 
 void NodeViews::MarkUnread(std::size_t id) {
@@ -119,6 +170,7 @@ void NodeViews::MarkUnread(std::size_t id) {
     isUnread_.resize(id + 1, false);
   }
   if (!isUnread_[id]) {
+    RoomByAQuarter(unread_, 1);
     unread_.push_back(id);
     isUnread_[id] = true;
   }

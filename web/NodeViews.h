@@ -1,10 +1,14 @@
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "tree/Node.h"
@@ -54,8 +58,8 @@ class NodeViews {
     std::vector<const Loose*> unlinked;  // the loose nodes that the walk from Root missed
   };
 
-  // Views every node reachable in `tree` anew.
-  std::vector<Change> ViewAll(NumberedTree tree);
+  // Views every node reachable in `tree` anew, as ViewTree views them.
+  void ViewAll(NumberedTree tree);
   // Views again the nodes of `named` that a walk from Root through named
   // nodes reaches, then each node of `loose` that walk missed, with the
   // named nodes below it: the old root with every key, a node a split made
@@ -82,8 +86,10 @@ class NodeViews {
   // The nodes a walk viewed, with the key range it carried to each.
   using Walked = std::unordered_map<const Node*, KeyRange>;
 
-  // Gives node `id` `view`, noting a change.
-  void Set(NodeView view, std::vector<Change>& changes);
+  // Makes room for the views of `count` nodes, and for noting each unread.
+  void Make(std::size_t count);
+  // Gives node `id` `view`, noting a change in `changes` unless null.
+  void Set(NodeView view, std::vector<Change>* changes);
   // Notes that the view of node `id` changed since the last Read().
   void MarkUnread(std::size_t id);
   // The keys that the loose node `loose` receives once linked: those above
@@ -99,7 +105,39 @@ class NodeViews {
             const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
             std::vector<Change>& changes);
 
-  std::vector<std::optional<NodeView>> views_;  // by node number
+  // The views by node number, in blocks that never move: a tall tree's
+  // views come to tens of megabytes, and one list of them, moved into a
+  // larger block as the tree grew, left a hole of its size behind. Whether
+  // a slot holds a view is a bit beside it, not a flag in each slot.
+  class Slots {
+   public:
+    [[nodiscard]] std::size_t size() const { return size_; }
+    // Makes the slots up to `count`, the new ones empty; throws
+    // std::bad_alloc, the slots as they were, when there is no room.
+    void Grow(std::size_t count);
+    // The view in slot `id` (below size()), or null if it holds none.
+    [[nodiscard]] const NodeView* Find(std::size_t id) const {
+      const Block& block = *blocks_[id / kPerBlock];
+      return block.held[id % kPerBlock] ? &block.views[id % kPerBlock] : nullptr;
+    }
+    // Puts `view` into slot `id` (below size()).
+    void Put(std::size_t id, NodeView view) {
+      Block& block = *blocks_[id / kPerBlock];
+      block.views[id % kPerBlock] = std::move(view);
+      block.held[id % kPerBlock] = true;
+    }
+
+   private:
+    static constexpr std::size_t kPerBlock = 1024;
+    struct Block {
+      std::array<NodeView, kPerBlock> views;
+      std::bitset<kPerBlock> held;
+    };
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t size_ = 0;
+  };
+
+  Slots views_;
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number

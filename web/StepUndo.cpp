@@ -9,68 +9,64 @@ namespace vornal {
 
 namespace {
 
-// A step passes a node or two per level: the list of them starts at this,
-// and Trim gives back what it does not use.
+// A step passes a node or two per level: a room starts with this many.
 constexpr std::size_t kFewNodes = 8;
-
-// Moves `items` into a block of just their size; throws std::bad_alloc, with
-// `items` as they were, when there is no room for it.
-template <typename Item>
-void Fit(std::vector<Item>& items) {
-  if (items.capacity() > items.size()) {
-    std::vector<Item>(items.begin(), items.end()).swap(items);
-  }
-}
 
 }  // namespace
 
+StepUndo::StepUndo(NumberedTree tree, Room& room)
+    : root_(tree.tree.Root), levels_(tree.tree.Levels), numbered_(tree.ids.Count()), room_(&room) {
+  // What an insertion that failed left there is no record of anything.
+  room.kept.clear();
+  room.passed.clear();
+}
+
 void StepUndo::Keep(Node& node) {
-  if (std::find(kept_.begin(), kept_.end(), &node) != kept_.end()) {
+  std::vector<Kept>& kept = room_->kept;
+  if (std::any_of(kept.begin(), kept.end(), [&](const Kept& k) { return k.node == &node; })) {
     return;
   }
-  // Room in both first, so that a node is kept in both or neither. These
-  // two lists grow to their exact size, not by RoomByAQuarter: what a step
-  // keeps stays for the life of the history, and a list grown by a quarter
-  // and then trimmed leaves behind it, step after step, a hole of its size
-  // in the module's memory (a tall step keeps a node a level; the history of
-  // 1,600 descending keys took 362 MiB that way, 308 MiB this way).
-  kept_.reserve(kept_.size() + 1);
-  before_.reserve(before_.size() + 1);
-  kept_.push_back(&node);
-  before_.push_back(node);
+  RoomByAQuarter(kept, 1, kFewNodes);
+  kept.push_back({&node, Held::Of(node)});
 }
 
 void StepUndo::Pass(const Node& node) {
-  RoomByAQuarter(passed_, 1, kFewNodes);
-  passed_.push_back(&node);
+  RoomByAQuarter(room_->passed, 1, kFewNodes);
+  room_->passed.push_back(&node);
 }
 
 void StepUndo::Trim() {
-  Fit(kept_);
-  Fit(before_);
-  Fit(passed_);
+  std::vector<Kept> kept(room_->kept.begin(), room_->kept.end());
+  std::vector<const Node*> passed(room_->passed.begin(), room_->passed.end());
+  kept_ = std::move(kept);
+  passed_ = std::move(passed);
+  room_->kept.clear();
+  room_->passed.clear();
+  room_ = nullptr;
 }
 
 void StepUndo::Name(std::unordered_set<const Node*>& named) const {
   named.insert(passed_.begin(), passed_.end());
   named.insert(made_.begin(), made_.end());
-  named.insert(kept_.begin(), kept_.end());
+  for (const Kept& kept : kept_) {
+    named.insert(kept.node);
+  }
 }
 
 void StepUndo::TakeBack(NumberedTree numbered) {
   Tree& tree = numbered.tree;
   NodeIds& ids = numbered.ids;
-  std::vector<Node> left;
+  std::vector<Held> left;
   left.reserve(kept_.size());
-  for (const Node* node : kept_) {
-    left.push_back(*node);
+  for (const Kept& kept : kept_) {
+    left.push_back(Held::Of(*kept.node));
   }
   made_ = ids.NodesFrom(numbered_);
   left_ = std::move(left);
   rootLeft_ = tree.Root;
   levelsLeft_ = tree.Levels;
-  for (std::size_t i = 0; i < kept_.size(); ++i) {
-    *kept_[i] = before_[i];
+  for (const Kept& kept : kept_) {
+    kept.before.Into(*kept.node);
   }
   tree.Root = root_;
   tree.Levels = levels_;
@@ -81,7 +77,7 @@ void StepUndo::MakeAgain(NumberedTree numbered) const {
   Tree& tree = numbered.tree;
   NodeIds& ids = numbered.ids;
   for (std::size_t i = 0; i < kept_.size(); ++i) {
-    *kept_[i] = left_[i];
+    left_[i].Into(*kept_[i].node);
   }
   tree.Root = rootLeft_;
   tree.Levels = levelsLeft_;

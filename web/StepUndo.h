@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
 
+#include "tree/AnsiString.h"
 #include "tree/Node.h"
 #include "tree/Tree.h"
 #include "web/NodeIds.h"
@@ -29,16 +31,55 @@ namespace vornal {
 // back or making it again can change (NodeViews).
 class StepUndo {
  public:
-  // Starts the record of an insertion into `tree`.
-  explicit StepUndo(NumberedTree tree)
-      : root_(tree.tree.Root), levels_(tree.tree.Levels), numbered_(tree.ids.Count()) {}
+  // What a node holds, field by field, without the cache line a Node takes:
+  // a tall tree's history keeps about one of these per node it has.
+  struct Held {
+    std::array<Node*, Node::kPtrSlots> ptr;
+    std::array<AnsiString, Node::kValueSlots> value;
+    std::array<int32_t, Node::kValueSlots> data;
+    Node* parent;
+    int32_t freeSlots;
+    bool isLeaf;
+
+    static Held Of(const Node& node) {
+      return {node.Ptr, node.Value, node.Data, node.Parent, node.FreeSlots, node.IsLeaf};
+    }
+    void Into(Node& node) const {
+      node.Ptr = ptr;
+      node.Value = value;
+      node.Data = data;
+      node.Parent = parent;
+      node.FreeSlots = freeSlots;
+      node.IsLeaf = isLeaf;
+    }
+  };
+  // A node kept, and what it held before the insertion.
+  struct Kept {
+    Node* node;
+    Held before;
+  };
+
+  // Where the records of the insertion being made grow, kept from one
+  // insertion to the next by their owner: each StepUndo then takes a block
+  // of just its records' size, once, and the growing leaves no holes behind
+  // in the module's memory.
+  struct Room {
+    std::vector<Kept> kept;
+    std::vector<const Node*> passed;
+  };
+
+  // Starts the record of an insertion into `tree`, growing in `room` until
+  // Trim; `room` must outlive the insertion and serves one StepUndo at a
+  // time.
+  StepUndo(NumberedTree tree, Room& room);
 
   // Keeps what `node` holds now, unless it was kept before.
   void Keep(Node& node);
   // Notes that a descent passed `node`; the caller notes each node once.
   void Pass(const Node& node);
-  // Gives back the room that the records grew into and do not use; throws
-  // std::bad_alloc, the records whole, when there is no room to move them.
+  // Moves the records out of the room into blocks of their size, once the
+  // insertion is made; throws std::bad_alloc, the records whole, when there
+  // is no room to move them.
   void Trim();
   // Adds the nodes that the insertion's descents passed or ended at, and
   // once it was taken back those it made, to `named`.
@@ -54,14 +95,12 @@ class StepUndo {
   Node* root_;
   int32_t levels_;
   std::size_t numbered_;
-  // The nodes kept and what each held before, side by side: a Node starts on
-  // a cache line of its own, so a pair of the two would be twice its size.
-  std::vector<Node*> kept_;
-  std::vector<Node> before_;
+  Room* room_;  // until Trim
+  std::vector<Kept> kept_;
   std::vector<const Node*> passed_;
   // What it left, once taken back: the kept nodes (in the order of kept_),
   // Root, Levels and the nodes it made, in the order of their numbers.
-  std::vector<Node> left_;
+  std::vector<Held> left_;
   Node* rootLeft_ = nullptr;
   int32_t levelsLeft_ = 0;
   std::vector<const Node*> made_;

@@ -7,6 +7,7 @@ namespace {
 
 std::size_t untilFailure = 0;  // 0: no failure asked for
 bool failed = false;
+std::size_t made = 0;
 
 }  // namespace
 
@@ -22,6 +23,8 @@ bool AllocationFailed() {
   return failed;
 }
 
+std::size_t AllocationsMade() { return made; }
+
 }  // namespace vornal
 
 namespace {
@@ -36,6 +39,7 @@ void* Checked(void* memory) {
   if (memory == nullptr) {
     throw std::bad_alloc();
   }
+  ++made;
   return memory;
 }
 

@@ -10,5 +10,7 @@ namespace vornal {
 void FailAllocation(std::size_t k);
 // Whether the failure asked for has happened; cancels it if not.
 bool AllocationFailed();
+// How many blocks operator new has handed out since the test binary started.
+std::size_t AllocationsMade();
 
 }  // namespace vornal

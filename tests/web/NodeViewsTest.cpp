@@ -5,11 +5,15 @@
 
 #include "tests/support/ExplorerShown.h"
 #include "tests/support/PageCopy.h"
+#include "tests/support/QuietTree.h"
 #include "tests/support/TestKeys.h"
 #include "tests/support/ViewText.h"
 #include "tests/support/WholeViews.h"
+#include "tests/web/FailingAllocation.h"
 #include "tree/Record.h"
 #include "web/Explorer.h"
+#include "web/NodeViews.h"
+#include "web/TreeView.h"
 
 namespace vornal {
 
@@ -58,6 +62,42 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
       ASSERT_EQ(page.Drawn(), whole) << c.what << ", step " << i + 1;
     }
   }
+}
+
+// A tall tree viewed whole takes a block per thousand views or so, where a
+// list of its nodes, their views and the changes took one or more per node,
+// and each node gets the view a walk of the whole tree gives it. Viewed
+// again once the tree has more nodes, the views already there keep their
+// place: their blocks never move.
+TEST(NodeViews, ViewingATallTreeWholeTakesFewBlocksAndMovesNoView) {
+  QuietTree t;
+  const auto insert = [&t](const std::vector<std::string>& keys, const char* prefix) {
+    for (const std::string& key : keys) {
+      t.tree.Insert(AnsiString(prefix + key), 1);
+    }
+  };
+  NodeIds ids;
+  NodeViews views;
+  const auto viewAll = [&] {
+    const std::size_t before = AllocationsMade();
+    views.ViewAll({t.tree, ids});
+    return AllocationsMade() - before;
+  };
+  const auto expectWhole = [&](const char* when) {
+    for (const NodeView& view : ViewTree({t.tree, ids})) {
+      ASSERT_NE(views.Of(view.id), nullptr) << when << ", node " << view.id;
+      ASSERT_EQ(ViewLine(*views.Of(view.id)), ViewLine(view)) << when;
+    }
+  };
+  insert(SortedKeys(400, false), "m");  // 200 levels, 40,000 nodes
+  const std::size_t blocks = viewAll();
+  EXPECT_LE(blocks, ids.Count() / 100) << ids.Count() << " nodes";
+  expectWhole("first");
+  const NodeView* first = views.Of(0);
+  insert(SortedKeys(200, false), "a");  // below every key before: more levels
+  viewAll();
+  EXPECT_EQ(views.Of(0), first);
+  expectWhole("again");
 }
 
 }  // namespace

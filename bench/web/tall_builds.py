@@ -1,0 +1,224 @@
+#!/usr/bin/env python3
+"""Builds the explorer page's tallest trees in headless Chromium and prints,
+side by side in one run, what each build cost and what the page said.
+
+Usage: tall_builds.py [--page DIR ...] [--timeout SECONDS] [--only NAME ...]
+
+DIR is the folder of a built page (default build/dev/explorer/page under
+the source folder); given two or more, each case runs on each in turn, so
+that two builds compare side by side in one run. Each case opens the page
+from disk in a browser of its own, so that a frozen or crashed tab ends
+with its case:
+
+  D(n)     the address of n descending keys m{n}:{n}, ..., m00001:1
+           (five digits), for n = 1600, 2000, 4000, 5000 and 6000;
+  R        the address of 17 fills of 300 records of one repeated key,
+           at 0, 300, ..., 4800;
+  import   2,000 lines of one 8,000-byte key, pasted into the import box
+           of an empty tree.
+
+For each it prints the seconds from opening the address (or pressing
+Import) until the page had ended the build, the nodes the module keeps (the
+nodes its tree made up to the step shown, from the hook
+_explorer_numbered), the module's memory (the size of its WebAssembly
+memory, which only grows), the memory per node, the nodes the page draws,
+and what the page says at the end: the tree's status line, the step, the
+address's notes and, for the import, the share section's line. A case that
+has not ended within the time-out (default 300 s) is reported as such, with
+the same figures and words as they stand then, if the page still answers.
+A page built before the hook has no count of the nodes kept; its memory per
+node is then of the nodes drawn, marked with a "*".
+
+This is a measurement, not a test: it asserts nothing. Quote its figures
+from one run only (the machine is shared, see docs/performance.md).
+"""
+
+import argparse
+import importlib.util
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "web"))
+
+from browser_driver import start_browser  # noqa: E402  (after the path is set)
+
+
+def descending(count):
+    records = ",".join(f"m{i:05d}:{i}" for i in range(count, 0, -1))
+    return f"start=empty&insert={records}"
+
+
+def repeated_fills(fills, each):
+    parts = ",".join(f"{at}:repeated:{each}" for at in range(0, fills * each, each))
+    return f"start=empty&fill={parts}"
+
+
+# Each case: its name, the address it opens (after "#"), the records it
+# asks for, and the import's lines (key length, count), if it imports.
+CASES = [
+    ("D(1600)", descending(1600), 1600, None),
+    ("D(2000)", descending(2000), 2000, None),
+    ("D(4000)", descending(4000), 4000, None),
+    ("R", repeated_fills(17, 300), 17 * 300, None),
+    ("D(5000)", descending(5000), 5000, None),
+    ("D(6000)", descending(6000), 6000, None),
+    ("import", "start=empty", 2000, (8000, 2000)),
+]
+
+# Whether the page has ended the build of arguments[0] records: ready, no
+# move or build waiting, and every record built, a note on the address, a
+# failure in the status line, or (for an import) the share section's line.
+ENDED = """
+const ready = document.body.dataset.ready === 'true' && window.vornal?.session !== undefined;
+if (!ready || vornal.session.waits()) return false;
+const status = document.getElementById('tree-status').textContent;
+return vornal.session.shown().steps >= arguments[0] ||
+  document.querySelectorAll('#address-notes li').length > 0 ||
+  status.startsWith('Something failed') ||
+  (arguments[1] && document.getElementById('share-status').textContent !== '');
+"""
+
+# What the page says and holds now.
+SAID = """
+const text = (id) => document.getElementById(id)?.textContent ?? '';
+const timings = vornal.hooks?.timings ?? [];
+const module = vornal.session?.tree()?.module;
+const shown = vornal.session?.shown();
+return {
+  status: text('tree-status'), steps: text('step-status'), share: text('share-status'),
+  notes: [...document.querySelectorAll('#address-notes li')].map((li) => li.textContent),
+  drawn: timings.length > 0 ? timings[timings.length - 1].nodes : null,
+  nodes: module?._explorer_numbered?.() ?? null,
+  memory: module === undefined ? null : module.HEAPU8.length,
+  step: shown?.step ?? null, records: shown?.steps ?? null,
+  address: location.hash.length,
+};
+"""
+
+# Pastes arguments[1] lines of one key of arguments[0] bytes into the
+# import box and presses Import once this script has returned, so that a
+# long import does not hold the driver's call.
+START_IMPORT = """
+const key = 'k'.repeat(arguments[0]);
+const lines = [];
+for (let i = 1; i <= arguments[1]; ++i) lines.push(`${key} ${i}`);
+document.getElementById('import-text').value = lines.join('\\n') + '\\n';
+document.getElementById('share-status').textContent = '';
+setTimeout(() => document.getElementById('import-text-button').click(), 0);
+"""
+
+
+def wait_ready(driver, deadline):
+    while time.monotonic() < deadline:
+        if driver.execute_script("return document.body?.dataset.ready === 'true'"):
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def poll(driver, script, deadline, *args):
+    """Runs `script` until it answers true or the deadline passes; a page
+    too busy to answer counts as not yet."""
+    while time.monotonic() < deadline:
+        try:
+            driver.set_script_timeout(max(1, deadline - time.monotonic()))
+            if driver.execute_script(script, *args):
+                return True
+        except Exception:  # the page held the call past its time-out, or the tab crashed
+            if time.monotonic() >= deadline:
+                break
+        time.sleep(0.2)
+    return False
+
+
+def said(driver):
+    try:
+        driver.set_script_timeout(10)
+        return driver.execute_script(SAID)
+    except Exception as error:  # a frozen or crashed tab
+        return {"error": f"{type(error).__name__}: {str(error).splitlines()[0]}"}
+
+
+def run_case(index, hash_text, records, imported, timeout):
+    with tempfile.TemporaryDirectory() as profile:
+        driver = start_browser(profile)
+        try:
+            driver.set_page_load_timeout(timeout)
+            deadline = time.monotonic() + timeout
+            started = time.monotonic()
+            if imported is None:
+                driver.get(f"{index.as_uri()}#{hash_text}")
+            else:
+                driver.get(f"{index.as_uri()}#{hash_text}")
+                if not wait_ready(driver, deadline):
+                    return None, said(driver)
+                driver.execute_script(START_IMPORT, *imported)
+                started = time.monotonic()
+            ended = poll(driver, ENDED, deadline, records, imported is not None)
+            seconds = time.monotonic() - started if ended else None
+            return seconds, said(driver)
+        finally:
+            try:
+                driver.quit()
+            except Exception:  # a crashed browser: end the driver's own process
+                driver.service.process.kill()
+
+
+def mib(size):
+    return f"{size / 1048576:.0f}" if size is not None else "-"
+
+
+def report(name, seconds, seen):
+    took = f"{seconds:.1f}" if seconds is not None else "timed out"
+    if "error" in seen:
+        print(f"{name:11} {took:>10}  page does not answer: {seen['error']}")
+        return
+    nodes, memory, drawn = seen["nodes"], seen["memory"], seen["drawn"]
+    # A build from before the hook: the nodes drawn stand in, marked "*".
+    counted = nodes if nodes is not None else drawn
+    per_node = f"{memory / counted:.0f}" if counted and counted > 0 and memory else "-"
+    if nodes is None and per_node != "-":
+        per_node += "*"
+    print(f"{name:11} {took:>10} {nodes if nodes is not None else '-':>10} {mib(memory):>7} "
+          f"{per_node:>6} {drawn if drawn is not None else '-':>10}")
+    for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"]]:
+        if line:
+            print(f"{'':12}{line}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--page", type=Path, nargs="+",
+                        default=[ROOT / "build/dev/explorer/page"],
+                        help="the built page's folder; with more than one, each case runs on "
+                             "each in turn, for a comparison side by side")
+    parser.add_argument("--timeout", type=float, default=300)
+    parser.add_argument("--only", nargs="+", metavar="NAME",
+                        help="the cases to run, by name: " + ", ".join(c[0] for c in CASES))
+    options = parser.parse_args()
+    if importlib.util.find_spec("selenium") is None:  # what start_browser drives
+        sys.exit("tall_builds.py: Selenium is missing: run it with the system's python3, "
+                 "which has it (Debian: python3-selenium)")
+    indexes = [(folder / "index.html").resolve() for folder in options.page]
+    for index in indexes:
+        if not index.exists():
+            sys.exit(f"tall_builds.py: no page to open: {index} does not exist")
+    cases = [c for c in CASES if options.only is None or c[0] in options.only]
+    if not cases:
+        sys.exit(f"tall_builds.py: no case named {' or '.join(options.only)}")
+    for number, index in enumerate(indexes, 1):
+        print(f"page {number}: {index.parent}")
+    print(f"{'case':11} {'build (s)':>10} {'nodes':>10} {'MiB':>7} {'B/node':>6} {'drawn':>10}"
+          "  and what the page says")
+    for name, hash_text, records, imported in cases:
+        for number, index in enumerate(indexes, 1):
+            seconds, seen = run_case(index, hash_text, records, imported, options.timeout)
+            report(name if len(indexes) == 1 else f"{name} p{number}", seconds, seen)
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
