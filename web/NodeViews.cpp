@@ -15,6 +15,7 @@ void NodeViews::ViewAll(NumberedTree tree) {
   // into its slot. A list of the reachable nodes, their views and the
   // changes beside the slots came, at the moment the module's memory was at
   // its highest, to more than the slots themselves hold.
+  seen_.clear();
   std::vector<bool> walked(tree.ids.Count(), false);
   const auto walk = [&](auto visit) {
     walked.assign(walked.size(), false);
@@ -57,7 +58,13 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
                                         const std::unordered_set<const Node*>& named,
                                         const std::vector<Loose>& loose) {
   Refreshed refreshed;
+  // What was seen in earlier steps is let go once it outnumbers the nodes
+  // this step named, of which a step's refreshes see more and more.
+  if (seen_.size() > named.size() + loose.size()) {
+    seen_.clear();
+  }
   Walked walked;
+  walked.reserve(named.size() + loose.size());
   WalkFromRoot(tree, named, walked, refreshed.changes);
   // The old root first: the node split from it takes its range from it.
   for (const bool alone : {true, false}) {
@@ -101,13 +108,38 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
         !walked.emplace(node, received).second) {
       return std::nullopt;
     }
-    Set(ViewNode(*node, at, received, ids), &changes);
+    ViewAgain(*node, at, received, ids, changes);
     return true;
   };
   WalkDescents(&start, height, range, true, view);
 }
 
+NodeViews::Seen NodeViews::SeenOf(const Node& node, int32_t height, KeyRange range) {
+  Seen seen{node.Ptr, node.Value, node.Data, node.FreeSlots, height, EndsDescent(node, height), {}};
+  for (std::size_t slot = 0; slot < seen.selected.size(); ++slot) {
+    seen.selected[slot] =
+        !seen.isLeaf && SelectedRange(node, static_cast<int32_t>(slot), range).has_value();
+  }
+  return seen;
+}
+
+void NodeViews::ViewAgain(const Node& node, int32_t height, KeyRange range, NodeIds& ids,
+                          std::vector<Change>& changes) {
+  Seen now = SeenOf(node, height, range);
+  const auto held = seen_.find(&node);
+  if (held != seen_.end()) {
+    if (held->second == now) {
+      return;  // its view is the one held
+    }
+    seen_.erase(held);
+  }
+  Set(ViewNode(node, height, range, ids), &changes);
+  // Should this fail, the node is only viewed in full next time.
+  seen_.emplace(&node, std::move(now));
+}
+
 bool NodeViews::Restore(NumberedTree tree, const std::unordered_set<const Node*>& named) {
+  seen_.clear();
   std::vector<Change> changes;
   Walked walked;
   WalkFromRoot(tree, named, walked, changes);

@@ -105,6 +105,28 @@ class NodeViews {
             const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
             std::vector<Change>& changes);
 
+  // What a node's view is made of, besides the numbers of the node and its
+  // children, which stay with the node's address until a step is taken
+  // back: its fields, its height and which child slots the descents select.
+  // Two equal ones make equal views.
+  struct Seen {
+    std::array<Node*, Node::kPtrSlots> children{};
+    std::array<AnsiString, Node::kValueSlots> keys;
+    std::array<int32_t, Node::kValueSlots> data{};
+    int32_t freeSlots = 0;
+    int32_t height = 0;
+    bool isLeaf = false;
+    std::array<bool, Node::kPtrSlots> selected{};
+
+    bool operator==(const Seen&) const = default;
+  };
+  static Seen SeenOf(const Node& node, int32_t height, KeyRange range);
+  // Views `node` again, as ViewNode does, unless what its view is made of
+  // is as it was when Refresh last viewed it: a split picture walks every
+  // node named so far in the step, most of them as they were.
+  void ViewAgain(const Node& node, int32_t height, KeyRange range, NodeIds& ids,
+                 std::vector<Change>& changes);
+
   // The views by node number, in blocks that never move: a tall tree's
   // views come to tens of megabytes, and one list of them, moved into a
   // larger block as the tree grew, left a hole of its size behind. Whether
@@ -138,6 +160,10 @@ class NodeViews {
   };
 
   Slots views_;
+  // What each node that Refresh viewed was made of then; emptied whenever
+  // the views are made another way (ViewAll, Restore), which is also when a
+  // node's address can come to stand for another node or number.
+  std::unordered_map<const Node*, Seen> seen_;
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number
