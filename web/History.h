@@ -196,7 +196,7 @@ class History {
   std::size_t step_ = 0;
   std::vector<StepUndo> undo_;
   std::vector<StepUndo> redo_;
-  StepUndo::Room undoRoom_;  // where the insertion being made records what it changes
+  StepUndo::Room undoRoom_;   // where the insertion being made records what it changes
   bool shownIsCopy_ = false;  // the step shown was made again to be watched; see above
   bool viewsBehind_ = true;   // the tree changed since the Drawer last viewed it
   std::string startText_;     // what the seeding wrote
