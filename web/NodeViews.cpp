@@ -15,6 +15,7 @@ void NodeViews::ViewAll(NumberedTree tree) {
   // into its slot. A list of the reachable nodes, their views and the
   // changes beside the slots came, at the moment the module's memory was at
   // its highest, to more than the slots themselves hold.
+  seen_.clear();
   std::vector<bool> walked(tree.ids.Count(), false);
   const auto walk = [&](auto visit) {
     walked.assign(walked.size(), false);
@@ -57,60 +58,96 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
                                         const std::unordered_set<const Node*>& named,
                                         const std::vector<Loose>& loose) {
   Refreshed refreshed;
-  Walked walked;
-  WalkFromRoot(tree, named, walked, refreshed.changes);
+  // What was seen in earlier steps is let go once it outnumbers the nodes
+  // this step named, of which a step's refreshes see more and more.
+  if (seen_.size() > named.size() + loose.size()) {
+    seen_.clear();
+  }
+  ++walk_;
+  WalkFromRoot(tree, named, refreshed.changes);
   // The old root first: the node split from it takes its range from it.
   for (const bool alone : {true, false}) {
     for (const Loose& node : loose) {
-      if ((node.beside == nullptr) == alone && !walked.contains(node.node)) {
+      if ((node.beside == nullptr) == alone && !WalkedNow(node.node)) {
         refreshed.unlinked.push_back(&node);
-        Walk(*node.node, node.height, RangeBeside(node, walked), named, walked, tree.ids,
-             refreshed.changes);
+        Walk(*node.node, node.height, RangeBeside(node), named, tree.ids, refreshed.changes);
       }
     }
   }
   return refreshed;
 }
 
-KeyRange NodeViews::RangeBeside(const Loose& loose, const Walked& walked) {
-  const auto found = loose.beside == nullptr ? walked.end() : walked.find(loose.beside);
-  if (found == walked.end()) {
+KeyRange NodeViews::RangeBeside(const Loose& loose) const {
+  if (loose.beside == nullptr || !WalkedNow(loose.beside)) {
     return KeyRange{};
   }
   const int32_t keys = ChoiceKeys(*loose.beside);
-  return ChildRange(*loose.beside, keys, keys, found->second);
+  return ChildRange(*loose.beside, keys, keys, seen_.at(loose.beside).range);
+}
+
+bool NodeViews::WalkedNow(const Node* node) const {
+  const auto found = seen_.find(node);
+  return found != seen_.end() && found->second.walk == walk_;
 }
 
 void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named,
-                             Walked& walked, std::vector<Change>& changes) {
+                             std::vector<Change>& changes) {
   root_.reset();
   const Node* root = tree.tree.Root;
   if (root != nullptr) {
     root_ = tree.ids.IdOf(root);
-    Walk(*root, tree.tree.Levels, KeyRange{}, named, walked, tree.ids, changes);
+    Walk(*root, tree.tree.Levels, KeyRange{}, named, tree.ids, changes);
   }
 }
 
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
-                     const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
+                     const std::unordered_set<const Node*>& named, NodeIds& ids,
                      std::vector<Change>& changes) {
   // `start` is viewed whether named or not; below it, only named nodes.
   const auto view = [&](const Node* node, int32_t at, KeyRange received, bool /*from*/,
                         int32_t slot) -> std::optional<bool> {
-    if (node == nullptr || (slot >= 0 && !named.contains(node)) ||
-        !walked.emplace(node, received).second) {
+    if (node == nullptr || (slot >= 0 && !named.contains(node))) {
       return std::nullopt;
     }
-    Set(ViewNode(*node, at, received, ids), &changes);
+    Seen& seen = seen_[node];
+    if (seen.walk == walk_) {
+      return std::nullopt;
+    }
+    seen.walk = walk_;
+    seen.range = received;
+    ViewAgain(*node, at, received, ids, seen, changes);
     return true;
   };
   WalkDescents(&start, height, range, true, view);
 }
 
+NodeViews::Made NodeViews::MadeOf(const Node& node, int32_t height, KeyRange range) {
+  Made made{node.Ptr, node.Value, node.Data, node.FreeSlots, height, EndsDescent(node, height), {}};
+  for (std::size_t slot = 0; slot < made.selected.size(); ++slot) {
+    made.selected[slot] =
+        !made.isLeaf && SelectedRange(node, static_cast<int32_t>(slot), range).has_value();
+  }
+  return made;
+}
+
+void NodeViews::ViewAgain(const Node& node, int32_t height, KeyRange range, NodeIds& ids,
+                          Seen& seen, std::vector<Change>& changes) {
+  Made now = MadeOf(node, height, range);
+  if (seen.viewed && seen.made == now) {
+    return;  // its view is the one held
+  }
+  // Should this fail, the node is viewed in full next time.
+  seen.viewed = false;
+  Set(ViewNode(node, height, range, ids), &changes);
+  seen.made = std::move(now);
+  seen.viewed = true;
+}
+
 bool NodeViews::Restore(NumberedTree tree, const std::unordered_set<const Node*>& named) {
+  seen_.clear();
   std::vector<Change> changes;
-  Walked walked;
-  WalkFromRoot(tree, named, walked, changes);
+  ++walk_;
+  WalkFromRoot(tree, named, changes);
   for (const Change& change : changes) {
     for (const SlotView& slot : Of(change.id)->slots) {
       if (slot.kind == SlotKind::kChild && Of(slot.child) == nullptr) {

@@ -83,9 +83,6 @@ class NodeViews {
   void Read();
 
  private:
-  // The nodes a walk viewed, with the key range it carried to each.
-  using Walked = std::unordered_map<const Node*, KeyRange>;
-
   // Makes room for the views of `count` nodes, and for noting each unread.
   void Make(std::size_t count);
   // Gives node `id` `view`, noting a change in `changes` unless null.
@@ -94,16 +91,48 @@ class NodeViews {
   void MarkUnread(std::size_t id);
   // The keys that the loose node `loose` receives once linked: those above
   // the keys of the node it split from, within that node's range.
-  static KeyRange RangeBeside(const Loose& loose, const Walked& walked);
+  KeyRange RangeBeside(const Loose& loose) const;
+  // Whether the walk under way has viewed `node`.
+  [[nodiscard]] bool WalkedNow(const Node* node) const;
   // Views again Root and the named nodes below it, as Walk does, and notes
   // the number of Root (none for an empty tree).
-  void WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named, Walked& walked,
+  void WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named,
                     std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
-  // nodes below it, skipping those in `walked`.
+  // nodes below it, skipping those the walk under way viewed already.
   void Walk(const Node& start, int32_t height, KeyRange range,
-            const std::unordered_set<const Node*>& named, Walked& walked, NodeIds& ids,
+            const std::unordered_set<const Node*>& named, NodeIds& ids,
             std::vector<Change>& changes);
+
+  // What a node's view is made of, besides the numbers of the node and its
+  // children, which stay with the node's address until a step is taken
+  // back: its fields, its height and which child slots the descents select.
+  // Two equal ones make equal views.
+  struct Made {
+    std::array<Node*, Node::kPtrSlots> children{};
+    std::array<AnsiString, Node::kValueSlots> keys;
+    std::array<int32_t, Node::kValueSlots> data{};
+    int32_t freeSlots = 0;
+    int32_t height = 0;
+    bool isLeaf = false;
+    std::array<bool, Node::kPtrSlots> selected{};
+
+    bool operator==(const Made&) const = default;
+  };
+  // A node as the walks saw it: what its last view was made of, and the
+  // walk that last came to it, with the key range it carried there.
+  struct Seen {
+    Made made;
+    bool viewed = false;  // `made` is what its view held now was made of
+    std::uint64_t walk = 0;
+    KeyRange range;
+  };
+  static Made MadeOf(const Node& node, int32_t height, KeyRange range);
+  // Views `node` again, as ViewNode does, unless what its view is made of
+  // is as it was when it was last viewed so: a split picture walks every
+  // node named so far in the step, most of them as they were.
+  void ViewAgain(const Node& node, int32_t height, KeyRange range, NodeIds& ids, Seen& seen,
+                 std::vector<Change>& changes);
 
   // The views by node number, in blocks that never move: a tall tree's
   // views come to tens of megabytes, and one list of them, moved into a
@@ -138,6 +167,12 @@ class NodeViews {
   };
 
   Slots views_;
+  // Each node that a walk of Refresh or Restore viewed, as it saw it, in
+  // place of a map of the walk's own: emptied when all the views are made
+  // again (ViewAll) and before Restore walks, which is also when a node's
+  // address can come to stand for another node or number.
+  std::unordered_map<const Node*, Seen> seen_;
+  std::uint64_t walk_ = 0;  // the number of the walk under way
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number

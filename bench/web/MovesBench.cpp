@@ -1,0 +1,70 @@
+// Moves in the explorer's tallest trees, as the page makes them through the
+// module's calls: n descending keys m{n}, ..., m00001 (five digits) make a
+// tree of about n²/4 nodes over n/2 levels, whose every insertion splits a
+// node at each level. One move is the call that goes to the step (taking
+// steps back or making them again, and the step shown made once more,
+// watched) and the state the page reads after it, with one part of its
+// frames: Back by an insertion from the last step and Forward again, and a
+// jump to the middle and back to the end.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "web/ExplorerApi.h"
+
+namespace {
+
+// Builds the tree of `count` descending keys, the last insertion shown, and
+// reads its state, as the page does after an address.
+void BuildDescending(int32_t count) {
+  explorer_reset(0);
+  for (int32_t i = count; i >= 1; --i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "m%05d", static_cast<int>(i));
+    const auto length = static_cast<int32_t>(std::strlen(key));
+    benchmark::DoNotOptimize(i > 1 ? explorer_append(key, length, i)
+                                   : explorer_insert(key, length, i));
+  }
+  benchmark::DoNotOptimize(explorer_state());
+  explorer_state_read();
+}
+
+// Goes to `step` and reads what a move reads: the state and one part of
+// the step's frames.
+void MoveTo(int32_t step) {
+  benchmark::DoNotOptimize(explorer_go_to(step));
+  benchmark::DoNotOptimize(explorer_state());
+  benchmark::DoNotOptimize(explorer_frames_at(0));
+  explorer_state_read();
+}
+
+// Each iteration moves from the last step to `away` and back to the last,
+// two moves.
+void BM_MovesInDescendingKeys(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const auto away = static_cast<int32_t>(state.range(1) == 0 ? count - 1 : count / 2);
+  BuildDescending(count);
+  for (auto _ : state) {
+    MoveTo(away);
+    MoveTo(count);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  state.SetLabel(state.range(1) == 0 ? "back by an insertion and forward"
+                                     : "jump to the middle and back");
+}
+
+BENCHMARK(BM_MovesInDescendingKeys)
+    ->ArgNames({"keys", "jump"})
+    ->Args({400, 0})
+    ->Args({1600, 0})
+    ->Args({1600, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
