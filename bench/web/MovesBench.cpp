@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -23,11 +24,11 @@ namespace {
 void BuildDescending(int32_t count) {
   explorer_reset(0);
   for (int32_t i = count; i >= 1; --i) {
-    char key[16];
-    std::snprintf(key, sizeof key, "m%05d", static_cast<int>(i));
-    const auto length = static_cast<int32_t>(std::strlen(key));
-    benchmark::DoNotOptimize(i > 1 ? explorer_append(key, length, i)
-                                   : explorer_insert(key, length, i));
+    std::array<char, 16> key{};
+    std::snprintf(key.data(), key.size(), "m%05d", static_cast<int>(i));
+    const auto length = static_cast<int32_t>(std::strlen(key.data()));
+    benchmark::DoNotOptimize(i > 1 ? explorer_append(key.data(), length, i)
+                                   : explorer_insert(key.data(), length, i));
   }
   benchmark::DoNotOptimize(explorer_state());
   explorer_state_read();
