@@ -463,6 +463,8 @@
     if (on === value) return;
     on = value;
     $("ask-toggle").setAttribute("aria-pressed", String(on));
+    // The legend names ask mode's two marks while the picture can draw them.
+    for (const item of document.querySelectorAll(".legend .ask-mark")) item.hidden = !on;
     if (on) {
       $("canvas").addEventListener("click", pictureClicks, true);
       document.addEventListener("keydown", keys);
