@@ -49,6 +49,16 @@ return count.made;
 """
 
 
+def reload_mid_build(page, checks, what):
+    """Reloads the page while its build still runs, and waits for it to be
+    ready again."""
+    made = page.js(RELOAD_IF_BUILDING)
+    checks.true(f"{what}: reloaded while still building", made is not None, made)
+    wait_until(lambda: page.js("return window.beforeReload !== true && "
+                               "document.body.dataset.ready === 'true'"), 60,
+               "the page ready after a reload")
+
+
 def records(count, prefix="r", width=0):
     """`count` ascending records, keys `prefix` and a number padded to `width`."""
     return [(f"{prefix}{i:05d}" + "x" * max(width - len(prefix) - 5, 0), i) for i in range(count)]
@@ -90,11 +100,7 @@ def check_during_build(share, checks):
             wait_until(lambda: page.js(MADE) != made, 30, "more records made")
         checks.equal(f"{what}: the address bar keeps it as opened during the build", seen,
                      [[True, True]] * 3)
-        made = page.js(RELOAD_IF_BUILDING)
-        checks.true(f"{what}: reloaded while still building", made is not None, made)
-        wait_until(lambda: page.js("return window.beforeReload !== true && "
-                                   "document.body.dataset.ready === 'true'"), 60,
-                   "the page ready after a reload")
+        reload_mid_build(page, checks, what)
         checks.equal(f"{what}: a reload in the middle of the build gives back all its records",
                      share.steps(), steps)
 
@@ -136,11 +142,7 @@ def check_builds_by_hand(share, checks):
         bar = page.js("return location.hash.slice(1)")
         checks.true(f"{what}: the address bar holds the tree it makes during the build",
                     bar == holds, bar[:80])
-        made = page.js(RELOAD_IF_BUILDING)
-        checks.true(f"{what}: reloaded while still building", made is not None, made)
-        wait_until(lambda: page.js("return window.beforeReload !== true && "
-                                   "document.body.dataset.ready === 'true'"), 60,
-                   "the page ready after a reload")
+        reload_mid_build(page, checks, what)
         checks.equal(f"{what}: a reload in the middle of the build gives back all it makes",
                      share.steps(), steps)
 
