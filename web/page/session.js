@@ -438,7 +438,7 @@
     if (running.failure === null && added < list.length) {
       running.failure = vornal.words.stoppedRecord(added + 1, "the build was stopped");
     }
-    if (added > 0) records = records.slice(0, before).concat(list.slice(0, added));
+    keepRecordsMade(running);
     // Should anything read the state before the new start, the tree is
     // taken to the step made and read first.
     pendingStep = { step: before + added, at: (s) => s.frames.length };
@@ -449,16 +449,19 @@
     });
   }
 
+  // The page's records follow the steps that `running` made. Only a step
+  // made drops the steps after it, in the tree and here.
+  function keepRecordsMade({ list, before, added }) {
+    if (added > 0) records = records.slice(0, before).concat(list.slice(0, added));
+  }
+
   // Makes the last step of `running`: made by insertion with its
   // sub-steps, or else (when it failed before) by a move to it. The page's
   // records follow.
   function lastStep(running) {
-    const { list, before } = running;
+    const { before } = running;
     pendingStep = null;
-    // Only a step made drops the steps after it, in the tree and here.
-    if (running.added > 0) {
-      records = records.slice(0, before).concat(list.slice(0, running.added));
-    }
+    keepRecordsMade(running);
     if (running.failure === null) {
       // All that the plan let in are made, the last shown with its sub-steps.
       const { cut, added } = running;
