@@ -2,7 +2,7 @@
 """Builds the explorer page's tallest trees in headless Chromium and prints,
 side by side in one run, what each build cost and what the page said.
 
-Usage: tall_builds.py [--page DIR ...] [--timeout SECONDS] [--only NAME ...]
+Usage: tall_builds.py [--page DIR ...] [--timeout SECONDS] [--only NAME ...] [--no-moves]
 
 DIR is the folder of a built page (default build/dev/explorer/page under
 the source folder); given two or more, each case runs on each in turn, so
@@ -28,6 +28,16 @@ has not ended within the time-out (default 300 s) is reported as such, with
 the same figures and words as they stand then, if the page still answers.
 A page built before the hook has no count of the nodes kept; its memory per
 node is then of the nodes drawn, marked with a "*".
+
+It also prints the longest task the page ran during the build (the
+browser's long tasks, over 50 ms, seen by a PerformanceObserver that the
+browser installs in the page before its own scripts) and how many took
+over 200 ms; and, unless --no-moves, after a build that ended with more
+than one step, the same for each of four moves (Back by an insertion,
+Forward by an insertion to the last step, a jump with the Steps scrubber to
+the middle step and one back to the last), with the move's time in the
+tree, to draw, and from the click until its frame was on screen (the
+page's own figures of the frame, tests/web/page-hooks.js).
 
 This is a measurement, not a test: it asserts nothing. Quote its figures
 from one run only (the machine is shared, see docs/performance.md).
@@ -67,6 +77,50 @@ CASES = [
     ("D(6000)", descending(6000), 6000, None),
     ("import", "start=empty", 2000, (8000, 2000)),
 ]
+
+# Keeps every long task of the page (its start and length), from before
+# the page's own scripts run.
+LONG_TASKS = """
+window.longTasks = [];
+new PerformanceObserver((list) => {
+  for (const task of list.getEntries()) window.longTasks.push(task.duration);
+}).observe({ type: 'longtask', buffered: true });
+"""
+
+# The longest of the long tasks kept since the last call, and how many
+# took over 200 ms; forgets them.
+LONGEST = """
+const tasks = window.longTasks ?? [];
+window.longTasks = [];
+return { longest: tasks.length === 0 ? 0 : Math.max(...tasks),
+  over: tasks.filter((ms) => ms > 200).length };
+"""
+
+# Each move after a build: its name, and what it does (given the number of
+# steps).
+MOVES = [
+    ("back", "document.getElementById('back-step').click()"),
+    ("forward", "document.getElementById('forward-step').click()"),
+    ("to middle", "const s = document.getElementById('step-scrub');"
+                  "s.value = String(Math.floor(arguments[0] / 2));"
+                  "s.dispatchEvent(new Event('input', { bubbles: true }))"),
+    ("to last", "const s = document.getElementById('step-scrub'); s.value = String(arguments[0]);"
+                "s.dispatchEvent(new Event('input', { bubbles: true }))"),
+]
+
+# Makes move arguments[1] (a script, given the steps in arguments[0])
+# after the page's frames so far are forgotten.
+START_MOVE = """
+vornal.hooks.timings.length = 0;
+new Function(arguments[1]).call(null, arguments[0]);
+"""
+
+# The figures of the frame of the move, once it is on screen.
+MOVED = """
+const t = vornal.hooks.timings.at(-1);
+if (vornal.session.waits() || t === undefined || t.shownMs === undefined) return null;
+return { tree: t.treeMs, draw: t.drawMs, shown: t.shownMs, step: vornal.session.shown().step };
+"""
 
 # Whether the page has ended the build of arguments[0] records: ready, no
 # move or build waiting, and every record built, a note on the address, a
@@ -134,6 +188,33 @@ def poll(driver, script, deadline, *args):
     return False
 
 
+def longest(driver):
+    try:
+        driver.set_script_timeout(10)
+        return driver.execute_script(LONGEST)
+    except Exception:  # a frozen or crashed tab
+        return None
+
+
+def moves(driver, steps, timeout):
+    """Makes each move of MOVES in turn; its frame's figures and the longest
+    task meanwhile, or None for a move that did not end in time."""
+    made = []
+    for name, script in MOVES:
+        longest(driver)
+        deadline = time.monotonic() + timeout
+        frame = None
+        try:
+            driver.execute_script(START_MOVE, steps, script)
+            while time.monotonic() < deadline and frame is None:
+                time.sleep(0.05)
+                frame = driver.execute_script(MOVED)
+        except Exception:  # a frozen or crashed tab
+            frame = None
+        made.append((name, frame, longest(driver)))
+    return made
+
+
 def said(driver):
     try:
         driver.set_script_timeout(10)
@@ -142,9 +223,12 @@ def said(driver):
         return {"error": f"{type(error).__name__}: {str(error).splitlines()[0]}"}
 
 
-def run_case(index, hash_text, records, imported, timeout):
+def run_case(index, hash_text, records, imported, timeout, with_moves):
+    """The build's seconds, what the page says after it, the longest task
+    during it, and the moves after it (an empty list without)."""
     with tempfile.TemporaryDirectory() as profile:
         driver = start_browser(profile)
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LONG_TASKS})
         try:
             driver.set_page_load_timeout(timeout)
             deadline = time.monotonic() + timeout
@@ -154,12 +238,16 @@ def run_case(index, hash_text, records, imported, timeout):
             else:
                 driver.get(f"{index.as_uri()}#{hash_text}")
                 if not wait_ready(driver, deadline):
-                    return None, said(driver)
+                    return None, said(driver), longest(driver), []
+                longest(driver)  # the page's opening is no part of the import
                 driver.execute_script(START_IMPORT, *imported)
                 started = time.monotonic()
             ended = poll(driver, ENDED, deadline, records, imported is not None)
             seconds = time.monotonic() - started if ended else None
-            return seconds, said(driver)
+            seen, tasks = said(driver), longest(driver)
+            steps = seen.get("records") or 0
+            made = moves(driver, steps, timeout) if ended and with_moves and steps > 1 else []
+            return seconds, seen, tasks, made
         finally:
             try:
                 driver.quit()
@@ -171,7 +259,13 @@ def mib(size):
     return f"{size / 1048576:.0f}" if size is not None else "-"
 
 
-def report(name, seconds, seen):
+def tasks_text(tasks):
+    if tasks is None:
+        return "longest task: the page does not answer"
+    return f"longest task {tasks['longest']:.0f} ms, {tasks['over']} over 200 ms"
+
+
+def report(name, seconds, seen, tasks, made):
     took = f"{seconds:.1f}" if seconds is not None else "timed out"
     if "error" in seen:
         print(f"{name:11} {took:>10}  page does not answer: {seen['error']}")
@@ -187,6 +281,14 @@ def report(name, seconds, seen):
     for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"]]:
         if line:
             print(f"{'':12}{line}")
+    print(f"{'':12}the build: {tasks_text(tasks)}")
+    for move, frame, moved_tasks in made:
+        if frame is None:
+            print(f"{'':12}move {move}: not on screen in time; {tasks_text(moved_tasks)}")
+            continue
+        print(f"{'':12}move {move} (to step {frame['step']}): {frame['tree']:.0f} ms in the tree, "
+              f"{frame['draw']:.0f} ms to draw, on screen after {frame['shown']:.0f} ms; "
+              f"{tasks_text(moved_tasks)}")
 
 
 def main():
@@ -196,6 +298,8 @@ def main():
                         help="the built page's folder; with more than one, each case runs on "
                              "each in turn, for a comparison side by side")
     parser.add_argument("--timeout", type=float, default=300)
+    parser.add_argument("--no-moves", action="store_true",
+                        help="no moves after each build")
     parser.add_argument("--only", nargs="+", metavar="NAME",
                         help="the cases to run, by name: " + ", ".join(c[0] for c in CASES))
     options = parser.parse_args()
@@ -215,8 +319,9 @@ def main():
           "  and what the page says")
     for name, hash_text, records, imported in cases:
         for number, index in enumerate(indexes, 1):
-            seconds, seen = run_case(index, hash_text, records, imported, options.timeout)
-            report(name if len(indexes) == 1 else f"{name} p{number}", seconds, seen)
+            seconds, seen, tasks, made = run_case(index, hash_text, records, imported,
+                                                  options.timeout, not options.no_moves)
+            report(name if len(indexes) == 1 else f"{name} p{number}", seconds, seen, tasks, made)
             sys.stdout.flush()
 
 

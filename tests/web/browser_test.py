@@ -290,6 +290,7 @@ MODULES = {
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(
         page, checks, at.url),
     "tall": plain("browser_tall"),
+    "layout": plain("browser_layout"),
     "address": plain("browser_address"),
     "reverse_order": check_scripts_in_reverse_order,
     "served_share": served_checks(

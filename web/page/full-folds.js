@@ -26,7 +26,10 @@
       spans.right[i] = full.x[i] + full.boxWidth[i];
       spans.bottom[i] = full.y[i] + full.boxHeight[i];
     }
-    for (const i of shape.order) {
+    // Children first: from the last place when each node comes after its
+    // parent, which reads the arrays in their order; else height by height.
+    for (let n = 0; n < count; n++) {
+      const i = shape.childFirst ? count - 1 - n : shape.order[n];
       const up = shape.parent[i];
       if (up === -1) continue;
       spans.left[up] = Math.min(spans.left[up], spans.left[i]);

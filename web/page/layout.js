@@ -61,8 +61,16 @@
 
   // The places of the nodes by id: a table where the ids are small whole
   // numbers (as the tree numbers its nodes), or else a Map. Of two nodes
-  // with one id, the later counts.
+  // with one id, the later counts. A list that the drawing-order walk made
+  // (vornal.slotWalk.walkOf) takes its table from the walk, with the walk's
+  // ids and child slots (`walk`), so that no node is read by its id again.
   function indexOf(nodes) {
+    const walk = vornal.slotWalk.walkOf(nodes);
+    if (walk !== null) {
+      const table = walk.places;
+      const get = (id) => (id >= 0 && id < table.length && table[id] !== -1 ? table[id] : undefined);
+      return { get, has: (id) => get(id) !== undefined, walk };
+    }
     let most = -1;
     for (const node of nodes) {
       if (!Number.isInteger(node.id) || node.id < 0) return mapIndexOf(nodes);
@@ -81,6 +89,46 @@
     return index;
   }
 
+  // What readNodes reads of a node, by id, for the node object it read it
+  // from: a node that did not change is the same object from one state to
+  // the next (tree-module.js), so a state of a tall tree reads again only
+  // the few nodes its step changed or marked. The fields of an id (those of
+  // fieldsOf, all whole numbers) stand side by side from `stride` times the
+  // id, in as few bytes as they fit, so that the pass over the places,
+  // which come in the order of the drawing and not of the ids, finds them
+  // together: a node's height, its leaf, records and mark as bits, and the
+  // widths of its two key cells.
+  const stride = 4;
+  const readById = { nodes: new Array(1024).fill(null), fields: new Int32Array(stride * 1024) };
+
+  // Makes room in readById for the ids below `count`.
+  function readRoom(count) {
+    if (count <= readById.nodes.length) return;
+    const room = Math.max(count, 2 * readById.nodes.length);
+    // Filled in order, so that the array stays a plain list and not a table.
+    for (let id = readById.nodes.length; id < room; id++) readById.nodes.push(null);
+    const grown = new Int32Array(stride * room);
+    grown.set(readById.fields);
+    readById.fields = grown;
+  }
+
+  // What the layouts read of `node`, but for its children: its height,
+  // whether it is a leaf, its records, whether the last step marked it and
+  // the widths of its two key cells.
+  function fieldsOf(node) {
+    const { keys, leaf } = node;
+    return [node.height, leaf ? 1 : 0, leaf ? (keys[0] !== null) + (keys[1] !== null) : 0,
+      node.mark === undefined ? 0 : 1, cellWidth(keys[0], leaf, node.data[0]),
+      cellWidth(keys[1], leaf, node.data[1])];
+  }
+
+  // Keeps the fields of `node` in readById.
+  function keepFields(node, id) {
+    const [height, leaf, records, marked, first, second] = fieldsOf(node);
+    readById.nodes[id] = node;
+    readById.fields.set([height, leaf | (records << 1) | (marked << 3), first, second], stride * id);
+  }
+
   // What the layouts read of each node, in arrays by place: its height,
   // whether it is a leaf, its records, whether the last step marked it, the
   // widths of its two key cells and the child of each slot (slot s of
@@ -94,19 +142,36 @@
       marked: new Uint8Array(count),
       first: new Float64Array(count),
       second: new Float64Array(count),
-      slotChild: new Int32Array(3 * count).fill(-1),
+      slotChild: index.walk === undefined ? new Int32Array(3 * count).fill(-1)
+        : index.walk.slotChild,
     };
+    if (index.walk === undefined) return readEach(nodes, index, read);
+    const { ids, places } = index.walk;
+    readRoom(places.length);
     for (let i = 0; i < count; i++) {
-      const node = nodes[i];
-      const { keys, leaf } = node;
-      read.heights[i] = node.height;
-      read.isLeaf[i] = leaf ? 1 : 0;
-      read.records[i] = leaf ? (keys[0] !== null) + (keys[1] !== null) : 0;
-      read.marked[i] = node.mark === undefined ? 0 : 1;
-      read.first[i] = cellWidth(keys[0], leaf, node.data[0]);
-      read.second[i] = cellWidth(keys[1], leaf, node.data[1]);
+      const id = ids[i];
+      if (readById.nodes[id] !== nodes[i]) keepFields(nodes[i], id);
+      const f = readById.fields;
+      const at = stride * id;
+      const bits = f[at + 1];
+      read.heights[i] = f[at];
+      read.isLeaf[i] = bits & 1;
+      read.records[i] = (bits >> 1) & 3;
+      read.marked[i] = bits >> 3;
+      read.first[i] = f[at + 2];
+      read.second[i] = f[at + 3];
+    }
+    return read;
+  }
+
+  // readNodes for a list that the drawing-order walk did not make: each
+  // node read from itself, its children by `index`.
+  function readEach(nodes, index, read) {
+    const names = ["heights", "isLeaf", "records", "marked", "first", "second"];
+    for (let i = 0; i < nodes.length; i++) {
+      fieldsOf(nodes[i]).forEach((value, n) => (read[names[n]][i] = value));
       for (let s = 0; s < 3; s++) {
-        const id = vornal.slotWalk.child(node, s);
+        const id = vornal.slotWalk.child(nodes[i], s);
         const child = id === null ? undefined : index.get(id);
         if (child !== undefined) read.slotChild[3 * i + s] = child;
       }
@@ -161,11 +226,23 @@
     return { order, tallest };
   }
 
+  // Whether every node comes after the one it is drawn under, as in the
+  // order of the drawing: then the places from the last are children first,
+  // and a pass over them reads the arrays in their order, where one height
+  // by height (`order`) jumps through them.
+  function childrenFirst(parent) {
+    for (let i = 0; i < parent.length; i++) if (parent[i] >= i) return false;
+    return true;
+  }
+
   // How many nodes and records lie below each node, children first.
   function countBelow(read, parent, order) {
     const nodesBelow = new Float64Array(parent.length);
     const recordsBelow = new Float64Array(parent.length);
-    for (const i of order) {
+    const count = parent.length;
+    const childFirst = childrenFirst(parent);
+    for (let n = 0; n < count; n++) {
+      const i = childFirst ? count - 1 - n : order[n];
       recordsBelow[i] += read.records[i];
       const up = parent[i];
       if (up !== -1) {
@@ -190,8 +267,9 @@
   // (`index`), what readNodes reads of it, its parent and children
   // (places), the places by height (`order`), the root, the nodes no slot
   // leads to besides it ("loose"), the root's height (`top`) and the
-  // tallest, the counts below each node and the lowest marked node. All in
-  // arrays by place: nothing is made per node.
+  // tallest, the counts below each node, the lowest marked node, and
+  // whether every node comes after its parent (`childFirst`). All in arrays
+  // by place: nothing is made per node.
   vornal.layout.shapeOf = function shapeOf(state) {
     const nodes = state.nodes;
     const index = indexOf(nodes);
@@ -209,7 +287,8 @@
     const top = root === -1 ? 0 : read.heights[root];
     return Object.assign(read, { nodes, index, parent, childStart, childList, order, root,
       loose: loose.filter((i) => i !== root), top, tallest, lowestMark: lowestMarkOf(read),
-      waits: waitsOf(state.loose ?? []) }, countBelow(read, parent, order));
+      waits: waitsOf(state.loose ?? []), childFirst: childrenFirst(parent) },
+    countBelow(read, parent, order));
   };
 
   // What the loose nodes of a sub-step's picture ({id, beside, linked})
@@ -291,15 +370,6 @@
     for (let k = 0; k < at.count; k++) at.x[k] = Math.round(at.x[k] + size.margin - left);
   }
 
-  // Moves the places `row` (of one row, in key order) apart where they
-  // overlap, keeping that order from left to right.
-  function spreadRow(row, x, width) {
-    for (let k = 1; k < row.length; k++) {
-      const least = x[row[k - 1]] + width[row[k - 1]] + size.nodeGap;
-      if (x[row[k]] < least) x[row[k]] = least;
-    }
-  }
-
   // The x of place `i` centred above its children.
   function centreOver(shape, i, x, width) {
     const from = shape.childStart[i];
@@ -316,6 +386,24 @@
   // over its children, an inner node with none (a new root before its first
   // key) over the row below it, each row spread apart.
   function placeFull(shape, at) {
+    if (inDrawingOrder(shape)) placeInOrder(shape, at);
+    else placeByHeight(shape, at);
+  }
+
+  // Whether placeInOrder places `shape` as placeByHeight does: every node
+  // after the one it is drawn under (`childFirst`), every leaf at height 0,
+  // and no inner node without children but the root, at place 0.
+  function inDrawingOrder(shape) {
+    if (!shape.childFirst) return false;
+    for (let i = 0; i < shape.heights.length; i++) {
+      if (shape.isLeaf[i] === 1 ? shape.heights[i] !== 0
+        : vornal.layout.childCount(shape, i) === 0 && (i !== shape.root || i !== 0)) return false;
+    }
+    return true;
+  }
+
+  // placeFull by height, lowest first, each height in the order of the nodes.
+  function placeByHeight(shape, at) {
     const { order, heights } = shape;
     const { x, boxWidth } = at;
     const rowLeft = new Float64Array(shape.tallest + 1).fill(Infinity);
@@ -337,14 +425,55 @@
       rowLeft[height] = Math.min(rowLeft[height], x[i]);
       rowRight[height] = Math.max(rowRight[height], x[i] + boxWidth[i]);
     }
-    const row = new Int32Array(order.length);
-    for (let from = 0; from < order.length;) {
-      const height = heights[order[from]];
-      let length = 0;
-      let to = from;
-      for (; to < order.length && heights[order[to]] === height; to++) row[length++] = order[to];
-      spreadRow(row.subarray(0, length), x, boxWidth);
-      from = to;
+    spreadRows(shape, x, boxWidth);
+  }
+
+  // placeFull over the places in the order of the nodes, which reads the
+  // arrays in their order (a tall tree's hundreds of thousands of nodes lie
+  // in hundreds of heights, and a pass height by height jumps through them):
+  // the leaves from the first place, then the inner nodes from the last, so
+  // that each comes after its children; the root, at place 0, last of all.
+  function placeInOrder(shape, at) {
+    const { heights } = shape;
+    const { x, boxWidth } = at;
+    const count = heights.length;
+    const rowLeft = new Float64Array(shape.tallest + 1).fill(Infinity);
+    const rowRight = new Float64Array(shape.tallest + 1).fill(-Infinity);
+    let next = 0;
+    for (let i = 0; i < count; i++) {
+      if (shape.isLeaf[i] !== 1) continue;
+      x[i] = next;
+      next += boxWidth[i] + size.leafGap;
+      rowLeft[0] = Math.min(rowLeft[0], x[i]);
+      rowRight[0] = Math.max(rowRight[0], x[i] + boxWidth[i]);
+    }
+    for (let i = count - 1; i >= 0; i--) {
+      if (shape.isLeaf[i] === 1) continue;
+      const height = heights[i];
+      if (vornal.layout.childCount(shape, i) > 0) {
+        x[i] = centreOver(shape, i, x, boxWidth);
+      } else {
+        // The root with no children yet, over the row below it if it has one,
+        // else first of its height.
+        x[i] = height > 0 && rowLeft[height - 1] !== Infinity
+          ? (rowLeft[height - 1] + rowRight[height - 1] - boxWidth[i]) / 2 : 0;
+      }
+      rowLeft[height] = Math.min(rowLeft[height], x[i]);
+      rowRight[height] = Math.max(rowRight[height], x[i] + boxWidth[i]);
+    }
+    spreadRows(shape, x, boxWidth);
+  }
+
+  // Moves the nodes of each row apart where they overlap, keeping their
+  // order from left to right: in one pass over the places, as the places of
+  // one height are in key order.
+  function spreadRows(shape, x, width) {
+    const rowEnd = new Float64Array(shape.tallest + 1).fill(-Infinity);
+    for (let i = 0; i < x.length; i++) {
+      const height = shape.heights[i];
+      const least = rowEnd[height] + size.nodeGap;
+      if (x[i] < least) x[i] = least;
+      rowEnd[height] = x[i] + width[i];
     }
   }
 

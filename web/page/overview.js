@@ -22,22 +22,41 @@
     return { x: width / full.width, y: height / full.height };
   }
 
+  // Writes the bar of entry `k` of the layout `at` on whole pixels (its
+  // left, top, right and height) into `into` from `to`.
+  function barOf(at, k, scale, into, to) {
+    into[to] = Math.floor(at.x[k] * scale.x);
+    into[to + 1] = Math.floor(at.y[k] * scale.y);
+    into[to + 2] = into[to] + Math.max(1, Math.round(at.boxWidth[k] * scale.x));
+    into[to + 3] = Math.max(1, Math.round(at.boxHeight[k] * scale.y));
+  }
+
   // The bars of the entries `from` of the layout `at`, on whole pixels, as
   // a path; bars of one row that touch become one, so that a row of
-  // thousands of nodes costs a few hundred.
+  // thousands of nodes costs a few hundred. For most of the entries (a
+  // tall tree's outline, height by height, which jumps through them) the
+  // bars are worked out first in the order of the entries, into one array.
   function bars(at, from, scale) {
+    let pixels = new Int32Array(4);
+    const most = 2 * from.length > at.count;
+    if (most) {
+      pixels = new Int32Array(4 * at.count);
+      for (let k = 0; k < at.count; k++) barOf(at, k, scale, pixels, 4 * k);
+    }
     const path = new Path2D();
     let run = null;
     for (const k of from) {
-      const x = Math.floor(at.x[k] * scale.x);
-      const y = Math.floor(at.y[k] * scale.y);
-      const right = x + Math.max(1, Math.round(at.boxWidth[k] * scale.x));
+      const to = most ? 4 * k : 0;
+      if (!most) barOf(at, k, scale, pixels, 0);
+      const x = pixels[to];
+      const y = pixels[to + 1];
+      const right = pixels[to + 2];
       if (run !== null && run.y === y && x >= run.x && x <= run.right + 1) {
         run.right = Math.max(run.right, right);
         continue;
       }
       if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
-      run = { x, y, right, height: Math.max(1, Math.round(at.boxHeight[k] * scale.y)) };
+      run = { x, y, right, height: pixels[to + 3] };
     }
     if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
     return path;

@@ -53,24 +53,29 @@
   // A set of node ids (has, add) for a walk over every node of a state:
   // the module numbers its nodes 0, 1, 2, ..., so a byte per id holds it in
   // a fraction of a Set's time; an id that is no such number (or one past
-  // 16 million) goes to a Set.
+  // 16 million) goes to a Set. Plain fields and methods, no closures, so
+  // that a walk's loop reads them at once.
   function idSet() {
-    let marks = new Uint8Array(1024);
-    const others = new Set();
-    const small = (id) => Number.isInteger(id) && id >= 0 && id < 1 << 24;
     return {
-      has: (id) => (small(id) ? id < marks.length && marks[id] === 1 : others.has(id)),
+      marks: new Uint8Array(1024),
+      others: null,
+      has(id) {
+        if ((id | 0) === id && id >= 0 && id < 1 << 24) {
+          return id < this.marks.length && this.marks[id] === 1;
+        }
+        return this.others !== null && this.others.has(id);
+      },
       add(id) {
-        if (!small(id)) {
-          others.add(id);
+        if ((id | 0) !== id || id < 0 || id >= 1 << 24) {
+          (this.others ??= new Set()).add(id);
           return;
         }
-        if (id >= marks.length) {
-          const grown = new Uint8Array(Math.max(2 * marks.length, id + 1));
-          grown.set(marks);
-          marks = grown;
+        if (id >= this.marks.length) {
+          const grown = new Uint8Array(Math.max(2 * this.marks.length, id + 1));
+          grown.set(this.marks);
+          this.marks = grown;
         }
-        marks[id] = 1;
+        this.marks[id] = 1;
       },
     };
   }
@@ -89,13 +94,43 @@
     return { get: (id) => byId[id] };
   };
 
+  // What the drawing-order walk knows of each node by id: the node object
+  // it read last with that id, and the ids its three child slots (as every
+  // node has) lead to (3 id + s; -1 for none). A node that did not change is the same object
+  // from one state to the next (tree-module.js), so the walk over the
+  // hundreds of thousands of nodes of a tall tree reads the slots of the few
+  // that its step changed, and of the others only these arrays.
+  const walked = { nodes: new Array(1024).fill(null), children: new Int32Array(3 * 1024) };
+
+  // Whether `id` is one of the module's node numbers, which index arrays.
+  const isNumber = (id) => (id | 0) === id && id >= 0 && id < 1 << 24;
+
+  // The ids that the child slots of `node` (numbered `id`) lead to, read
+  // into walked.children unless `node` is the object read last.
+  function readChildren(id, node) {
+    if (walked.nodes[id] === node) return;
+    if (id >= walked.nodes.length) {
+      const room = Math.max(2 * walked.nodes.length, id + 1);
+      walked.children = grownTo(walked.children, 3 * room, 0);
+      // Filled in order, so that the array stays a plain list and not a table.
+      while (walked.nodes.length < room) walked.nodes.push(null);
+    }
+    for (let s = 0; s < 3; s++) {
+      const below = child(node, s);
+      walked.children[3 * id + s] = below !== null && isNumber(below) ? below : -1;
+    }
+    walked.nodes[id] = node;
+  }
+
+  // The last lists the walk made, each with what numberedWalk found of it.
+  const lastWalks = [];
+
   // The nodes of `byId` in the order of the drawing: the walk from `root`,
   // with each loose node ({id, beside}) right after what lies below the
   // node it split from, so that every height is in key order; a loose node
   // beside none (the old root while a new one grows), or whose node is not
   // drawn, after the rest.
   vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose) {
-    const nodes = [];
     const after = new Map(); // node id -> the loose nodes drawn after its subtree
     const starts = root === null ? [] : [root];
     for (const { id, beside } of loose) {
@@ -103,8 +138,113 @@
       else after.set(beside, (after.get(beside) ?? []).concat(id));
     }
     for (const { id } of loose) starts.push(id);
-    vornal.slotWalk.walk(byId, starts, (node) => nodes.push(node), idSet(),
-      after.size === 0 ? null : after);
-    return nodes;
+    const all = [];
+    const numbered = starts.every(isNumber) &&
+      loose.every(({ beside }) => beside === null || isNumber(beside));
+    if (!numbered) {
+      vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
+      return all;
+    }
+    lastWalks.unshift({ nodes: all, ...numberedWalk(byId, starts, after, all) });
+    lastWalks.length = Math.min(lastWalks.length, 2);
+    return all;
+  };
+
+  // A stack of whole numbers in an Int32Array, pushed and popped three at
+  // a time: a node id, and the place and slot of the node whose child slot
+  // led to it (-1 for a start).
+  function tripleStack() {
+    return {
+      items: new Int32Array(3 * 1024),
+      top: 0,
+      push(id, place, slot) {
+        if (this.top + 3 > this.items.length) {
+          const grown = new Int32Array(2 * this.items.length);
+          grown.set(this.items);
+          this.items = grown;
+        }
+        this.items[this.top++] = id;
+        this.items[this.top++] = place;
+        this.items[this.top++] = slot;
+      },
+    };
+  }
+
+  // drawnNodes' walk where every id is a node number: pushes the nodes onto
+  // `nodes`, and returns, by place in the order of the drawing, their ids
+  // and the place that each child slot leads to (`slotChild`, slot s of
+  // place i at 3 i + s, -1 for a slot that leads to no node of the list),
+  // and the place of each id (`places`, -1 for none): all that the layout
+  // reads of the slots, found as the walk goes, so that it reads no node
+  // again by its id.
+  function numberedWalk(byId, starts, after, nodes) {
+    let places = new Int32Array(walked.nodes.length).fill(-1);
+    const stack = tripleStack();
+    let ids = new Int32Array(1024);
+    let slotChild = new Int32Array(3 * 1024).fill(-1);
+    const placed = (id) => (id < places.length ? places[id] : -1);
+    for (const start of starts) {
+      if (!isNumber(start)) continue;
+      stack.push(start, -1, -1);
+      while (stack.top > 0) {
+        const slot = stack.items[--stack.top];
+        const from = stack.items[--stack.top];
+        const id = stack.items[--stack.top];
+        if (placed(id) !== -1) {
+          if (from !== -1) slotChild[3 * from + slot] = placed(id);
+          continue;
+        }
+        const node = byId.get(id);
+        if (node === undefined) continue;
+        readChildren(id, node);
+        const place = nodes.length;
+        if (place === ids.length) {
+          ids = grownTo(ids, 2 * ids.length, 0);
+          slotChild = grownTo(slotChild, 2 * slotChild.length, -1);
+        }
+        ids[place] = id;
+        if (id >= places.length) places = grownTo(places, walked.nodes.length, -1);
+        places[id] = place;
+        if (from !== -1) slotChild[3 * from + slot] = place;
+        nodes.push(node);
+        const next = after.size === 0 ? undefined : after.get(id);
+        if (next !== undefined) {
+          for (let i = next.length - 1; i >= 0; i--) if (isNumber(next[i])) stack.push(next[i], -1, -1);
+        }
+        for (let s = 2; s >= 0; s--) {
+          const below = walked.children[3 * id + s];
+          if (below !== -1) stack.push(below, place, s);
+        }
+      }
+    }
+    return { ids: ids.subarray(0, nodes.length), places,
+      slotChild: slotChild.subarray(0, 3 * nodes.length) };
+  }
+
+  // `array` copied into a new one of `length`, the rest filled with `fill`.
+  function grownTo(array, length, fill) {
+    const grown = new array.constructor(length);
+    grown.set(array);
+    if (fill !== 0) grown.fill(fill, array.length);
+    return grown;
+  }
+
+  // What the walk found of the list `nodes` (numberedWalk's ids, places and
+  // slotChild), when it is one the walk made lately or a copy of it with
+  // some nodes replaced by others of the same ids and child slots (as a
+  // state's marked nodes are); else null. The nodes are read only where
+  // they differ.
+  vornal.slotWalk.walkOf = function walkOf(nodes) {
+    const copyOf = (node, made) => node.id === made.id && node.slots.length === made.slots.length &&
+      node.slots.every((slot, s) => slot === made.slots[s]);
+    for (const made of lastWalks) {
+      if (made.nodes.length !== nodes.length) continue;
+      let same = true;
+      for (let i = 0; i < nodes.length && same; i++) {
+        same = made.nodes[i] === nodes[i] || copyOf(nodes[i], made.nodes[i]);
+      }
+      if (same) return made;
+    }
+    return null;
   };
 })((globalThis.vornal ??= {}));
