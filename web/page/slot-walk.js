@@ -95,29 +95,31 @@
   };
 
   // What the drawing-order walk knows of each node by id: the node object
-  // it read last with that id, and the ids its three child slots (as every
-  // node has) lead to (3 id + s; -1 for none). A node that did not change is the same object
+  // it read last with that id, the ids its three child slots (as every node
+  // has) lead to (4 id + s; -1 for none), and at 4 id + 3 the number of the
+  // last walk that reached it (`walks` counts them), side by side so that
+  // one read finds them together. A node that did not change is the same object
   // from one state to the next (tree-module.js), so the walk over the
   // hundreds of thousands of nodes of a tall tree reads the slots of the few
   // that its step changed, and of the others only these arrays.
-  const walked = { nodes: new Array(1024).fill(null), children: new Int32Array(3 * 1024) };
+  const walked = { nodes: new Array(1024).fill(null), slots: new Int32Array(4 * 1024), walks: 0 };
 
   // Whether `id` is one of the module's node numbers, which index arrays.
   const isNumber = (id) => (id | 0) === id && id >= 0 && id < 1 << 24;
 
   // The ids that the child slots of `node` (numbered `id`) lead to, read
-  // into walked.children unless `node` is the object read last.
+  // into walked.slots unless `node` is the object read last.
   function readChildren(id, node) {
     if (walked.nodes[id] === node) return;
     if (id >= walked.nodes.length) {
       const room = Math.max(2 * walked.nodes.length, id + 1);
-      walked.children = grownTo(walked.children, 3 * room, 0);
+      walked.slots = grownTo(walked.slots, 4 * room, 0);
       // Filled in order, so that the array stays a plain list and not a table.
       while (walked.nodes.length < room) walked.nodes.push(null);
     }
     for (let s = 0; s < 3; s++) {
       const below = child(node, s);
-      walked.children[3 * id + s] = below !== null && isNumber(below) ? below : -1;
+      walked.slots[4 * id + s] = below !== null && isNumber(below) ? below : -1;
     }
     walked.nodes[id] = node;
   }
@@ -182,7 +184,7 @@
     const stack = tripleStack();
     let ids = new Int32Array(1024);
     let slotChild = new Int32Array(3 * 1024).fill(-1);
-    const placed = (id) => (id < places.length ? places[id] : -1);
+    const walk = ++walked.walks;
     for (const start of starts) {
       if (!isNumber(start)) continue;
       stack.push(start, -1, -1);
@@ -190,13 +192,14 @@
         const slot = stack.items[--stack.top];
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
-        if (placed(id) !== -1) {
-          if (from !== -1) slotChild[3 * from + slot] = placed(id);
+        if (id < walked.nodes.length && walked.slots[4 * id + 3] === walk) {
+          if (from !== -1) slotChild[3 * from + slot] = places[id];
           continue;
         }
         const node = byId.get(id);
         if (node === undefined) continue;
         readChildren(id, node);
+        walked.slots[4 * id + 3] = walk;
         const place = nodes.length;
         if (place === ids.length) {
           ids = grownTo(ids, 2 * ids.length, 0);
@@ -212,7 +215,7 @@
           for (let i = next.length - 1; i >= 0; i--) if (isNumber(next[i])) stack.push(next[i], -1, -1);
         }
         for (let s = 2; s >= 0; s--) {
-          const below = walked.children[3 * id + s];
+          const below = walked.slots[4 * id + s];
           if (below !== -1) stack.push(below, place, s);
         }
       }
