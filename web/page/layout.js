@@ -89,29 +89,6 @@
     return index;
   }
 
-  // What readNodes reads of a node, by id, for the node object it read it
-  // from: a node that did not change is the same object from one state to
-  // the next (tree-module.js), so a state of a tall tree reads again only
-  // the few nodes its step changed or marked. The fields of an id (those of
-  // fieldsOf, all whole numbers) stand side by side from `stride` times the
-  // id, in as few bytes as they fit, so that the pass over the places,
-  // which come in the order of the drawing and not of the ids, finds them
-  // together: a node's height, its leaf, records and mark as bits, and the
-  // widths of its two key cells.
-  const stride = 4;
-  const readById = { nodes: new Array(1024).fill(null), fields: new Int32Array(stride * 1024) };
-
-  // Makes room in readById for the ids below `count`.
-  function readRoom(count) {
-    if (count <= readById.nodes.length) return;
-    const room = Math.max(count, 2 * readById.nodes.length);
-    // Filled in order, so that the array stays a plain list and not a table.
-    for (let id = readById.nodes.length; id < room; id++) readById.nodes.push(null);
-    const grown = new Int32Array(stride * room);
-    grown.set(readById.fields);
-    readById.fields = grown;
-  }
-
   // What the layouts read of `node`, but for its children: its height,
   // whether it is a leaf, its records, whether the last step marked it and
   // the widths of its two key cells.
@@ -122,11 +99,12 @@
       cellWidth(keys[1], leaf, node.data[1])];
   }
 
-  // Keeps the fields of `node` in readById.
-  function keepFields(node, id) {
+  // Writes the fields of `node` into `into` from `at`, all whole numbers:
+  // its height, its leaf, records and mark as bits, and the widths of its
+  // two key cells.
+  function keepFields(node, into, at) {
     const [height, leaf, records, marked, first, second] = fieldsOf(node);
-    readById.nodes[id] = node;
-    readById.fields.set([height, leaf | (records << 1) | (marked << 3), first, second], stride * id);
+    into.set([height, leaf | (records << 1) | (marked << 3), first, second], at);
   }
 
   // What the layouts read of each node, in arrays by place: its height,
@@ -146,13 +124,20 @@
         : index.walk.slotChild,
     };
     if (index.walk === undefined) return readEach(nodes, index, read);
-    const { ids, places } = index.walk;
-    readRoom(places.length);
+    // The fields of a node of the walk's own list stand in its row of the
+    // walk, written the first time they are read: a node that did not
+    // change keeps them from one state to the next. Those of another node
+    // (a marked copy) are read from it.
+    const { ids, latest } = index.walk;
+    const walkNodes = index.walk.nodes;
+    const { rows, length, from } = vornal.slotWalk.rows();
+    const own = new Int32Array(4);
     for (let i = 0; i < count; i++) {
       const id = ids[i];
-      if (readById.nodes[id] !== nodes[i]) keepFields(nodes[i], id);
-      const f = readById.fields;
-      const at = stride * id;
+      let f = rows;
+      let at = length * id + from;
+      if (!latest || nodes[i] !== walkNodes[i]) [f, at] = [own, 0];
+      if (f === own || f[at + 1] === -1) keepFields(nodes[i], f, at);
       const bits = f[at + 1];
       read.heights[i] = f[at];
       read.isLeaf[i] = bits & 1;

@@ -95,34 +95,47 @@
   };
 
   // What the drawing-order walk knows of each node by id: the node object
-  // it read last with that id, the ids its three child slots (as every node
-  // has) lead to (4 id + s; -1 for none), and at 4 id + 3 the number of the
-  // last walk that reached it (`walks` counts them), side by side so that
-  // one read finds them together. A node that did not change is the same object
-  // from one state to the next (tree-module.js), so the walk over the
-  // hundreds of thousands of nodes of a tall tree reads the slots of the few
-  // that its step changed, and of the others only these arrays.
-  const walked = { nodes: new Array(1024).fill(null), slots: new Int32Array(4 * 1024), walks: 0 };
+  // it read last with that id, and a row of `rowLength` whole numbers from
+  // rowLength * id, side by side so that one read finds them together: the
+  // ids its three child slots (as every node has) lead to (-1 for none),
+  // the number of the last walk that reached it (`walks` counts them), and
+  // four for its reader (vornal.slotWalk.rows), the second of them -1 each
+  // time the walk reads another node object with the id. A node that did
+  // not change is the same object from one state to the next
+  // (tree-module.js), so the walk over the hundreds of thousands of nodes of
+  // a tall tree reads the slots of the few that its step changed, and of the
+  // others only these arrays.
+  const rowLength = 8;
+  const walked = { nodes: new Array(1024).fill(null), rows: new Int32Array(rowLength * 1024),
+    walks: 0 };
 
   // Whether `id` is one of the module's node numbers, which index arrays.
   const isNumber = (id) => (id | 0) === id && id >= 0 && id < 1 << 24;
 
   // The ids that the child slots of `node` (numbered `id`) lead to, read
-  // into walked.slots unless `node` is the object read last.
+  // into its row unless `node` is the object read last.
   function readChildren(id, node) {
     if (walked.nodes[id] === node) return;
     if (id >= walked.nodes.length) {
       const room = Math.max(2 * walked.nodes.length, id + 1);
-      walked.slots = grownTo(walked.slots, 4 * room, 0);
+      walked.rows = grownTo(walked.rows, rowLength * room, 0);
       // Filled in order, so that the array stays a plain list and not a table.
       while (walked.nodes.length < room) walked.nodes.push(null);
     }
+    const row = rowLength * id;
     for (let s = 0; s < 3; s++) {
       const below = child(node, s);
-      walked.slots[4 * id + s] = below !== null && isNumber(below) ? below : -1;
+      walked.rows[row + s] = below !== null && isNumber(below) ? below : -1;
     }
+    walked.rows[row + 5] = -1;
     walked.nodes[id] = node;
   }
+
+  // The walk's rows by id, whose four numbers from rowLength * id + 4 its
+  // reader (the layout) keeps what it read of the node: valid for the node
+  // of the latest walk's list with that id (vornal.slotWalk.walkOf) unless
+  // the second is -1.
+  vornal.slotWalk.rows = () => ({ rows: walked.rows, length: rowLength, from: 4 });
 
   // The last lists the walk made, each with what numberedWalk found of it.
   const lastWalks = [];
@@ -192,14 +205,14 @@
         const slot = stack.items[--stack.top];
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
-        if (id < walked.nodes.length && walked.slots[4 * id + 3] === walk) {
+        if (id < walked.nodes.length && walked.rows[rowLength * id + 3] === walk) {
           if (from !== -1) slotChild[3 * from + slot] = places[id];
           continue;
         }
         const node = byId.get(id);
         if (node === undefined) continue;
         readChildren(id, node);
-        walked.slots[4 * id + 3] = walk;
+        walked.rows[rowLength * id + 3] = walk;
         const place = nodes.length;
         if (place === ids.length) {
           ids = grownTo(ids, 2 * ids.length, 0);
@@ -215,7 +228,7 @@
           for (let i = next.length - 1; i >= 0; i--) if (isNumber(next[i])) stack.push(next[i], -1, -1);
         }
         for (let s = 2; s >= 0; s--) {
-          const below = walked.slots[4 * id + s];
+          const below = walked.rows[rowLength * id + s];
           if (below !== -1) stack.push(below, place, s);
         }
       }
@@ -233,10 +246,10 @@
   }
 
   // What the walk found of the list `nodes` (numberedWalk's ids, places and
-  // slotChild), when it is one the walk made lately or a copy of it with
-  // some nodes replaced by others of the same ids and child slots (as a
-  // state's marked nodes are); else null. The nodes are read only where
-  // they differ.
+  // slotChild, its own list `nodes`, and whether it was the latest walk),
+  // when it is one the walk made lately or a copy of it with some nodes
+  // replaced by others of the same ids and child slots (as a state's marked
+  // nodes are); else null. The nodes are read only where they differ.
   vornal.slotWalk.walkOf = function walkOf(nodes) {
     const copyOf = (node, made) => node.id === made.id && node.slots.length === made.slots.length &&
       node.slots.every((slot, s) => slot === made.slots[s]);
@@ -246,7 +259,7 @@
       for (let i = 0; i < nodes.length && same; i++) {
         same = made.nodes[i] === nodes[i] || copyOf(nodes[i], made.nodes[i]);
       }
-      if (same) return made;
+      if (same) return { ...made, latest: made === lastWalks[0] };
     }
     return null;
   };
