@@ -126,18 +126,21 @@
     if (index.walk === undefined) return readEach(nodes, index, read);
     // The fields of a node of the walk's own list stand in its row of the
     // walk, written the first time they are read: a node that did not
-    // change keeps them from one state to the next. Those of another node
-    // (a marked copy) are read from it.
-    const { ids, latest } = index.walk;
+    // change keeps them from one state to the next, and the walk hands them
+    // on by place. Those of another node (a marked copy) are read from it.
+    const { ids, latest, kept } = index.walk;
     const walkNodes = index.walk.nodes;
     const { rows, length, from } = vornal.slotWalk.rows();
     const own = new Int32Array(4);
     for (let i = 0; i < count; i++) {
-      const id = ids[i];
-      let f = rows;
-      let at = length * id + from;
-      if (!latest || nodes[i] !== walkNodes[i]) [f, at] = [own, 0];
-      if (f === own || f[at + 1] === -1) keepFields(nodes[i], f, at);
+      let f = kept;
+      let at = 4 * i;
+      const walked = nodes[i] === walkNodes[i];
+      if (!walked || kept[at + 1] === -1) {
+        // Kept in the row only while it is this node's: after the latest walk.
+        [f, at] = walked && latest ? [rows, length * ids[i] + from] : [own, 0];
+        if (f === own || f[at + 1] === -1) keepFields(nodes[i], f, at);
+      }
       const bits = f[at + 1];
       read.heights[i] = f[at];
       read.isLeaf[i] = bits & 1;

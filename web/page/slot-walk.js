@@ -134,7 +134,8 @@
   // The walk's rows by id, whose four numbers from rowLength * id + 4 its
   // reader (the layout) keeps what it read of the node: valid for the node
   // of the latest walk's list with that id (vornal.slotWalk.walkOf) unless
-  // the second is -1.
+  // the second is -1. The walk hands them on by place (`kept`), as they
+  // were when it walked.
   vornal.slotWalk.rows = () => ({ rows: walked.rows, length: rowLength, from: 4 });
 
   // The last lists the walk made, each with what numberedWalk found of it.
@@ -186,17 +187,20 @@
   }
 
   // drawnNodes' walk where every id is a node number: pushes the nodes onto
-  // `nodes`, and returns, by place in the order of the drawing, their ids
-  // and the place that each child slot leads to (`slotChild`, slot s of
-  // place i at 3 i + s, -1 for a slot that leads to no node of the list),
-  // and the place of each id (`places`, -1 for none): all that the layout
-  // reads of the slots, found as the walk goes, so that it reads no node
-  // again by its id.
+  // `nodes`, and returns, by place in the order of the drawing, their ids,
+  // the place that each child slot leads to (`slotChild`, slot s of place i
+  // at 3 i + s, -1 for a slot that leads to no node of the list) and the
+  // reader's four numbers of each row (`kept`, from 4 i), and the place of
+  // each id (`places`, -1 for none): all that the layout reads of the
+  // slots, found as the walk goes, so that it reads no node again by its id.
   function numberedWalk(byId, starts, after, nodes) {
     let places = new Int32Array(walked.nodes.length).fill(-1);
     const stack = tripleStack();
-    let ids = new Int32Array(1024);
-    let slotChild = new Int32Array(3 * 1024).fill(-1);
+    // Room for as many nodes as the last walk found, and some.
+    const room = (lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length) + 1024;
+    let ids = new Int32Array(room);
+    let slotChild = new Int32Array(3 * room).fill(-1);
+    let kept = new Int32Array(4 * room);
     const walk = ++walked.walks;
     for (const start of starts) {
       if (!isNumber(start)) continue;
@@ -217,8 +221,11 @@
         if (place === ids.length) {
           ids = grownTo(ids, 2 * ids.length, 0);
           slotChild = grownTo(slotChild, 2 * slotChild.length, -1);
+          kept = grownTo(kept, 2 * kept.length, 0);
         }
         ids[place] = id;
+        // The reader's four numbers, while the row is at hand.
+        for (let n = 0; n < 4; n++) kept[4 * place + n] = walked.rows[rowLength * id + 4 + n];
         if (id >= places.length) places = grownTo(places, walked.nodes.length, -1);
         places[id] = place;
         if (from !== -1) slotChild[3 * from + slot] = place;
@@ -234,7 +241,7 @@
       }
     }
     return { ids: ids.subarray(0, nodes.length), places,
-      slotChild: slotChild.subarray(0, 3 * nodes.length) };
+      slotChild: slotChild.subarray(0, 3 * nodes.length), kept: kept.subarray(0, 4 * nodes.length) };
   }
 
   // `array` copied into a new one of `length`, the rest filled with `fill`.
