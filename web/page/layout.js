@@ -89,22 +89,29 @@
     return index;
   }
 
-  // What the layouts read of `node`, but for its children: its height,
-  // whether it is a leaf, its records, whether the last step marked it and
-  // the widths of its two key cells.
-  function fieldsOf(node) {
+  // Writes what the layouts read of `node`, but for its children, into
+  // `into` from `at`, as four whole numbers: its height; whether it is a
+  // leaf, its records and whether the last step marked it, as bits; and the
+  // widths of its two key cells.
+  function keepFields(node, into, at) {
     const { keys, leaf } = node;
-    return [node.height, leaf ? 1 : 0, leaf ? (keys[0] !== null) + (keys[1] !== null) : 0,
-      node.mark === undefined ? 0 : 1, cellWidth(keys[0], leaf, node.data[0]),
-      cellWidth(keys[1], leaf, node.data[1])];
+    const records = leaf ? (keys[0] !== null) + (keys[1] !== null) : 0;
+    into[at] = node.height;
+    into[at + 1] = (leaf ? 1 : 0) | (records << 1) | ((node.mark === undefined ? 0 : 1) << 3);
+    into[at + 2] = cellWidth(keys[0], leaf, node.data[0]);
+    into[at + 3] = cellWidth(keys[1], leaf, node.data[1]);
   }
 
-  // Writes the fields of `node` into `into` from `at`, all whole numbers:
-  // its height, its leaf, records and mark as bits, and the widths of its
-  // two key cells.
-  function keepFields(node, into, at) {
-    const [height, leaf, records, marked, first, second] = fieldsOf(node);
-    into.set([height, leaf | (records << 1) | (marked << 3), first, second], at);
+  // Writes the fields that keepFields wrote into `from` at `at` into the
+  // arrays of `read` at place `i`.
+  function fieldsAt(read, i, from, at) {
+    const bits = from[at + 1];
+    read.heights[i] = from[at];
+    read.isLeaf[i] = bits & 1;
+    read.records[i] = (bits >> 1) & 3;
+    read.marked[i] = bits >> 3;
+    read.first[i] = from[at + 2];
+    read.second[i] = from[at + 3];
   }
 
   // What the layouts read of each node, in arrays by place: its height,
@@ -141,13 +148,7 @@
         [f, at] = walked && latest ? [rows, length * ids[i] + from] : [own, 0];
         if (f === own || f[at + 1] === -1) keepFields(nodes[i], f, at);
       }
-      const bits = f[at + 1];
-      read.heights[i] = f[at];
-      read.isLeaf[i] = bits & 1;
-      read.records[i] = (bits >> 1) & 3;
-      read.marked[i] = bits >> 3;
-      read.first[i] = f[at + 2];
-      read.second[i] = f[at + 3];
+      fieldsAt(read, i, f, at);
     }
     return read;
   }
@@ -155,9 +156,10 @@
   // readNodes for a list that the drawing-order walk did not make: each
   // node read from itself, its children by `index`.
   function readEach(nodes, index, read) {
-    const names = ["heights", "isLeaf", "records", "marked", "first", "second"];
+    const own = new Int32Array(4);
     for (let i = 0; i < nodes.length; i++) {
-      fieldsOf(nodes[i]).forEach((value, n) => (read[names[n]][i] = value));
+      keepFields(nodes[i], own, 0);
+      fieldsAt(read, i, own, 0);
       for (let s = 0; s < 3; s++) {
         const id = vornal.slotWalk.child(nodes[i], s);
         const child = id === null ? undefined : index.get(id);
