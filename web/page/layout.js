@@ -471,14 +471,18 @@
   // boxes as objects (at(place)) are made when first asked for.
   vornal.layout.fullLayout = function fullLayout(shape) {
     const count = shape.nodes.length;
-    const at = entries(count);
+    // Its first cells are those of the shape, and a box is as wide with its
+    // fold as without (the full drawing's boxes have none): arrays shared,
+    // none of them written once made.
+    const boxWidth = new Float64Array(count);
+    const at = { count, place: new Int32Array(count), x: new Float64Array(count),
+      y: new Float64Array(count), boxWidth, wide: boxWidth, boxHeight: new Float64Array(count),
+      first: shape.first };
     const isLoose = new Uint8Array(count);
     for (const i of shape.loose) isLoose[i] = 1;
     for (let i = 0; i < count; i++) {
       at.place[i] = i;
-      at.first[i] = shape.first[i];
       at.boxWidth[i] = shape.first[i] + shape.second[i];
-      at.wide[i] = at.boxWidth[i];
       at.boxHeight[i] = shape.isLeaf[i] === 1 ? size.leafHeight : size.innerHeight;
       at.y[i] = rowY(shape, shape.heights[i], size.rowGap);
     }
