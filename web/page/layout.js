@@ -62,14 +62,14 @@
   // The places of the nodes by id: a table where the ids are small whole
   // numbers (as the tree numbers its nodes), or else a Map. Of two nodes
   // with one id, the later counts. A list that the drawing-order walk made
-  // (vornal.slotWalk.walkOf) takes its table from the walk, with the walk's
-  // ids and child slots (`walk`), so that no node is read by its id again.
-  function indexOf(nodes) {
-    const walk = vornal.slotWalk.walkOf(nodes);
+  // takes its table from the walk (`walk`, vornal.slotWalk.walkOf), so that
+  // no node is read by its id again.
+  function indexOf(nodes, walk) {
     if (walk !== null) {
       const table = walk.places;
-      const get = (id) => (id >= 0 && id < table.length && table[id] !== -1 ? table[id] : undefined);
-      return { get, has: (id) => get(id) !== undefined, walk };
+      const get = (id) => (id >= 0 && id < table.length && table[id] !== -1 ? table[id]
+        : undefined);
+      return { get, has: (id) => get(id) !== undefined };
     }
     let most = -1;
     for (const node of nodes) {
@@ -117,8 +117,9 @@
   // What the layouts read of each node, in arrays by place: its height,
   // whether it is a leaf, its records, whether the last step marked it, the
   // widths of its two key cells and the child of each slot (slot s of
-  // place i at 3 i + s; -1 for a slot that leads to no node of the state).
-  function readNodes(nodes, index) {
+  // place i at 3 i + s; -1 for a slot that leads to no node of the state):
+  // from what the walk found of the list (`walk`), or else by `index`.
+  function readNodes(nodes, index, walk) {
     const count = nodes.length;
     const read = {
       heights: new Int32Array(count),
@@ -127,16 +128,15 @@
       marked: new Uint8Array(count),
       first: new Float64Array(count),
       second: new Float64Array(count),
-      slotChild: index.walk === undefined ? new Int32Array(3 * count).fill(-1)
-        : index.walk.slotChild,
+      slotChild: walk === null ? new Int32Array(3 * count).fill(-1) : walk.slotChild,
     };
-    if (index.walk === undefined) return readEach(nodes, index, read);
+    if (walk === null) return readEach(nodes, index, read);
     // The fields of a node of the walk's own list stand in its row of the
     // walk, written the first time they are read: a node that did not
     // change keeps them from one state to the next, and the walk hands them
     // on by place. Those of another node (a marked copy) are read from it.
-    const { ids, latest, kept } = index.walk;
-    const walkNodes = index.walk.nodes;
+    const { ids, latest, kept } = walk;
+    const walkNodes = walk.nodes;
     const { rows, length, from } = vornal.slotWalk.rows();
     const own = new Int32Array(4);
     for (let i = 0; i < count; i++) {
@@ -262,8 +262,9 @@
   // by place: nothing is made per node.
   vornal.layout.shapeOf = function shapeOf(state) {
     const nodes = state.nodes;
-    const index = indexOf(nodes);
-    const read = readNodes(nodes, index);
+    const walk = vornal.slotWalk.walkOf(nodes);
+    const index = indexOf(nodes, walk);
+    const read = readNodes(nodes, index, walk);
     const parent = parentsOf(nodes.length, read.slotChild);
     const { childStart, childList } = childrenOf(nodes.length, read.slotChild, parent);
     const { order, tallest } = byHeight(read.heights);

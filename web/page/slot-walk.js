@@ -53,29 +53,24 @@
   // A set of node ids (has, add) for a walk over every node of a state:
   // the module numbers its nodes 0, 1, 2, ..., so a byte per id holds it in
   // a fraction of a Set's time; an id that is no such number (or one past
-  // 16 million) goes to a Set. Plain fields and methods, no closures, so
-  // that a walk's loop reads them at once.
+  // 16 million) goes to a Set.
   function idSet() {
+    let marks = new Uint8Array(1024);
+    const others = new Set();
+    const small = (id) => Number.isInteger(id) && id >= 0 && id < 1 << 24;
     return {
-      marks: new Uint8Array(1024),
-      others: null,
-      has(id) {
-        if ((id | 0) === id && id >= 0 && id < 1 << 24) {
-          return id < this.marks.length && this.marks[id] === 1;
-        }
-        return this.others !== null && this.others.has(id);
-      },
+      has: (id) => (small(id) ? id < marks.length && marks[id] === 1 : others.has(id)),
       add(id) {
-        if ((id | 0) !== id || id < 0 || id >= 1 << 24) {
-          (this.others ??= new Set()).add(id);
+        if (!small(id)) {
+          others.add(id);
           return;
         }
-        if (id >= this.marks.length) {
-          const grown = new Uint8Array(Math.max(2 * this.marks.length, id + 1));
-          grown.set(this.marks);
-          this.marks = grown;
+        if (id >= marks.length) {
+          const grown = new Uint8Array(Math.max(2 * marks.length, id + 1));
+          grown.set(marks);
+          marks = grown;
         }
-        this.marks[id] = 1;
+        marks[id] = 1;
       },
     };
   }
@@ -231,8 +226,8 @@
         if (from !== -1) slotChild[3 * from + slot] = place;
         nodes.push(node);
         const next = after.size === 0 ? undefined : after.get(id);
-        if (next !== undefined) {
-          for (let i = next.length - 1; i >= 0; i--) if (isNumber(next[i])) stack.push(next[i], -1, -1);
+        for (let i = (next ?? []).length - 1; i >= 0; i--) {
+          if (isNumber(next[i])) stack.push(next[i], -1, -1);
         }
         for (let s = 2; s >= 0; s--) {
           const below = walked.rows[rowLength * id + s];
@@ -240,8 +235,9 @@
         }
       }
     }
-    return { ids: ids.subarray(0, nodes.length), places,
-      slotChild: slotChild.subarray(0, 3 * nodes.length), kept: kept.subarray(0, 4 * nodes.length) };
+    const count = nodes.length;
+    return { ids: ids.subarray(0, count), places, slotChild: slotChild.subarray(0, 3 * count),
+      kept: kept.subarray(0, 4 * count) };
   }
 
   // `array` copied into a new one of `length`, the rest filled with `fill`.
