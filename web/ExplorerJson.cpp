@@ -351,7 +351,17 @@ void AppendPicture(JsonOut& out, const Picture& picture) {
 
 }  // namespace
 
-std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
+const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t count,
+                            FirstPath first) {
+  // A part that goes on from the frames before it writes its first path as
+  // the change from the path of the frame before it.
+  const bool before = first == FirstPath::kGoesOn && from > 0;
+  return explorer.FramesFrom(before ? from - 1 : from,
+                             before ? count + std::size_t{count < SIZE_MAX} : count);
+}
+
+std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
+  const SubSteps& frames = FramesReady(explorer, 0, mostFrames, FirstPath::kGoesOn);
   const NodeViews& views = explorer.Views();
   std::vector<std::size_t> unread = views.Unread();
   std::sort(unread.begin(), unread.end());
@@ -363,7 +373,7 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
       changed.push_back(view);
     }
   }
-  return Written([&explorer, &views, &changed, mostFrames](JsonOut& out) {
+  return Written([&explorer, &views, &changed, &frames, mostFrames](JsonOut& out) {
     out += "{\"levels\":";
     AppendNumber(out, explorer.Levels());
     out += ",\"step\":";
@@ -387,7 +397,6 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
                [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
                  AppendById(to, mark.first, MarkName(mark.second));
                });
-    const SubSteps& frames = explorer.Frames();
     out += ",\"frames\":";
     AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
     out += ",\"pictures\":";
@@ -400,9 +409,9 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
   });
 }
 
-std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count,
+std::string FramesJson(Explorer& explorer, std::size_t from, std::size_t count,
                        FirstPath first) {
-  const SubSteps& frames = explorer.Frames();
+  const SubSteps& frames = FramesReady(explorer, from, count, first);
   const std::size_t start = std::min(from, frames.size());
   const std::size_t end = start + std::min(count, frames.size() - start);
   return Written(
