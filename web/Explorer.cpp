@@ -40,9 +40,9 @@ const SubSteps& Explorer::FramesFrom(std::size_t from, std::size_t count) {
   // window (or the frame before it, whose path the next one goes on from).
   const bool goesOn = from <= frames_.WindowTo() && frames_.WindowTo() - from <= 1;
   windowFrom_ = from;
-  windowLength_ = std::max(
-      count, goesOn && framesAtOnce_ <= SIZE_MAX / kPartsReadOn ? kPartsReadOn * framesAtOnce_
-                                                                : framesAtOnce_);
+  windowLength_ = std::max(count, goesOn && framesAtOnce_ <= SIZE_MAX / kPartsReadOn
+                                      ? kPartsReadOn * framesAtOnce_
+                                      : framesAtOnce_);
   try {
     history_.MakeShownAgain(*this);
   } catch (...) {

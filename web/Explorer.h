@@ -105,8 +105,8 @@ class Explorer : private History::Drawer {
   // when they are not kept, the step is made again (History::MakeShownAgain)
   // with a window from `from` on, of framesAtOnce frames, or kPartsReadOn
   // times as many when it goes on from the last window's end, as a reader
-  // of every part does: fewer makings, each still short. Throws std::bad_alloc when memory runs out, the step
-  // shown anew. After insertions made unwatched, it holds what it held.
+  // of every part does: fewer makings, each still short. Throws std::bad_alloc when memory runs
+  // out, the step shown anew. After insertions made unwatched, it holds what it held.
   const SubSteps& FramesFrom(std::size_t from, std::size_t count);
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
@@ -120,7 +120,7 @@ class Explorer : private History::Drawer {
   // Where the window kept starts and how long it is, for the next making.
   std::size_t windowFrom_ = 0;
   std::size_t windowLength_;
-  std::size_t framesAtOnce_;  // the window's length when a step is shown
+  std::size_t framesAtOnce_;   // the window's length when a step is shown
   bool framesBehind_ = false;  // insertions were made unwatched since the step shown
   History history_;
   NodeViews views_;

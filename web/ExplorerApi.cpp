@@ -190,9 +190,8 @@ const char* explorer_state() {
 }
 
 const char* explorer_frames(int32_t from) {
-  return vornal::AnswerOf(
-      [from] { return vornal::PartJson(from, vornal::FirstPath::kGoesOn); },
-      vornal::kOutOfMemoryJson);
+  return vornal::AnswerOf([from] { return vornal::PartJson(from, vornal::FirstPath::kGoesOn); },
+                          vornal::kOutOfMemoryJson);
 }
 
 const char* explorer_frames_at(int32_t from) {

@@ -409,8 +409,7 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
   });
 }
 
-std::string FramesJson(Explorer& explorer, std::size_t from, std::size_t count,
-                       FirstPath first) {
+std::string FramesJson(Explorer& explorer, std::size_t from, std::size_t count, FirstPath first) {
   const SubSteps& frames = FramesReady(explorer, from, count, first);
   const std::size_t start = std::min(from, frames.size());
   const std::size_t end = start + std::min(count, frames.size() - start);

@@ -147,7 +147,7 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   const bool moved = slot == 0 && !node.Value[1].empty();
   const bool first = frames_.empty();  // the first record, in the leaf made as the root
   const bool told = frames_.KeepsNext();
-  Sentence sentence = !told  ? Sentence{}
+  Sentence sentence = !told   ? Sentence{}
                       : first ? words_.FirstRecord(node)
                               : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
@@ -346,6 +346,9 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
 }
 
 void StepRecorder::Step(const Node& node) {
+  if (!frames_.PathsMatter()) {
+    return;  // past the window: no frame kept shows this path
+  }
   if (descending_) {
     frames_.ExtendPath(Id(node));
   } else {

@@ -175,6 +175,9 @@ class SubSteps {
   // whether the next frame added will be.
   [[nodiscard]] bool Holds(std::size_t from, std::size_t to) const;
   [[nodiscard]] bool KeepsNext() const { return InWindow(count_); }
+  // Whether a path started or extended now can still be a kept frame's:
+  // not once the window is passed.
+  [[nodiscard]] bool PathsMatter() const { return count_ < windowTo_; }
   // Where the window kept starts and ends (its end may pass size()).
   [[nodiscard]] std::size_t WindowFrom() const { return windowFrom_; }
   [[nodiscard]] std::size_t WindowTo() const { return windowTo_; }
@@ -253,8 +256,6 @@ class SubSteps {
   [[nodiscard]] bool InWindow(std::size_t index) const {
     return index >= windowFrom_ && index < windowTo_;
   }
-  // The path of no frame yet to come matters once the window is passed.
-  [[nodiscard]] bool PathsMatter() const { return count_ < windowTo_; }
 
   std::vector<char> sentences_;
   std::vector<char> texts_;
@@ -266,9 +267,9 @@ class SubSteps {
   std::vector<std::size_t> named_;
   std::vector<std::size_t> paths_;  // every path, one after the other
   std::size_t pathStart_ = 0;       // where the path under way starts in paths_
-  std::vector<Kept> frames_;  // the frames kept: frame first_ + i is frames_[i]
-  std::size_t count_ = 0;     // every frame added, kept or not
-  std::size_t first_ = 0;     // the index of the first frame kept
+  std::vector<Kept> frames_;        // the frames kept: frame first_ + i is frames_[i]
+  std::size_t count_ = 0;           // every frame added, kept or not
+  std::size_t first_ = 0;           // the index of the first frame kept
   std::size_t windowFrom_ = 0;
   std::size_t windowTo_ = SIZE_MAX;
   bool lastKept_ = false;  // the last frame added is kept: it takes marks and words

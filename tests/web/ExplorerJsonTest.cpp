@@ -188,8 +188,8 @@ TEST(ExplorerJson, FramesMadeAWindowAtATimeAreThoseMadeWhole) {
       {"a tall tree's last step", Explorer::Start::kEmpty, tall, kStay, 64, false},
       {"a tall tree's step gone back to", Explorer::Start::kEmpty, tall, 31, 50, false},
       {"a tall tree's step gone forward to", Explorer::Start::kEmpty, tall, 59, 50, false},
-      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(40, "same"), kStay,
-       7, false},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(40, "same"), kStay, 7,
+       false},
       {"a tall tree whose last key the budget refused", Explorer::Start::kEmpty, tall, kStay, 40,
        true},
   };
@@ -211,8 +211,8 @@ TEST(ExplorerJson, FramesMadeAWindowAtATimeAreThoseMadeWhole) {
       lowered.emplace(budget);
     }
     const AnsiString last(c.keys.back());
-    const Explorer::Outcome outcome = c.budgetStopsLast ? Explorer::Outcome::kOverBudget
-                                                        : Explorer::Outcome::kStored;
+    const Explorer::Outcome outcome =
+        c.budgetStopsLast ? Explorer::Outcome::kOverBudget : Explorer::Outcome::kStored;
     ASSERT_EQ(windowed.Insert(last, 7), outcome);
     ASSERT_EQ(whole.Insert(last, 7), outcome);
     lowered.reset();
