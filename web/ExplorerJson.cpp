@@ -357,7 +357,7 @@ const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t co
   // the change from the path of the frame before it.
   const bool before = first == FirstPath::kGoesOn && from > 0;
   return explorer.FramesFrom(before ? from - 1 : from,
-                             before ? count + std::size_t{count < SIZE_MAX} : count);
+                             before && count < SIZE_MAX ? count + 1 : count);
 }
 
 std::string StateJson(Explorer& explorer, std::size_t mostFrames) {

@@ -86,8 +86,8 @@ std::string_view RoleName(NodeRole role) {
   return "";
 }
 
-Frame SubSteps::operator[](std::size_t at) const {
-  const std::size_t index = at - first_;  // in frames_, as every list of the frames counts
+Frame SubSteps::operator[](std::size_t of) const {
+  const std::size_t index = of - first_;  // in frames_, as every list of the frames counts
   const Kept& kept = frames_[index];
   const Ends from = EndsBefore(index);
   const Ends& to = kept.ends;

@@ -161,8 +161,8 @@ class SubSteps {
   // How many frames there are, kept or not.
   [[nodiscard]] std::size_t size() const { return count_; }
   [[nodiscard]] bool empty() const { return count_ == 0; }
-  // Frame `index`, which must be kept (Holds).
-  [[nodiscard]] Frame operator[](std::size_t index) const;
+  // Frame `of`, counted among all, which must be kept (Holds).
+  [[nodiscard]] Frame operator[](std::size_t of) const;
   [[nodiscard]] Frame back() const { return (*this)[size() - 1]; }
   // The frames kept, from the first of the window to the last.
   [[nodiscard]] Iterator begin() const { return {*this, first_}; }
