@@ -105,8 +105,10 @@ class Explorer : private History::Drawer {
   // when they are not kept, the step is made again (History::MakeShownAgain)
   // with a window from `from` on, of framesAtOnce frames, or kPartsReadOn
   // times as many when it goes on from the last window's end, as a reader
-  // of every part does: fewer makings, each still short. Throws std::bad_alloc when memory runs
-  // out, the step shown anew. After insertions made unwatched, it holds what it held.
+  // of every part does: fewer makings, each still short. Throws
+  // std::bad_alloc when memory runs out, the step shown anew. After
+  // insertions made unwatched, whose steps it cannot make again, it holds
+  // what it held.
   const SubSteps& FramesFrom(std::size_t from, std::size_t count);
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 

@@ -298,12 +298,17 @@ void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> 
 
 // Appends frames `from` to `to` of `frames` as an array, each path written
 // as the change from the path of the frame before it, the very first from
-// none, and the first of the part from none too when `first` says so.
+// none, and the first of the part from none too when `first` says so (or
+// when the frame before is not kept). Only frames kept can be written: a
+// part asked for outside them, which the explorer could not make again
+// (Explorer::FramesFrom), is cut to them.
 void AppendFrames(JsonOut& out, const SubSteps& frames, std::size_t from, std::size_t to,
                   FirstPath first = FirstPath::kGoesOn) {
+  from = std::clamp(from, frames.KeptFrom(), frames.KeptTo());
+  to = std::clamp(to, from, frames.KeptTo());
   out += '[';
   std::span<const std::size_t> before;
-  if (first == FirstPath::kGoesOn && from > 0 && from <= frames.size()) {
+  if (first == FirstPath::kGoesOn && from > frames.KeptFrom()) {
     before = frames[from - 1].highlight.path;
   }
   for (std::size_t i = from; i < to; ++i) {

@@ -178,6 +178,9 @@ class SubSteps {
   // Whether a path started or extended now can still be a kept frame's:
   // not once the window is passed.
   [[nodiscard]] bool PathsMatter() const { return count_ < windowTo_; }
+  // The frames kept are those from KeptFrom() to KeptTo(), not included.
+  [[nodiscard]] std::size_t KeptFrom() const { return frames_.empty() ? count_ : first_; }
+  [[nodiscard]] std::size_t KeptTo() const { return KeptFrom() + frames_.size(); }
   // Where the window kept starts and ends (its end may pass size()).
   [[nodiscard]] std::size_t WindowFrom() const { return windowFrom_; }
   [[nodiscard]] std::size_t WindowTo() const { return windowTo_; }

@@ -242,6 +242,22 @@ TEST(ExplorerJson, FramesMadeAWindowAtATimeAreThoseMadeWhole) {
   }
 }
 
+// After an insertion made unwatched, the step shown is no longer the
+// tree's last and cannot be made again: a part of its frames outside the
+// window comes empty, the part kept as it was.
+TEST(ExplorerJson, APartOfAStepThatCannotBeMadeAgainIsCutToTheFramesKept) {
+  Explorer explorer(Explorer::Start::kEmpty, 50);
+  for (const std::string& key : SortedKeys(40, false)) {
+    explorer.Insert(AnsiString(key), 1);
+  }
+  ASSERT_GT(explorer.Frames().size(), 150u) << "the step fits a window: make it taller";
+  const std::string kept = FramesJson(explorer, 0, 50, FirstPath::kWhole);
+  ASSERT_EQ(explorer.InsertUnwatched("a", 1), Explorer::Outcome::kStored);
+  EXPECT_EQ(FramesJson(explorer, 100, 50, FirstPath::kWhole), "[]");
+  EXPECT_EQ(FramesJson(explorer, 100, 50, FirstPath::kGoesOn), "[]");
+  EXPECT_EQ(FramesJson(explorer, 0, 50, FirstPath::kWhole), kept);
+}
+
 }  // namespace
 
 }  // namespace vornal
