@@ -439,8 +439,8 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
                 "state", [] { SamplesAndAStepAhead(), Insert("A3", 3); }, explorer_state,
                 [] { return std::string(); }, kOutOfMemoryJson),
             0u);
-  // A part the module holds, and one it makes the step again for: the
-  // step's last frame alone, which a sub-step back from its result reads.
+  // A part the module holds: only its answer can fail (a part made again
+  // is ExplorerJson's FramesMadeAgainWhenMemoryRunsOut).
   const auto frames = [] { return explorer_frames(static_cast<int32_t>(kFramesAtOnce)); };
   EXPECT_GT(EachAllocationFailing(
                 "frames",
@@ -450,14 +450,6 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
                   static_cast<void>(frames());  // the part is made: its answer is what fails
                 },
                 frames, [] { return std::string(); }, kOutOfMemoryJson),
-            0u);
-  TallStep();
-  const std::string tall = explorer_state();
-  const auto last = static_cast<int32_t>(std::stoul(tall.substr(ValueOf(tall, "frameCount", 0))));
-  EXPECT_GT(EachAllocationFailing(
-                "frames made again", [] { TallStep(), static_cast<void>(explorer_state()); },
-                [last] { return explorer_frames_at(last - 1); },
-                [] { return BeforeFrames(explorer_state()); }, kOutOfMemoryJson),
             0u);
   const std::string longKey(1000, 'k');
   EXPECT_GT(EachAllocationFailing(

@@ -2,12 +2,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/support/TestKeys.h"
+#include "tests/web/FailingAllocation.h"
 #include "web/Budget.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
@@ -167,6 +169,15 @@ std::vector<std::string> EveryPart(Explorer& explorer, std::size_t part) {
   return parts;
 }
 
+// The state before its "nodes", and from its "marks" on: a step built anew
+// after memory ran out sends every node again, each as it was.
+std::string BeforeNodes(const std::string& state) {
+  return state.substr(0, state.find(R"(,"nodes":)"));
+}
+std::string AfterNodes(const std::string& state) {
+  return state.substr(state.find(R"(,"marks":)"));
+}
+
 // An explorer that keeps a window of its step's frames writes them, part
 // by part in any order, exactly as one that keeps them all: the frames
 // outside the window are counted by the same rules, and a part it does
@@ -240,6 +251,47 @@ TEST(ExplorerJson, FramesMadeAWindowAtATimeAreThoseMadeWhole) {
       whole.ViewsRead();
     }
   }
+}
+
+// A part made again that runs out of memory on the way builds the step
+// anew, shown as it was, and throws; the same part asked for again comes
+// as an explorer that keeps every frame writes it.
+TEST(ExplorerJson, FramesMadeAgainWhenMemoryRunsOut) {
+  const std::vector<const char*> keys{"A5", "A4", "Hz"};
+  const auto made = [&keys](Explorer& explorer) {
+    for (const char* key : keys) {
+      explorer.Insert(key, 1);
+    }
+  };
+  Explorer whole(Explorer::Start::kSamples);
+  made(whole);
+  ASSERT_GT(whole.Frames().size(), 9u) << "the part lies past the step's end";
+  const std::string part = FramesJson(whole, 6, 3, FirstPath::kWhole);
+  const std::string state = StateJson(whole, 3);
+  std::size_t failures = 0;
+  for (std::size_t k = 1;; ++k) {
+    Explorer explorer(Explorer::Start::kSamples, 3);
+    made(explorer);
+    ASSERT_EQ(StateJson(explorer, 3), state);
+    FailAllocation(k);
+    bool threw = false;
+    try {
+      static_cast<void>(explorer.FramesFrom(6, 3));
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    const bool failed = AllocationFailed();
+    ASSERT_EQ(threw, failed) << "allocation " << k;
+    EXPECT_EQ(explorer.Step(), keys.size()) << "allocation " << k;
+    EXPECT_EQ(FramesJson(explorer, 6, 3, FirstPath::kWhole), part) << "allocation " << k;
+    EXPECT_EQ(BeforeNodes(StateJson(explorer, 3)), BeforeNodes(state)) << "allocation " << k;
+    EXPECT_EQ(AfterNodes(StateJson(explorer, 3)), AfterNodes(state)) << "allocation " << k;
+    if (!failed || ::testing::Test::HasFailure()) {
+      break;
+    }
+    ++failures;
+  }
+  EXPECT_GT(failures, 0u);
 }
 
 // After an insertion made unwatched, the step shown is no longer the
