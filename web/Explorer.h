@@ -33,6 +33,13 @@ namespace vornal {
 // says which nodes to view again, or to view the whole tree. So the views
 // also know which nodes changed since the page last read them, whatever way
 // the tree went.
+//
+// Of the step's sub-steps, an explorer made with `framesAtOnce` keeps that
+// many whole at a time (SubSteps::Keep), the first ones when the step is
+// shown, and counts the rest: a tall tree's step has hundreds of thousands,
+// of which a move reads one part. FramesFrom makes the step again for a
+// part it does not hold, which costs the tree's own work and that part;
+// its marks, pictures and views are those made when it was shown.
 class Explorer : private History::Drawer {
  public:
   using Start = History::Start;
@@ -44,7 +51,10 @@ class Explorer : private History::Drawer {
     SubSteps frames;     // its sub-steps, on the tree as it is
   };
 
-  explicit Explorer(Start start) { Reset(start); }
+  explicit Explorer(Start start, std::size_t framesAtOnce = SIZE_MAX)
+      : windowLength_(framesAtOnce == 0 ? 1 : framesAtOnce), framesAtOnce_(windowLength_) {
+    Reset(start);
+  }
 
   // Starts over from `start` with no steps.
   void Reset(Start start) { history_.Reset(start, *this); }
@@ -57,7 +67,9 @@ class Explorer : private History::Drawer {
   // last of which is made with Insert. Until then (or a GoTo) the view,
   // marks and sub-steps are those of the last step shown.
   Outcome InsertUnwatched(AnsiString key, int32_t data) {
-    return history_.InsertUnwatched(std::move(key), data, *this);
+    const Outcome outcome = history_.InsertUnwatched(std::move(key), data, *this);
+    framesBehind_ = framesBehind_ || outcome == Outcome::kStored;
+    return outcome;
   }
   // Shows the tree after `step` insertions (History::GoTo).
   void GoTo(std::size_t step) { history_.GoTo(step, *this); }
@@ -86,7 +98,18 @@ class Explorer : private History::Drawer {
   [[nodiscard]] const std::vector<std::pair<std::size_t, Mark>>& Marks() const { return marks_; }
   [[nodiscard]] const std::string& Text() const { return history_.Text(); }
   [[nodiscard]] std::span<const std::size_t> TextEnds() const { return history_.TextEnds(); }
+  // The sub-steps of the step shown: every one counted, those of the
+  // window kept whole (SubSteps::Holds).
   [[nodiscard]] const SubSteps& Frames() const { return frames_; }
+  // The same, holding frames `from` to `from + count` that there are:
+  // when they are not kept, the step is made again (History::MakeShownAgain)
+  // with a window from `from` on, of framesAtOnce frames, or kPartsReadOn
+  // times as many when it goes on from the last window's end, as a reader
+  // of every part does: fewer makings, each still short. Throws
+  // std::bad_alloc when memory runs out, the step shown anew. After
+  // insertions made unwatched, whose steps it cannot make again, it holds
+  // what it held.
+  const SubSteps& FramesFrom(std::size_t from, std::size_t count);
   [[nodiscard]] const std::vector<Picture>& Pictures() const { return pictures_; }
 
  private:
@@ -95,6 +118,12 @@ class Explorer : private History::Drawer {
   void ShowStart() override;
   void Show(const History::WatchedStep& shown) override;
 
+  static constexpr std::size_t kPartsReadOn = 8;
+  // Where the window kept starts and how long it is, for the next making.
+  std::size_t windowFrom_ = 0;
+  std::size_t windowLength_;
+  std::size_t framesAtOnce_;   // the window's length when a step is shown
+  bool framesBehind_ = false;  // insertions were made unwatched since the step shown
   History history_;
   NodeViews views_;
   std::vector<std::pair<std::size_t, Mark>> marks_;

@@ -33,7 +33,7 @@ std::unique_ptr<Explorer>& Slot() {
 // The module's one explorer, made from the samples on first use.
 Explorer& TheExplorer() {
   if (!Slot()) {
-    Slot() = std::make_unique<Explorer>(Explorer::Start::kSamples);
+    Slot() = std::make_unique<Explorer>(Explorer::Start::kSamples, kFramesAtOnce);
   }
   return *Slot();
 }
@@ -87,6 +87,24 @@ const char* AddStep(const char* key, int32_t length, Add add) {
   return Answer(std::move(answer));
 }
 
+// Makes the step shown again, as an action that makes the tree grow, when
+// the explorer does not hold the part of its frames from `from` on
+// (FramesReady): the copy's nodes stay in the tree. Throws std::bad_alloc,
+// the step shown anew, when memory runs out.
+void MakeFrames(Explorer& explorer, std::size_t from, FirstPath first) {
+  const LimitedMemory action;
+  FramesReady(explorer, from, kFramesAtOnce, first);
+}
+
+// The part of the frames from `from` on, as explorer_frames and
+// explorer_frames_at answer it.
+std::string PartJson(int32_t from, FirstPath first) {
+  Explorer& explorer = TheExplorer();
+  const std::size_t start = from < 0 ? 0 : static_cast<std::size_t>(from);
+  MakeFrames(explorer, start, first);
+  return FramesJson(explorer, start, kFramesAtOnce, first);
+}
+
 std::unique_ptr<BuildPlan>& ThePlan() {
   static std::unique_ptr<BuildPlan> plan;
   return plan;
@@ -122,8 +140,8 @@ int32_t explorer_reset(int32_t samples) {
   try {
     // Made beside the explorer shown, which stays when there is no room for it.
     const vornal::LimitedMemory action;
-    auto fresh = std::make_unique<Explorer>(samples != 0 ? Explorer::Start::kSamples
-                                                         : Explorer::Start::kEmpty);
+    auto fresh = std::make_unique<Explorer>(
+        samples != 0 ? Explorer::Start::kSamples : Explorer::Start::kEmpty, vornal::kFramesAtOnce);
     vornal::Slot() = std::move(fresh);
   } catch (const std::bad_alloc&) {
     return 0;
@@ -163,28 +181,22 @@ int32_t explorer_go_to(int32_t step) {
 
 const char* explorer_state() {
   return vornal::AnswerOf(
-      [] { return vornal::StateJson(vornal::TheExplorer(), vornal::kFramesAtOnce); },
+      [] {
+        vornal::Explorer& explorer = vornal::TheExplorer();
+        vornal::MakeFrames(explorer, 0, vornal::FirstPath::kGoesOn);
+        return vornal::StateJson(explorer, vornal::kFramesAtOnce);
+      },
       vornal::kOutOfMemoryJson);
 }
 
 const char* explorer_frames(int32_t from) {
-  return vornal::AnswerOf(
-      [from] {
-        return vornal::FramesJson(vornal::TheExplorer(),
-                                  from < 0 ? 0 : static_cast<std::size_t>(from),
-                                  vornal::kFramesAtOnce);
-      },
-      vornal::kOutOfMemoryJson);
+  return vornal::AnswerOf([from] { return vornal::PartJson(from, vornal::FirstPath::kGoesOn); },
+                          vornal::kOutOfMemoryJson);
 }
 
 const char* explorer_frames_at(int32_t from) {
-  return vornal::AnswerOf(
-      [from] {
-        return vornal::FramesJson(vornal::TheExplorer(),
-                                  from < 0 ? 0 : static_cast<std::size_t>(from),
-                                  vornal::kFramesAtOnce, vornal::FirstPath::kWhole);
-      },
-      vornal::kOutOfMemoryJson);
+  return vornal::AnswerOf([from] { return vornal::PartJson(from, vornal::FirstPath::kWhole); },
+                          vornal::kOutOfMemoryJson);
 }
 
 void explorer_state_read() {

@@ -298,12 +298,17 @@ void AppendFrame(JsonOut& out, const Frame& frame, std::span<const std::size_t> 
 
 // Appends frames `from` to `to` of `frames` as an array, each path written
 // as the change from the path of the frame before it, the very first from
-// none, and the first of the part from none too when `first` says so.
+// none, and the first of the part from none too when `first` says so (or
+// when the frame before is not kept). Only frames kept can be written: a
+// part asked for outside them, which the explorer could not make again
+// (Explorer::FramesFrom), is cut to them.
 void AppendFrames(JsonOut& out, const SubSteps& frames, std::size_t from, std::size_t to,
                   FirstPath first = FirstPath::kGoesOn) {
+  from = std::clamp(from, frames.KeptFrom(), frames.KeptTo());
+  to = std::clamp(to, from, frames.KeptTo());
   out += '[';
   std::span<const std::size_t> before;
-  if (first == FirstPath::kGoesOn && from > 0 && from <= frames.size()) {
+  if (first == FirstPath::kGoesOn && from > frames.KeptFrom()) {
     before = frames[from - 1].highlight.path;
   }
   for (std::size_t i = from; i < to; ++i) {
@@ -351,7 +356,17 @@ void AppendPicture(JsonOut& out, const Picture& picture) {
 
 }  // namespace
 
-std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
+const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t count,
+                            FirstPath first) {
+  // A part that goes on from the frames before it writes its first path as
+  // the change from the path of the frame before it.
+  const bool before = first == FirstPath::kGoesOn && from > 0;
+  return explorer.FramesFrom(before ? from - 1 : from,
+                             before && count < SIZE_MAX ? count + 1 : count);
+}
+
+std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
+  const SubSteps& frames = FramesReady(explorer, 0, mostFrames, FirstPath::kGoesOn);
   const NodeViews& views = explorer.Views();
   std::vector<std::size_t> unread = views.Unread();
   std::sort(unread.begin(), unread.end());
@@ -363,7 +378,7 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
       changed.push_back(view);
     }
   }
-  return Written([&explorer, &views, &changed, mostFrames](JsonOut& out) {
+  return Written([&explorer, &views, &changed, &frames, mostFrames](JsonOut& out) {
     out += "{\"levels\":";
     AppendNumber(out, explorer.Levels());
     out += ",\"step\":";
@@ -387,7 +402,6 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
                [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
                  AppendById(to, mark.first, MarkName(mark.second));
                });
-    const SubSteps& frames = explorer.Frames();
     out += ",\"frames\":";
     AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
     out += ",\"pictures\":";
@@ -400,9 +414,8 @@ std::string StateJson(const Explorer& explorer, std::size_t mostFrames) {
   });
 }
 
-std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count,
-                       FirstPath first) {
-  const SubSteps& frames = explorer.Frames();
+std::string FramesJson(Explorer& explorer, std::size_t from, std::size_t count, FirstPath first) {
+  const SubSteps& frames = FramesReady(explorer, from, count, first);
   const std::size_t start = std::min(from, frames.size());
   const std::size_t end = start + std::min(count, frames.size() - start);
   return Written(

@@ -57,18 +57,26 @@ inline constexpr const char* kOutOfMemoryOutcomeJson =
 // The state with at most `mostFrames` of its frames: a tall tree's step has
 // hundreds of thousands, and FramesJson gives the rest in parts, so that no
 // text needs room for all of them at once.
-std::string StateJson(const Explorer& explorer, std::size_t mostFrames = SIZE_MAX);
+// The explorer keeps a window of the step's frames (Explorer::FramesFrom):
+// the state and each part make the step again for frames it does not hold.
+std::string StateJson(Explorer& explorer, std::size_t mostFrames = SIZE_MAX);
 // Where the first frame of a part of the frames starts its path from.
 enum class FirstPath {
   kGoesOn,  // from the path of the frame before the part: the parts join
   kWhole,   // from none: the part reads on its own, in any order
 };
+// The frames of the explorer with frames `from` to `from + count` kept, and
+// the one before them when the part goes on from it: what FramesJson
+// writes, made first (Explorer::FramesFrom, which may throw
+// std::bad_alloc), so that a caller can make it under a limit of its own.
+const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t count,
+                            FirstPath first);
 // The frames `from` to `from + count` (fewer at the end) of the step shown,
 // as a JSON array: with FirstPath::kGoesOn it goes on from the frames before
 // it, the first one's path written as the change from the path of frame
 // `from - 1`; with FirstPath::kWhole the first one's path is written whole,
 // so that a page can read a part of a tall step without those before it.
-std::string FramesJson(const Explorer& explorer, std::size_t from, std::size_t count,
+std::string FramesJson(Explorer& explorer, std::size_t from, std::size_t count,
                        FirstPath first = FirstPath::kGoesOn);
 std::string LookupJson(const Explorer::Lookup& lookup);
 // Appends the outcome of an insertion: {"stored": true, "texts"} with what

@@ -133,6 +133,24 @@ void History::GoTo(std::size_t step, Drawer& drawer) {
   }
 }
 
+bool History::MakeShownAgain(Drawer& drawer) {
+  if (step_ == 0 || viewsBehind_) {
+    return false;
+  }
+  const std::size_t shown = step_;
+  try {
+    Moves moves(kMostStepsViewedAgain + 1);  // names nothing: no view is mended
+    TakeBackOne(moves);
+    MakeWatched(records_[step_], drawer, true);
+    ++step_;
+    shownIsCopy_ = !redo_.empty();  // its first making waits in redo_
+  } catch (const std::bad_alloc&) {
+    Rebuild(shown, drawer);
+    throw;
+  }
+  return true;
+}
+
 void History::Back(std::size_t step, Drawer& drawer) {
   const std::size_t before = step == 0 ? 0 : step - 1;
   Moves moves(step_ - before);
@@ -277,12 +295,12 @@ void History::MakeKeepingUndo(const Record& record, Make make) {
   textEnds_.clear();  // one level text or none (TextEnds)
 }
 
-void History::MakeWatched(const Record& record, Drawer& drawer) {
+void History::MakeWatched(const Record& record, Drawer& drawer, bool again) {
   CatchUp(drawer);
   // A failure after the tree changed leaves views that Rebuild views again.
   viewsBehind_ = true;
   MakeKeepingUndo(record, [&](StepUndo& undo) {
-    drawer.Show(WatchedStep{NumberedNow(), undo, written_, record, Stored()});
+    drawer.Show(WatchedStep{NumberedNow(), undo, written_, record, Stored(), again});
   });
   viewsBehind_ = false;
 }

@@ -68,6 +68,9 @@ class History {
     const std::ostringstream& written;  // what the tree writes
     const Record& record;
     std::size_t storedBefore;  // the records the tree stores before it
+    // The step shown made again on views that show the tree after it
+    // already (MakeShownAgain): the Drawer needs only what it did not keep.
+    bool again = false;
 
     void Insert() const { numbered.tree.Insert(record.key, record.data); }
   };
@@ -114,6 +117,13 @@ class History {
   // the last is taken as the last. When memory runs out on the way, it
   // shows a step between the two and throws std::bad_alloc.
   void GoTo(std::size_t step, Drawer& drawer);
+  // Takes the step shown back and makes it again, watched, for the Drawer
+  // to see its sub-steps once more, the views left as they are: they show
+  // the tree after it, which making it again gives back (the copy's nodes
+  // have the same numbers). False, and nothing done, at the start or when
+  // the tree is not at the step shown (after InsertUnwatched). When memory
+  // runs out, the step is built anew, shown, and std::bad_alloc thrown.
+  bool MakeShownAgain(Drawer& drawer);
   // Runs `look`, which watches a look-up and only reads, on the tree with
   // its numbers and what it writes.
   template <typename Look>
@@ -183,8 +193,8 @@ class History {
   void Arrive(std::size_t step, Drawer& drawer);
   // Has the whole tree viewed if insertions were made unwatched.
   void CatchUp(Drawer& drawer);
-  // Inserts `record` watched by the Drawer.
-  void MakeWatched(const Record& record, Drawer& drawer);
+  // Inserts `record` watched by the Drawer, `again` as WatchedStep says.
+  void MakeWatched(const Record& record, Drawer& drawer, bool again = false);
   // Inserts `record` unwatched, numbering what it makes.
   void MakeUnwatched(const Record& record);
   // Makes one insertion with `make`, given its StepUndo, and keeps that.

@@ -9,7 +9,7 @@
 namespace vornal {
 
 StepRecorder::StepRecorder(NumberedTree tree, NodeViews& views, const std::ostringstream& written,
-                           AnsiString key, Watched watched, StepUndo* undo)
+                           AnsiString key, Watched watched, StepUndo* undo, Window window)
     : numbering_(tree, undo),
       ids_(&tree.ids),
       tree_(&tree.tree),
@@ -20,12 +20,17 @@ StepRecorder::StepRecorder(NumberedTree tree, NodeViews& views, const std::ostri
       textSeen_(written.str().size()),
       key_(std::move(key)),
       lookUp_(watched == Watched::kLookUp),
+      pictured_(window.pictures),
       root_(tree.tree.Root),
       words_(tree.ids),
       both_(numbering_, *this),
       watching_(tree.tree, both_) {
+  frames_.Keep(window.from, window.to);
   if (!lookUp_) {
-    pictures_.push_back(TakePicture());
+    if (pictured_) {
+      pictures_.push_back(TakePicture());
+    }
+    pictureCount_ = 1;
   }
 }
 
@@ -67,13 +72,18 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
   named_.insert(&node);
   const bool climb = ClimbStarts();
-  Sentence sentence = StartDescent();
+  const bool told = frames_.KeepsNext();
+  Sentence sentence = StartDescent(told);
   Step(node);
-  sentence += words_.Descent(node, height, child, key);
+  if (told) {
+    sentence += words_.Descent(node, height, child, key);
+  }
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
-  frames_.Mark({Id(node), child, true, SlotRole::kChosen});
-  MarkCompared(node, child, key);
+  if (told) {
+    frames_.Mark({Id(node), child, true, SlotRole::kChosen});
+    MarkCompared(node, child, key);
+  }
   descending_ = true;
 }
 
@@ -81,21 +91,22 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   named_.insert(&node);
   const bool stepped = descending_;
   const bool climb = ClimbStarts();
-  Sentence sentence = StartDescent();
+  const bool told = frames_.KeepsNext();
+  Sentence sentence = StartDescent(told);
   Step(node);
   descending_ = false;
   height_ = height;
-  if (lookUp_ || height == 0 || split_.node == nullptr) {
-    sentence += words_.LeafReached(node, key, lookUp_);
-  } else {
-    sentence += words_.ParentReached(node, height, key, *split_.node, split_.leaf, stepped);
+  if (told) {
+    sentence += lookUp_ || height == 0 || split_.node == nullptr
+                    ? words_.LeafReached(node, key, lookUp_)
+                    : words_.ParentReached(node, height, key, *split_.node, split_.leaf, stepped);
   }
   split_.waiting = false;
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kReached);
   frames_.SetCodeCase(lookUp_       ? CodeCase::kLookUp
                       : height == 0 ? CodeCase::kLeaf
                                     : CodeCase::kParent);
-  if (!lookUp_ && node.FreeSlots == 0) {
+  if (told && !lookUp_ && node.FreeSlots == 0) {
     // Three keys for two slots: the incoming one stands beside them.
     frames_.Mark({Id(node), Node::kValueSlots, false, SlotRole::kIncoming});
     frames_.SetKey(KeyWords(key));
@@ -117,12 +128,12 @@ void StepRecorder::MarkCompared(const Node& node, int32_t child, const AnsiStrin
   frames_.SetKey(KeyWords(key));
 }
 
-Sentence StepRecorder::StartDescent() {
+Sentence StepRecorder::StartDescent(bool told) {
   if (descending_) {
     return {};
   }
   range_ = HeldRange{};
-  if (!ClimbStarts()) {
+  if (!told || !ClimbStarts()) {
     return {};
   }
   Sentence reason = words_.ClimbReason(*split_.node, split_.leaf, split_.separator, height_ + 1);
@@ -135,7 +146,10 @@ void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
   const bool first = frames_.empty();  // the first record, in the leaf made as the root
-  Sentence sentence = first ? words_.FirstRecord(node) : words_.Placement(node, slot);
+  const bool told = frames_.KeepsNext();
+  Sentence sentence = !told   ? Sentence{}
+                      : first ? words_.FirstRecord(node)
+                              : words_.Placement(node, slot);
   placedFrame_ = frames_.size();
   placedNode_ = &node;
   placedSlot_ = slot;
@@ -180,8 +194,9 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
   const std::size_t id = Id(node);
   const std::size_t freshId = Id(fresh);
   rising_.reset();  // a separator that came up has arrived here
-  AddFrame(words_.Split({node, fresh, separator, leaf, height_, placed, right, range_, tree_->Root,
-                         tree_->Levels}),
+  AddFrame(frames_.KeepsNext() ? words_.Split({node, fresh, separator, leaf, height_, placed, right,
+                                               range_, tree_->Root, tree_->Levels})
+                               : Sentence{},
            true, FrameEvent::kSplit);
   frames_.SetCodeCase(placed < 0 ? CodeCase::kIncomingLargest : CodeCase::kLargerMoves);
   frames_.SetRole(id, NodeRole::kSplit);
@@ -219,7 +234,8 @@ void StepRecorder::OnGrew(const Node& root, int32_t levels) {
   const std::size_t id = Id(root);
   height_ = levels;
   frames_.StartPath(id);
-  Sentence sentence = old != nullptr && split_.fresh != nullptr
+  Sentence sentence = !frames_.KeepsNext() ? Sentence{}
+                      : old != nullptr && split_.fresh != nullptr
                           ? words_.Growth(root, levels, *old, *split_.fresh, split_.separator)
                           : words_.NewRoot(root);
   split_.waiting = false;
@@ -242,7 +258,10 @@ void StepRecorder::TakeWaitingPicture() {
   if (!changed_) {
     return;
   }
-  pictures_.push_back(TakePicture());
+  if (pictured_) {
+    pictures_.push_back(TakePicture());
+  }
+  ++pictureCount_;
   changed_ = false;
 }
 
@@ -317,7 +336,7 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
   if (!lookUp_) {
     TakeWaitingPicture();
   }
-  const std::size_t snapshot = lookUp_ ? 0 : pictures_.size() - (changes ? 0 : 1);
+  const std::size_t snapshot = lookUp_ ? 0 : pictureCount_ - (changes ? 0 : 1);
   frames_.Add(sentence.text, sentence.named, snapshot, event);
   changed_ = changed_ || changes;
   if (rising_.has_value()) {
@@ -327,6 +346,9 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
 }
 
 void StepRecorder::Step(const Node& node) {
+  if (!frames_.PathsMatter()) {
+    return;  // past the window: no frame kept shows this path
+  }
   if (descending_) {
     frames_.ExtendPath(Id(node));
   } else {

@@ -24,6 +24,18 @@
 
 namespace vornal {
 
+// Which frames a StepRecorder makes whole: those of indices `from` to `to`
+// (not included), with their sentences and marks; the others it only
+// counts (SubSteps::Keep), by the same rules, so that their number and the
+// pictures they show stay exact. Without `pictures` it counts the pictures
+// too and leaves the views alone: for an insertion made again, on views
+// that show the tree after it already, only for its frames.
+struct FrameWindow {
+  std::size_t from = 0;
+  std::size_t to = SIZE_MAX;
+  bool pictures = true;
+};
+
 // Watches one insertion or look-up of a Tree and turns what the tree reports
 // into the frames that the page steps through (SubSteps.h).
 //
@@ -45,12 +57,13 @@ class StepRecorder : private TreeObserver {
   // What the recorder watches: an insertion, whose pictures it takes, or a
   // look-up (no pictures: the tree does not change).
   enum class Watched { kInsertion, kLookUp };
+  using Window = FrameWindow;
 
   // Watches `tree`, whose nodes `views` holds as they are now and whose
   // texts go to `written`, for the insertion of `key` (what it changes kept
-  // in `undo`) or the look-up of it.
+  // in `undo`) or the look-up of it, making the frames of `window`.
   StepRecorder(NumberedTree tree, NodeViews& views, const std::ostringstream& written,
-               AnsiString key, Watched watched, StepUndo* undo = nullptr);
+               AnsiString key, Watched watched, StepUndo* undo = nullptr, Window window = {});
   StepRecorder(const StepRecorder&) = delete;
   StepRecorder& operator=(const StepRecorder&) = delete;
   ~StepRecorder() override = default;
@@ -93,8 +106,9 @@ class StepRecorder : private TreeObserver {
   // next TakeWaitingPicture takes; the marks that follow are its own.
   void AddFrame(const Sentence& sentence, bool changes, FrameEvent event);
   // At the first step of a descent, starts its range; for a climb's
-  // descent, the words that say why it starts from Root.
-  Sentence StartDescent();
+  // descent, the words that say why it starts from Root, if its frame is
+  // `told` (kept whole).
+  Sentence StartDescent(bool told);
   // Whether the descent that starts now is a climb's fresh descent from
   // Root: no descent is under way, and a split waits for the node its
   // separator goes into.
@@ -119,6 +133,8 @@ class StepRecorder : private TreeObserver {
   std::size_t textSeen_;
   AnsiString key_;
   bool lookUp_;                         // it watches a look-up (Watched::kLookUp)
+  bool pictured_;                       // it takes the pictures (Window::pictures)
+  std::size_t pictureCount_ = 0;        // the pictures taken or counted
   const Node* root_;                    // Root as the recorder last saw it
   bool descending_ = false;             // the last frame was a step of a descent
   bool changed_ = false;                // a change waits for its picture

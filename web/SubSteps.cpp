@@ -86,7 +86,8 @@ std::string_view RoleName(NodeRole role) {
   return "";
 }
 
-Frame SubSteps::operator[](std::size_t index) const {
+Frame SubSteps::operator[](std::size_t of) const {
+  const std::size_t index = of - first_;  // in frames_, as every list of the frames counts
   const Kept& kept = frames_[index];
   const Ends from = EndsBefore(index);
   const Ends& to = kept.ends;
@@ -120,15 +121,43 @@ SubSteps::Ends SubSteps::EndsBefore(std::size_t index) const {
   return index == 0 ? Ends{} : frames_[index - 1].ends;
 }
 
+void SubSteps::Keep(std::size_t from, std::size_t to) {
+  windowFrom_ = from;
+  windowTo_ = to;
+}
+
+bool SubSteps::Holds(std::size_t from, std::size_t to) const {
+  to = std::min(to, count_);
+  return from >= to || (from >= first_ && to <= first_ + frames_.size());
+}
+
 void SubSteps::StartPath(std::size_t id) {
+  if (!PathsMatter()) {
+    return;
+  }
+  if (frames_.empty()) {
+    paths_.clear();  // no frame kept leads into the paths before
+  }
   pathStart_ = paths_.size();
   Append(paths_, id);
 }
 
-void SubSteps::ExtendPath(std::size_t id) { Append(paths_, id); }
+void SubSteps::ExtendPath(std::size_t id) {
+  if (PathsMatter()) {
+    Append(paths_, id);
+  }
+}
 
 void SubSteps::Add(std::string_view sentence, std::span<const std::size_t> named,
                    std::size_t snapshot, FrameEvent event) {
+  lastKept_ = KeepsNext();
+  if (!lastKept_) {
+    ++count_;
+    return;
+  }
+  if (frames_.empty()) {
+    first_ = count_;
+  }
   Kept kept;
   kept.ends = frames_.empty() ? Ends{} : frames_.back().ends;
   kept.pathStart = Count32(pathStart_);
@@ -136,17 +165,24 @@ void SubSteps::Add(std::string_view sentence, std::span<const std::size_t> named
   kept.snapshot = Count32(snapshot);
   kept.event = event;
   Append(frames_, kept);
+  ++count_;
   AddWords(sentence);
   AppendAll(named_, named);
   EndLast();
 }
 
 void SubSteps::AddWords(std::string_view words) {
+  if (!lastKept_) {
+    return;
+  }
   AppendAll(sentences_, words);
   EndLast();
 }
 
 void SubSteps::AddText(std::string_view text) {
+  if (!lastKept_) {
+    return;
+  }
   AppendAll(texts_, text);
   AddWords(text);
 }
@@ -182,6 +218,9 @@ void SubSteps::LeaveRun(std::vector<Run>& runs, std::size_t last) {
 }
 
 void SubSteps::SetKey(std::string_view shown) {
+  if (!lastKept_) {
+    return;
+  }
   const uint32_t last = Count32(frames_.size() - 1);
   if (!keyRuns_.empty() && keyRuns_.back().end == last &&
       Words(keys_, keyRuns_.back().value, keyRuns_.back().to) == shown) {
@@ -193,18 +232,31 @@ void SubSteps::SetKey(std::string_view shown) {
   JoinRun(keyRuns_, from, Count32(keys_.size()));
 }
 
-void SubSteps::SetRising(std::size_t id) { JoinRun(risingRuns_, Count32(id), 0); }
+void SubSteps::SetRising(std::size_t id) {
+  if (lastKept_) {
+    JoinRun(risingRuns_, Count32(id), 0);
+  }
+}
 
 void SubSteps::SetCompared(int32_t slot, SlotRole role) {
+  if (!lastKept_) {
+    return;
+  }
   frames_.back().compared.at(static_cast<std::size_t>(slot)) = static_cast<uint8_t>(role);
 }
 
 void SubSteps::Mark(SlotMark mark) {
+  if (!lastKept_) {
+    return;
+  }
   Append(slots_, mark);
   EndLast();
 }
 
 void SubSteps::SetRole(std::size_t id, NodeRole role) {
+  if (!lastKept_) {
+    return;
+  }
   const auto from = nodes_.begin() + EndsBefore(frames_.size() - 1).nodes;
   const auto found =
       std::find_if(from, nodes_.end(), [id](const NodeMark& mark) { return mark.id == id; });
@@ -216,7 +268,11 @@ void SubSteps::SetRole(std::size_t id, NodeRole role) {
   EndLast();
 }
 
-void SubSteps::SetCodeCase(CodeCase codeCase) { frames_.back().codeCase = codeCase; }
+void SubSteps::SetCodeCase(CodeCase codeCase) {
+  if (lastKept_) {
+    frames_.back().codeCase = codeCase;
+  }
+}
 
 void SubSteps::EndLast() {
   Ends& ends = frames_.back().ends;
@@ -228,6 +284,15 @@ void SubSteps::EndLast() {
 }
 
 void SubSteps::PopBack() {
+  --count_;
+  if (lastKept_) {
+    PopKept();
+  }
+  // The frame before is the last now: it takes marks and words if it is kept.
+  lastKept_ = count_ > first_ && count_ <= first_ + frames_.size();
+}
+
+void SubSteps::PopKept() {
   const std::size_t last = frames_.size() - 1;
   const Ends ends = EndsBefore(last);
   LeaveRun(risingRuns_, last);

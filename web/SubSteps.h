@@ -135,6 +135,12 @@ struct Frame {
 // the descents made them, each frame's path a first part of its descent's.
 // Frames are added in order; the last one takes marks and words until the
 // next is added.
+//
+// The frames may be kept for a window of their indices only (Keep): every
+// frame is counted, so size() is exact, but only those in the window hold
+// their sentence, marks and path, and only they can be read. A page reads
+// one part of a tall step's frames at a time, and making the others costs
+// most of the step's watching.
 class SubSteps {
  public:
   class Iterator {
@@ -152,12 +158,32 @@ class SubSteps {
     std::size_t at_;
   };
 
-  [[nodiscard]] std::size_t size() const { return frames_.size(); }
-  [[nodiscard]] bool empty() const { return frames_.empty(); }
-  [[nodiscard]] Frame operator[](std::size_t index) const;
+  // How many frames there are, kept or not.
+  [[nodiscard]] std::size_t size() const { return count_; }
+  [[nodiscard]] bool empty() const { return count_ == 0; }
+  // Frame `of`, counted among all, which must be kept (Holds).
+  [[nodiscard]] Frame operator[](std::size_t of) const;
   [[nodiscard]] Frame back() const { return (*this)[size() - 1]; }
-  [[nodiscard]] Iterator begin() const { return {*this, 0}; }
-  [[nodiscard]] Iterator end() const { return {*this, size()}; }
+  // The frames kept, from the first of the window to the last.
+  [[nodiscard]] Iterator begin() const { return {*this, first_}; }
+  [[nodiscard]] Iterator end() const { return {*this, first_ + frames_.size()}; }
+
+  // Keeps from now on only the frames of indices `from` to `to` (not
+  // included); before the first frame is added. By default every frame is.
+  void Keep(std::size_t from, std::size_t to);
+  // Whether the frames `from` to `to` that there are are all kept, and
+  // whether the next frame added will be.
+  [[nodiscard]] bool Holds(std::size_t from, std::size_t to) const;
+  [[nodiscard]] bool KeepsNext() const { return InWindow(count_); }
+  // Whether a path started or extended now can still be a kept frame's:
+  // not once the window is passed.
+  [[nodiscard]] bool PathsMatter() const { return count_ < windowTo_; }
+  // The frames kept are those from KeptFrom() to KeptTo(), not included.
+  [[nodiscard]] std::size_t KeptFrom() const { return frames_.empty() ? count_ : first_; }
+  [[nodiscard]] std::size_t KeptTo() const { return KeptFrom() + frames_.size(); }
+  // Where the window kept starts and ends (its end may pass size()).
+  [[nodiscard]] std::size_t WindowFrom() const { return windowFrom_; }
+  [[nodiscard]] std::size_t WindowTo() const { return windowTo_; }
 
   // Starts a new path at `id`: a descent from Root, or a new root.
   void StartPath(std::size_t id);
@@ -226,8 +252,13 @@ class SubSteps {
   void LeaveRun(std::vector<Run>& runs, std::size_t last);
 
   [[nodiscard]] Ends EndsBefore(std::size_t index) const;
+  // Takes the last frame kept away.
+  void PopKept();
   // Notes where the lists end now, after the last frame's part.
   void EndLast();
+  [[nodiscard]] bool InWindow(std::size_t index) const {
+    return index >= windowFrom_ && index < windowTo_;
+  }
 
   std::vector<char> sentences_;
   std::vector<char> texts_;
@@ -239,7 +270,12 @@ class SubSteps {
   std::vector<std::size_t> named_;
   std::vector<std::size_t> paths_;  // every path, one after the other
   std::size_t pathStart_ = 0;       // where the path under way starts in paths_
-  std::vector<Kept> frames_;
+  std::vector<Kept> frames_;        // the frames kept: frame first_ + i is frames_[i]
+  std::size_t count_ = 0;           // every frame added, kept or not
+  std::size_t first_ = 0;           // the index of the first frame kept
+  std::size_t windowFrom_ = 0;
+  std::size_t windowTo_ = SIZE_MAX;
+  bool lastKept_ = false;  // the last frame added is kept: it takes marks and words
 };
 
 // A node of a picture that no descent from Root reaches: a node that the

@@ -5,7 +5,8 @@
 // steps back or making them again, and the step shown made once more,
 // watched) and the state the page reads after it, with one part of its
 // frames: Back by an insertion from the last step and Forward again, and a
-// jump to the middle and back to the end.
+// jump to the middle and back to the end. And the last insertion of a build
+// of such keys, shown, with what the page reads of it.
 
 #include <benchmark/benchmark.h>
 
@@ -19,16 +20,30 @@
 
 namespace {
 
+// Adds key m{i} (five digits) with `i`, shown by explorer_insert when
+// `shown`, else by explorer_append.
+void AddDescending(int32_t i, bool shown) {
+  std::array<char, 16> key{};
+  std::snprintf(key.data(), key.size(), "m%05d", static_cast<int>(i));
+  const auto length = static_cast<int32_t>(std::strlen(key.data()));
+  benchmark::DoNotOptimize(shown ? explorer_insert(key.data(), length, i)
+                                 : explorer_append(key.data(), length, i));
+}
+
+// Reads what the page reads of the step shown after a move or a build: the
+// state and the part of the frames that holds the first one.
+void ReadShown() {
+  benchmark::DoNotOptimize(explorer_state());
+  benchmark::DoNotOptimize(explorer_frames_at(0));
+  explorer_state_read();
+}
+
 // Builds the tree of `count` descending keys, the last insertion shown, and
 // reads its state, as the page does after an address.
 void BuildDescending(int32_t count) {
   explorer_reset(0);
   for (int32_t i = count; i >= 1; --i) {
-    std::array<char, 16> key{};
-    std::snprintf(key.data(), key.size(), "m%05d", static_cast<int>(i));
-    const auto length = static_cast<int32_t>(std::strlen(key.data()));
-    benchmark::DoNotOptimize(i > 1 ? explorer_append(key.data(), length, i)
-                                   : explorer_insert(key.data(), length, i));
+    AddDescending(i, i == 1);
   }
   benchmark::DoNotOptimize(explorer_state());
   explorer_state_read();
@@ -38,9 +53,7 @@ void BuildDescending(int32_t count) {
 // the step's frames.
 void MoveTo(int32_t step) {
   benchmark::DoNotOptimize(explorer_go_to(step));
-  benchmark::DoNotOptimize(explorer_state());
-  benchmark::DoNotOptimize(explorer_frames_at(0));
-  explorer_state_read();
+  ReadShown();
 }
 
 // Each iteration moves from the last step to `away` and back to the last,
@@ -63,6 +76,32 @@ BENCHMARK(BM_MovesInDescendingKeys)
     ->Args({400, 0})
     ->Args({1600, 0})
     ->Args({1600, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each iteration makes the last insertion of a build of `count` descending
+// keys, shown, and reads what the page reads of it; the build of the ones
+// before, appended, is not timed.
+void BM_LastInsertionOfDescendingKeys(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    explorer_reset(0);
+    for (int32_t i = count; i >= 2; --i) {
+      AddDescending(i, false);
+    }
+    state.ResumeTiming();
+    AddDescending(1, true);
+    ReadShown();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_LastInsertionOfDescendingKeys)
+    ->ArgNames({"keys"})
+    ->Arg(400)
+    ->Arg(1600)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -39,6 +39,12 @@ the middle step and one back to the last), with the move's time in the
 tree, to draw, and from the click until its frame was on screen (the
 page's own figures of the frame, tests/web/page-hooks.js).
 
+For a tall address (a D case or R) that ended, it prints too the time of
+the module's calls: the watched last insertion of the build and the
+reading of its state, then two moves, back by an insertion and forward
+again, each with the state and the part of the frames the page reads after
+it (the calls are timed from a hook put in before the page's scripts).
+
 This is a measurement, not a test: it asserts nothing. Quote its figures
 from one run only (the machine is shared, see docs/performance.md).
 """
@@ -165,6 +171,74 @@ setTimeout(() => document.getElementById('import-text-button').click(), 0);
 """
 
 
+# Put in before the page's scripts: times each call into the module that
+# builds, moves or reads a step, in window.moduleCalls ([name, ms] each).
+TIME_CALLS = """
+window.moduleCalls = [];
+let made;
+Object.defineProperty(window, 'createExplorerModule', {
+  configurable: true,
+  get: () => made,
+  set: (create) => {
+    made = async (...args) => {
+      const module = await create(...args);
+      for (const name of ['_explorer_insert', '_explorer_go_to', '_explorer_state',
+        '_explorer_frames', '_explorer_frames_at']) {
+        // The glue puts each function in place at its first call: the
+        // wrapper calls whatever is put in place.
+        let call = module[name];
+        const timed = (...callArgs) => {
+          const began = performance.now();
+          try { return call(...callArgs); } finally {
+            window.moduleCalls.push([name.slice(10), performance.now() - began]);
+          }
+        };
+        Object.defineProperty(module, name, { configurable: true, get: () => timed,
+          set: (put) => (call = put) });
+      }
+      return module;
+    };
+  },
+});
+"""
+
+# Moves to step arguments[0] and answers once the page shows it.
+MOVE = """
+window.moduleCalls = [];
+vornal.session.goTo(arguments[0]);
+"""
+MOVED = "return vornal.session.shown().step === arguments[0] && !vornal.session.waits()"
+
+
+def calls_said(calls):
+    """The calls by name, in the order of the first of each: their time,
+    and how many there were where more than one."""
+    totals = {}
+    for name, ms in calls:
+        count, total = totals.get(name, (0, 0.0))
+        totals[name] = (count + 1, total + ms)
+    return " + ".join(f"{name}{f' ×{count}' if count > 1 else ''} {total:.0f}"
+                      for name, (count, total) in totals.items()) or "none"
+
+
+def time_moves(driver, records, deadline):
+    """The module's calls of the build's end, then of two moves."""
+    lines = []
+    calls = driver.execute_script("return window.moduleCalls ?? []")
+    last = max((i for i, (name, _) in enumerate(calls) if name == "insert"), default=None)
+    if last is not None:
+        lines.append("module, the build's last insertion and its reading: " +
+                     calls_said(calls[last:]) + " ms")
+    for label, step in [("back by an insertion", records - 1), ("forward", records)]:
+        driver.execute_script(MOVE, step)
+        if not poll(driver, MOVED, deadline, step):
+            lines.append(f"module, a move {label}: not shown in time")
+            break
+        calls = driver.execute_script("return window.moduleCalls")
+        lines.append(f"module, a move {label}: {calls_said(calls)} ms")
+    return lines
+
+
 def wait_ready(driver, deadline):
     while time.monotonic() < deadline:
         if driver.execute_script("return document.body?.dataset.ready === 'true'"):
@@ -229,6 +303,7 @@ def run_case(index, hash_text, records, imported, timeout, with_moves):
     with tempfile.TemporaryDirectory() as profile:
         driver = start_browser(profile)
         driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": LONG_TASKS})
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": TIME_CALLS})
         try:
             driver.set_page_load_timeout(timeout)
             deadline = time.monotonic() + timeout
@@ -245,6 +320,8 @@ def run_case(index, hash_text, records, imported, timeout, with_moves):
             ended = poll(driver, ENDED, deadline, records, imported is not None)
             seconds = time.monotonic() - started if ended else None
             seen, tasks = said(driver), longest(driver)
+            if ended and imported is None and "error" not in seen and seen["step"] == records:
+                seen["calls"] = time_moves(driver, records, deadline + 60)
             steps = seen.get("records") or 0
             made = moves(driver, steps, timeout) if ended and with_moves and steps > 1 else []
             return seconds, seen, tasks, made
@@ -278,7 +355,8 @@ def report(name, seconds, seen, tasks, made):
         per_node += "*"
     print(f"{name:11} {took:>10} {nodes if nodes is not None else '-':>10} {mib(memory):>7} "
           f"{per_node:>6} {drawn if drawn is not None else '-':>10}")
-    for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"]]:
+    for line in [seen["status"], seen["steps"], *seen["notes"], seen["share"],
+                 *seen.get("calls", [])]:
         if line:
             print(f"{'':12}{line}")
     print(f"{'':12}the build: {tasks_text(tasks)}")

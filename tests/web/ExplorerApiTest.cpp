@@ -439,10 +439,17 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
                 "state", [] { SamplesAndAStepAhead(), Insert("A3", 3); }, explorer_state,
                 [] { return std::string(); }, kOutOfMemoryJson),
             0u);
+  // A part the module holds: only its answer can fail (a part made again
+  // is ExplorerJson's FramesMadeAgainWhenMemoryRunsOut).
+  const auto frames = [] { return explorer_frames(static_cast<int32_t>(kFramesAtOnce)); };
   EXPECT_GT(EachAllocationFailing(
-                "frames", [] { TallStep(), static_cast<void>(explorer_state()); },
-                [] { return explorer_frames(static_cast<int32_t>(kFramesAtOnce)); },
-                [] { return std::string(); }, kOutOfMemoryJson),
+                "frames",
+                [&frames] {
+                  TallStep();
+                  static_cast<void>(explorer_state());
+                  static_cast<void>(frames());  // the part is made: its answer is what fails
+                },
+                frames, [] { return std::string(); }, kOutOfMemoryJson),
             0u);
   const std::string longKey(1000, 'k');
   EXPECT_GT(EachAllocationFailing(

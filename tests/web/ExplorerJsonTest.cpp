@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/support/TestKeys.h"
+#include "tests/web/FailingAllocation.h"
+#include "web/Budget.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
 #include "web/JsonString.h"
@@ -133,6 +138,176 @@ TEST(ExplorerJson, APartOfFramesThatReadsOnItsOwnWritesItsFirstPathWhole) {
       EXPECT_NE(first, WholePath(frames[from])) << "from frame " << from << " shows nothing";
     }
   }
+}
+
+// Puts a budget in force for a test, and the one as built back after it.
+class BudgetInForce {
+ public:
+  explicit BudgetInForce(const Budget& budget) { SetBudget(budget); }
+  BudgetInForce(const BudgetInForce&) = delete;
+  BudgetInForce& operator=(const BudgetInForce&) = delete;
+  ~BudgetInForce() { SetBudget(kBudget); }
+};
+
+// The parts of the frames of the step shown, as FramesJson writes them:
+// every part on its own from the last back to the first, then every one
+// going on from the one before, then two that start between the others.
+std::vector<std::string> EveryPart(Explorer& explorer, std::size_t part) {
+  const std::size_t frames = explorer.Frames().size();
+  std::vector<std::string> parts;
+  for (std::size_t from = frames - frames % part + part; from >= part;) {
+    from -= part;
+    parts.push_back(FramesJson(explorer, from, part, FirstPath::kWhole));
+  }
+  for (std::size_t from = 0; from < frames; from += part) {
+    parts.push_back(FramesJson(explorer, from, part, FirstPath::kGoesOn));
+  }
+  for (const std::size_t from : {frames / 2 + 1, frames / 3}) {
+    parts.push_back(FramesJson(explorer, from, part, FirstPath::kGoesOn));
+    parts.push_back(FramesJson(explorer, from, part, FirstPath::kWhole));
+  }
+  return parts;
+}
+
+// The state before its "nodes", and from its "marks" on: a step built anew
+// after memory ran out sends every node again, each as it was.
+std::string BeforeNodes(const std::string& state) {
+  return state.substr(0, state.find(R"(,"nodes":)"));
+}
+std::string AfterNodes(const std::string& state) {
+  return state.substr(state.find(R"(,"marks":)"));
+}
+
+// An explorer that keeps a window of its step's frames writes them, part
+// by part in any order, exactly as one that keeps them all: the frames
+// outside the window are counted by the same rules, and a part it does
+// not hold makes the step again, on the same node numbers. The state
+// around them is the same, and the history goes on from there the same.
+TEST(ExplorerJson, FramesMadeAWindowAtATimeAreThoseMadeWhole) {
+  constexpr std::size_t kStay = SIZE_MAX;
+  struct HistoryCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<std::string> keys;  // the last inserted shown, the others unwatched
+    std::size_t goTo;               // the step shown then, or kStay
+    std::size_t window;             // the frames the windowed explorer keeps at once
+    bool budgetStopsLast;           // a lowered budget refuses the last key
+  };
+  const std::vector<std::string> tall = SortedKeys(60, false);
+  const HistoryCase cases[] = {
+      {"a split that climbs two levels", Explorer::Start::kSamples, {"Hz"}, kStay, 3, false},
+      {"a tall tree's last step", Explorer::Start::kEmpty, tall, kStay, 64, false},
+      {"a tall tree's step gone back to", Explorer::Start::kEmpty, tall, 31, 50, false},
+      {"a tall tree's step gone forward to", Explorer::Start::kEmpty, tall, 59, 50, false},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(40, "same"), kStay, 7,
+       false},
+      {"a tall tree whose last key the budget refused", Explorer::Start::kEmpty, tall, kStay, 40,
+       true},
+  };
+  for (const HistoryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Explorer windowed(c.start, c.window);
+    Explorer whole(c.start);
+    for (std::size_t i = 0; i + 1 < c.keys.size(); ++i) {
+      const AnsiString key(c.keys[i]);
+      ASSERT_EQ(windowed.InsertUnwatched(key, static_cast<int32_t>(i)), Explorer::Outcome::kStored);
+      ASSERT_EQ(whole.InsertUnwatched(key, static_cast<int32_t>(i)), Explorer::Outcome::kStored);
+    }
+    std::optional<BudgetInForce> lowered;
+    if (c.budgetStopsLast) {
+      windowed.GoTo(windowed.Steps());  // shows the step that stays shown
+      whole.GoTo(whole.Steps());
+      Budget budget = kBudget;
+      budget.nodes = windowed.Holds().nodes;
+      lowered.emplace(budget);
+    }
+    const AnsiString last(c.keys.back());
+    const Explorer::Outcome outcome =
+        c.budgetStopsLast ? Explorer::Outcome::kOverBudget : Explorer::Outcome::kStored;
+    ASSERT_EQ(windowed.Insert(last, 7), outcome);
+    ASSERT_EQ(whole.Insert(last, 7), outcome);
+    lowered.reset();
+    if (c.goTo != kStay) {
+      windowed.GoTo(c.goTo);
+      whole.GoTo(c.goTo);
+    }
+    ASSERT_GT(whole.Frames().size(), 2 * c.window) << "the step fits a window: make it taller";
+    EXPECT_EQ(StateJson(windowed, c.window), StateJson(whole, c.window));
+    EXPECT_FALSE(windowed.Frames().Holds(0, windowed.Frames().size()));
+    windowed.ViewsRead();
+    whole.ViewsRead();
+    EXPECT_EQ(EveryPart(windowed, c.window), EveryPart(whole, c.window));
+    EXPECT_EQ(StateJson(windowed, c.window), StateJson(whole, c.window));
+    // The history goes on alike: an insertion, then back and forward.
+    for (const auto& move : std::vector<std::function<void(Explorer&)>>{
+             [](Explorer& e) { ASSERT_EQ(e.Insert("a0", 1), Explorer::Outcome::kStored); },
+             [](Explorer& e) { e.GoTo(1); },
+             [](Explorer& e) { e.GoTo(e.Steps()); },
+         }) {
+      move(windowed);
+      move(whole);
+      EXPECT_EQ(StateJson(windowed), StateJson(whole));
+      windowed.ViewsRead();
+      whole.ViewsRead();
+    }
+  }
+}
+
+// A part made again that runs out of memory on the way builds the step
+// anew, shown as it was, and throws; the same part asked for again comes
+// as an explorer that keeps every frame writes it.
+TEST(ExplorerJson, FramesMadeAgainWhenMemoryRunsOut) {
+  const std::vector<const char*> keys{"A5", "A4", "Hz"};
+  const auto made = [&keys](Explorer& explorer) {
+    for (const char* key : keys) {
+      explorer.Insert(key, 1);
+    }
+  };
+  Explorer whole(Explorer::Start::kSamples);
+  made(whole);
+  ASSERT_GT(whole.Frames().size(), 9u) << "the part lies past the step's end";
+  const std::string part = FramesJson(whole, 6, 3, FirstPath::kWhole);
+  const std::string state = StateJson(whole, 3);
+  std::size_t failures = 0;
+  for (std::size_t k = 1;; ++k) {
+    Explorer explorer(Explorer::Start::kSamples, 3);
+    made(explorer);
+    ASSERT_EQ(StateJson(explorer, 3), state);
+    FailAllocation(k);
+    bool threw = false;
+    try {
+      static_cast<void>(explorer.FramesFrom(6, 3));
+    } catch (const std::bad_alloc&) {
+      threw = true;
+    }
+    const bool failed = AllocationFailed();
+    ASSERT_EQ(threw, failed) << "allocation " << k;
+    EXPECT_EQ(explorer.Step(), keys.size()) << "allocation " << k;
+    EXPECT_EQ(FramesJson(explorer, 6, 3, FirstPath::kWhole), part) << "allocation " << k;
+    EXPECT_EQ(BeforeNodes(StateJson(explorer, 3)), BeforeNodes(state)) << "allocation " << k;
+    EXPECT_EQ(AfterNodes(StateJson(explorer, 3)), AfterNodes(state)) << "allocation " << k;
+    if (!failed || ::testing::Test::HasFailure()) {
+      break;
+    }
+    ++failures;
+  }
+  EXPECT_GT(failures, 0u);
+}
+
+// After an insertion made unwatched, the step shown is no longer the
+// tree's last and cannot be made again: a part of its frames outside the
+// window comes empty, the part kept as it was.
+TEST(ExplorerJson, APartOfAStepThatCannotBeMadeAgainIsCutToTheFramesKept) {
+  Explorer explorer(Explorer::Start::kEmpty, 50);
+  for (const std::string& key : SortedKeys(40, false)) {
+    explorer.Insert(AnsiString(key), 1);
+  }
+  ASSERT_GT(explorer.Frames().size(), 150u) << "the step fits a window: make it taller";
+  const std::string kept = FramesJson(explorer, 0, 50, FirstPath::kWhole);
+  ASSERT_EQ(explorer.InsertUnwatched("a", 1), Explorer::Outcome::kStored);
+  EXPECT_EQ(FramesJson(explorer, 100, 50, FirstPath::kWhole), "[]");
+  EXPECT_EQ(FramesJson(explorer, 100, 50, FirstPath::kGoesOn), "[]");
+  EXPECT_EQ(FramesJson(explorer, 0, 50, FirstPath::kWhole), kept);
 }
 
 }  // namespace

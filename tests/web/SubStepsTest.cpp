@@ -71,7 +71,7 @@ std::size_t Records(const Lines& picture) {
 
 // What the page shows of `explorer`: the state without the nodes that
 // changed since it was last read, and the tree as drawn.
-std::string Shown(const Explorer& explorer) {
+std::string Shown(Explorer& explorer) {
   const std::string json = StateJson(explorer);
   std::string shown =
       json.substr(0, json.find(",\"nodes\":")) + json.substr(json.find(",\"marks\":"));
@@ -1011,6 +1011,44 @@ TEST(SubSteps, EachFrameKeepsItsOwnPartsOfTheSharedLists) {
              "new | | named 3 | picture 2, event 6"}));
   EXPECT_EQ(frames.back().highlight.path.size(), 1u);
   EXPECT_EQ(frames[0].highlight.path.data(), frames[2].highlight.path.data());
+}
+
+// Frames kept for a window of indices: every frame counts, only those of
+// the window keep their parts, each with its whole path (begun before the
+// window too) and its own key. A frame taken away hands the marks and
+// words on to the one before, if it is kept; a frame taken away inside the
+// window and added again is kept again.
+TEST(SubSteps, AWindowOfFramesCountsThemAllAndKeepsOnlyItsOwn) {
+  SubSteps frames;
+  frames.Keep(2, 4);
+  const std::vector<std::size_t> none;
+  frames.StartPath(0);
+  for (const char* sentence : {"a", "b", "c"}) {
+    frames.Add(sentence, none, 0, FrameEvent::kDescended);
+    frames.SetKey(sentence);
+    frames.Mark({0, 0, true, SlotRole::kChosen});
+    frames.ExtendPath(1);
+  }
+  frames.Add("d", std::vector<std::size_t>{1}, 1, FrameEvent::kPlaced);
+  frames.PopBack();  // the placement a split takes in
+  frames.Add("split", std::vector<std::size_t>{1, 2}, 1, FrameEvent::kSplit);
+  frames.SetRole(2, NodeRole::kNew);
+  frames.StartPath(3);
+  frames.Add("e", none, 2, FrameEvent::kGrew);
+  frames.AddWords(" lost");  // not kept: outside the window
+  frames.PopBack();
+  frames.AddWords(", in two");  // the frame before is the last again
+  EXPECT_EQ(frames.size(), 4u);
+  EXPECT_TRUE(frames.Holds(2, 4));
+  EXPECT_TRUE(frames.Holds(3, 99));
+  EXPECT_FALSE(frames.Holds(1, 3));
+  EXPECT_FALSE(frames.KeepsNext());
+  EXPECT_EQ(Described(frames),
+            (Lines{"c |  | path 0 1 1, focus 1 | | 0 child 0 chosen | named  | picture 0, event 1",
+                   "split, in two |  | path 0 1 1 1, focus 1 | 2 new | | named 1 2 | picture 1, "
+                   "event 5"}));
+  EXPECT_EQ(frames[2].key, "c");
+  EXPECT_EQ(frames[3].key, "");
 }
 
 // Frames in a row share one key and one rising separator, kept once for

@@ -4,9 +4,11 @@ browser of browser_test.py.
 run(page, checks, url) opens the page at `url` (index.html from disk) and
 checks that the build from its address shows its progress and answers the
 page between chunks, refusing an action on the half-built tree; that it
-reads its last step in parts between paints, so that no task holds the
-page much longer than the one call of the watched last insertion; that a
-part that fails mid-read leaves the page and the tree agreeing; that Start
+reads of its last step the state and no more of its frames than the
+state's first part, in parts between paints, so that no task holds the
+page much longer than the longest call it cannot cut, the watched last
+insertion or the state's answer; that a part of the state that fails
+mid-read leaves the page and the tree agreeing; that Start
 or a new address stops the build, which keeps the records made so far; that
 the build ends as a build in one run does; that Tree as DOT writes the tall
 tree's DOT whole in slices while the page answers; that a move reads only
@@ -29,17 +31,20 @@ from browser_view import ctrl_wheel, drag, frame
 COUNT = 1600
 RECORDS = [(f"m{i:04d}", i) for i in range(COUNT, 0, -1)]
 PROGRESS = re.compile(r"Building the tree: (\d{1,3}(?:,\d{3})*) of 1,600 records$")
-READING = re.compile(r"Building the tree: 1,600 of 1,600 records; reading the sub-steps of its "
-                     r"last insertion: (\d{1,3}(?:,\d{3})*) of (\d{1,3}(?:,\d{3})*)$")
+READING = "Building the tree: 1,600 of 1,600 records; reading the tree with the sub-steps of its " \
+    "last insertion"
 
 # Watches the build that the address arguments[0] starts: the progress
 # lines of the tree's status line, the ticks of a timer of 10 ms while the
 # build runs, its milliseconds from the address to its end, the long tasks
-# (over 50 ms) the browser saw until the end was drawn, and how long the
-# call into the tree of the watched last insertion took.
+# (over 50 ms) the browser saw until the end was drawn, how long the call
+# into the tree of the watched last insertion took, and the first read of
+# its state (the state's answer: one call into the tree and its parse),
+# and how many parts of the frames the build read besides the state's.
 WATCH_BUILD = """
 const status = document.getElementById('tree-status');
-window.watch = { lines: [], ticks: [], ms: null, tasks: [], insertMs: null };
+window.watch = { lines: [], ticks: [], ms: null, tasks: [], insertMs: null, answerMs: null,
+  parts: 0 };
 const watch = window.watch;
 const tree = vornal.session.tree();
 const insert = tree.insert;
@@ -47,6 +52,24 @@ tree.insert = (...args) => {
   const began = performance.now();
   try { return insert(...args); } finally { watch.insertMs = performance.now() - began; }
 };
+const stateReader = tree.stateReader;
+tree.stateReader = () => {
+  const reader = stateReader();
+  const readUntil = reader.readUntil;
+  reader.readUntil = (until) => {
+    const began = performance.now();
+    try { return readUntil(until); } finally { watch.answerMs ??= performance.now() - began; }
+  };
+  return reader;
+};
+for (const name of ['_explorer_frames', '_explorer_frames_at']) {
+  tree.module[name](0); // the first call puts the module's own function in place
+  const part = tree.module[name];
+  tree.module[name] = (from) => {
+    if (vornal.session.buildCount() !== null) watch.parts++;
+    return part(from);
+  };
+}
 new PerformanceObserver((list) => {
   for (const task of list.getEntries()) watch.tasks.push(task.duration);
 }).observe({ type: 'longtask' });
@@ -145,24 +168,25 @@ def check_build_answers(share, checks):
                 len(counts) >= 2 and counts == sorted(set(counts)) and counts[0] > 0 and
                 any(1000 <= n < COUNT for n in counts), built[:3])
     reading = watch["lines"][len(built):]
-    checks.equal("then it reads the tree with the sub-steps of its last insertion",
-                 reading[:1], ["Building the tree: 1,600 of 1,600 records; reading the tree with "
-                               "the sub-steps of its last insertion"])
-    read = [[number(n) for n in READING.match(line).groups()] if READING.match(line) else None
-            for line in reading[1:]]
-    counts = [r for r, _ in read] if None not in read else []
-    checks.true("in parts between paints: the sub-steps read grow, to all of them, the last "
-                "insertion's 1,599 splits' worth", len(set(counts)) >= 10 and
-                counts == sorted(counts) and all(total == read[-1][1] for _, total in read) and
-                read[-1][0] == read[-1][1] > 300_000, reading[-2:])
-    # The watched insertion is one call into the tree; it cannot be cut.
-    # No task holds the page much longer than it: the reading of its
-    # 321,200 sub-steps and the drawing each come in tasks of their own.
+    checks.true("then it reads the tree with the sub-steps of its last insertion",
+                reading[:1] == [READING] and set(reading) == {READING}, reading[:3])
+    # Of the last insertion's 1,599 splits' worth of sub-steps, it reads
+    # the count and the state's first part: a later part is read (and
+    # made in the module) only when the page shows a frame of it.
+    frames = page.js("return vornal.session.shown().frames")
+    checks.true("and of its sub-steps no part besides the state's first, all of them counted",
+                watch["parts"] == 0 and frames > 300_000, (watch["parts"], frames))
+    # The watched insertion is one call into the tree, and the state's
+    # answer one call and its parse; neither can be cut. No task holds the
+    # page much longer than the longer of them: the state's nodes and the
+    # drawing each come in tasks of their own.
     longest = max(watch["tasks"] or [0])
+    uncut = max(watch["insertMs"] or 0, watch["answerMs"] or 0)
     checks.true("no task holds the page much longer than the call of the watched last "
-                "insertion", watch["insertMs"] is not None and
-                longest <= 1.5 * watch["insertMs"] + 100,
-                f"{longest:.0f} ms, the insertion {watch['insertMs'] or 0:.0f} ms")
+                "insertion or the state's answer", watch["insertMs"] is not None and
+                watch["answerMs"] is not None and longest <= 1.5 * uncut + 100,
+                f"{longest:.0f} ms, the insertion {watch['insertMs'] or 0:.0f} ms, the answer "
+                f"{watch['answerMs'] or 0:.0f} ms")
     checks.true("timers run while it builds", len(watch["ticks"]) >= 2, len(watch["ticks"]))
     checks.true("a click on Insert while it builds is answered at once: refused, with the "
                 "records made so far", re.fullmatch(
@@ -204,21 +228,23 @@ def check_build_answers(share, checks):
 
 # Makes the fifth part of a state's frames that the page asks for fail, as
 # a part that finds no memory in the module does.
+# Makes the state's answer fail once the build has made its last step: the
+# first of the two parts of its reading (the answer, then its nodes).
 FAIL_A_PART = """
 const module = vornal.session.tree().module;
-module._explorer_frames(0); // the first call puts the module's own function in place
-const frames = module._explorer_frames;
-let parts = 0;
-module._explorer_frames = (from) => {
-  if (++parts === 5) throw new Error('the fifth part failed');
-  return frames(from);
+module._explorer_state(); // the first call puts the module's own function in place
+const state = module._explorer_state;
+module._explorer_state = () => {
+  const count = vornal.session.buildCount();
+  if (count !== null && count.made === count.total) throw new Error("the state's answer failed");
+  return state();
 };
-window.restoreFrames = () => (module._explorer_frames = frames);
+window.restoreFrames = () => (module._explorer_state = state);
 """
 
 
 def check_read_fails(share, checks):
-    """A part of the last step's frames that fails mid-read ends the build,
+    """A part of the last step's state that fails mid-read ends the build,
     said as a failure, at the step before it; the moves point at the step
     made, which the next action reads first, so that the page and the tree
     agree on it."""
@@ -234,15 +260,16 @@ def check_read_fails(share, checks):
                   ".map((li) => li.firstChild.textContent)")
     notes = page.js(ENDING)["notes"]
     checks.true("a part that fails mid-read ends the build, said as a failure in the log and "
-                "the address's notes", "failed: the fifth part failed" in log and
-                "address: stopped at the reading of step 1,600: the fifth part failed; the 1,600 "
-                "records before it are built" in notes, (log[-3:], notes))
+                "the address's notes", "failed: the state's answer failed" in log and
+                "address: stopped at the reading of step 1,600: the state's answer failed; the "
+                "1,600 records before it are built" in notes, (log[-3:], notes))
     shown = page.js("return { step: vornal.session.shown().step, "
                     "aimed: vornal.session.addressState().step, "
                     "status: document.getElementById('tree-status').textContent }")
     checks.equal("the page shows the step before the build, with the failure, the moves "
                  "pointing at the step made", shown,
-                 {"step": 0, "aimed": COUNT, "status": "Something failed: the fifth part failed"})
+                 {"step": 0, "aimed": COUNT,
+                  "status": "Something failed: the state's answer failed"})
     checks.equal("the next action reads that step first: a look-up finds the last record, and "
                  "the page and the tree agree on the step",
                  [page.look_up("m0001"), page.js("return vornal.session.shown().step"),

@@ -72,7 +72,7 @@
   // counts as read only once every part is here, and then always: a part
   // that finds no memory throws, and the next state sends its nodes again
   // (a reader left unfinished changes nothing either).
-  function stateReader(module, known) {
+  function wholeStateReader(module, known) {
     let answer = null;
     let stage = "answer";
     let lightUp = null;
@@ -128,14 +128,53 @@
   // its length, and state.frame(index) reads the part of 4,096 frames that
   // holds frame `index` when first asked for it. A move through a tall
   // tree's history shows a step's result, or one sub-step, and so never
-  // reads the other hundreds of thousands of frames. A part is read only
+  // reads the other hundreds of thousands of frames; nor does the module
+  // make them (web/Explorer.h): a part it does not hold makes the step
+  // again, which costs the tree's work and that part. A part is read only
   // while the module still shows the step (`moves()` counts the calls that
   // change it, and is what it was when the state was read); after that it
   // throws, as the page reads the state again first.
   function stateOfParts(module, known, moves) {
-    const answer = jsonAt(module, module._explorer_state(), "the tree's state");
-    withNodes(answer, known);
-    module._explorer_state_read();
+    const reader = stateReader(module, known, moves);
+    reader.readUntil(Infinity);
+    return reader.state();
+  }
+
+  // The same in two parts, the state's own answer and then its nodes, for
+  // the end of a build: each call of readUntil(until) reads on until
+  // performance.now() passes `until`, and says whether the state is whole,
+  // which state() then gives. Its frames are read when asked for, as in
+  // stateOfParts; subSteps() is null, as no frame is read in advance.
+  function stateReader(module, known, moves) {
+    let answer = null;
+    let whole = false;
+    const stages = [
+      () => (answer = jsonAt(module, module._explorer_state(), "the tree's state")),
+      () => {
+        withNodes(answer, known);
+        module._explorer_state_read();
+        framesWhenAsked(module, answer, moves);
+        whole = true;
+      },
+    ];
+    let next = 0;
+    return {
+      readUntil(until) {
+        while (!whole) {
+          stages[next++]();
+          if (performance.now() > until) break;
+        }
+        return whole;
+      },
+      subSteps: () => null,
+      state: () => (whole ? answer : null),
+    };
+  }
+
+  // Gives `answer`, a state just read, state.frame(index), which reads the
+  // part of the frames that holds frame `index` when first asked for it
+  // (stateOfParts); its first part is the state's own.
+  function framesWhenAsked(module, answer, moves) {
     const first = answer.frames;
     const read = moves();
     answer.frames = new Array(answer.frameCount);
@@ -158,7 +197,6 @@
       }
       return answer.frames[index];
     };
-    return answer;
   }
 
   // Throws unless the call for `what` answered `done` (not 0).
@@ -372,12 +410,14 @@
       append: moving(record((p, n, data) => module._explorer_append(p, n, data))),
       goTo: moving((step) => checked(module._explorer_go_to(step), `the move to step ${step}`)),
       state: () => {
-        const reader = stateReader(module, known);
+        const reader = wholeStateReader(module, known);
         reader.readUntil(Infinity);
         return reader.state();
       },
-      // The same in parts, for the page to read between paints.
-      stateReader: () => stateReader(module, known),
+      // The same, its frames read when asked for (state.frame(index)), in
+      // two parts for the page to read between paints: for the end of a
+      // build, which shows the result of its last step.
+      stateReader: () => stateReader(module, known, () => moves),
       // The same with each part of its frames read when first asked for
       // (state.frame(index)): for a move, which shows one frame of the step.
       stateOfParts: () => stateOfParts(module, known, () => moves),
