@@ -65,7 +65,7 @@ void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
 
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
-  named_.insert(&node);
+  Name(node, false);
   const bool climb = ClimbStarts();
   Sentence sentence = StartDescent();
   Step(node);
@@ -78,7 +78,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
 }
 
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
-  named_.insert(&node);
+  Name(node, false);
   const bool stepped = descending_;
   const bool climb = ClimbStarts();
   Sentence sentence = StartDescent();
@@ -131,7 +131,7 @@ Sentence StepRecorder::StartDescent() {
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
-  named_.insert(&node);
+  Name(node, true);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
   const bool first = frames_.empty();  // the first record, in the leaf made as the root
@@ -172,8 +172,8 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
     changed_ = false;   // and its picture is the split's
     placed = placedSlot_;
   }
-  named_.insert(&node);
-  named_.insert(&fresh);
+  Name(node, true);
+  Name(fresh, true);
   made_.push_back({&fresh, height_, &node});
   const bool leaf = height_ == 0;
   const Node* right = leaf ? nullptr : split_.fresh;
@@ -212,7 +212,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
 }
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
-  named_.insert(&root);
+  Name(root, true);
   const Node* old = root_;
   made_.push_back({root_, levels - 1, nullptr});  // the old root, until the new one links it
   root_ = &root;
@@ -254,7 +254,8 @@ Picture StepRecorder::TakePicture() {
     picture.root = views_->Root().value_or(0);
     return picture;
   }
-  NodeViews::Refreshed refreshed = views_->Refresh({*tree_, *ids_}, named_, made_);
+  NodeViews::Refreshed refreshed = views_->Refresh({*tree_, *ids_}, named_, made_, since_);
+  since_.Clear();
   picture.root = views_->Root().value_or(0);
   for (const NodeViews::Loose* loose : refreshed.unlinked) {
     picture.loose.push_back(LooseOf(*loose));
@@ -342,5 +343,12 @@ std::string StepRecorder::NewText() {
 }
 
 std::size_t StepRecorder::Id(const Node& node) { return ids_->IdOf(&node); }
+
+void StepRecorder::Name(const Node& node, bool changed) {
+  named_.insert(&node);
+  if (!lookUp_) {
+    (changed ? since_.changed : since_.passed).push_back(&node);
+  }
+}
 
 }  // namespace vornal

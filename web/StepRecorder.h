@@ -35,8 +35,9 @@ namespace vornal {
 // growth shows the tree after it. A split or growth is pictured at once; a
 // placement when the next call comes (or at Finish), which is how the
 // placement inside a split is left out. A picture views again only the
-// nodes that the calls so far named (NodeViews), and so keeps `views`
-// current. The tree is watched by the recorder's NodeNumbering, which numbers
+// nodes that the calls so far named, and of those only where the calls
+// since the last picture can have changed a view (NodeViews), and so keeps
+// `views` current. The tree is watched by the recorder's NodeNumbering, which numbers
 // new nodes and keeps what the insertion changes, and then by the recorder
 // (TwoObservers), from its making until Finish. It catches a lack of memory
 // rather than throw into the tree; Finish then throws it.
@@ -104,6 +105,9 @@ class StepRecorder : private TreeObserver {
   // What the tree wrote since the last look.
   std::string NewText();
   std::size_t Id(const Node& node);
+  // Notes that a call named `node`, and whether it changed it (placed a key
+  // into it, split it or made it), for the next picture.
+  void Name(const Node& node, bool changed);
   template <typename Call>
   void Guarded(Call call) noexcept {
     numbering_.Guarded(call);
@@ -141,6 +145,7 @@ class StepRecorder : private TreeObserver {
   HeldRange range_;                     // the keys descents send to the node the last descent is at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::unordered_set<const Node*> named_;  // the nodes the calls named
+  NodeViews::Since since_;                 // what the calls did since the last picture
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   Sentences words_;

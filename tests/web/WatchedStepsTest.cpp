@@ -148,6 +148,10 @@ TEST(WatchedSteps, GiveThePageWhatAFullWalkGave) {
       {"three keys repeated", Explorer::Start::kEmpty, MixedKeys(90, 3), "1153d962a7186d75"},
       {"random", Explorer::Start::kEmpty, MixedKeys(160, 5000), "a1f1e9b492e55147"},
       {"a root growth", Explorer::Start::kEmpty, {"b", "a", "c"}, "0d522b602b0ff848"},
+      {"few keys repeated", Explorer::Start::kEmpty, MixedKeys(150, 12), "2684b712c71b2f1e"},
+      {"two keys by turns", Explorer::Start::kEmpty, MixedKeys(80, 2), "0e1a4ce6fbb685ee"},
+      {"mostly distinct, long", Explorer::Start::kEmpty, MixedKeys(400, 100000),
+       "0630c38990b0f374"},
       {"the samples", Explorer::Start::kSamples, MixedKeys(40, 60), "3fb52659a3561407"},
   };
   for (const HistoryCase& c : cases) {
