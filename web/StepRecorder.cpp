@@ -67,9 +67,13 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
   Name(node, false);
   const bool climb = ClimbStarts();
-  Sentence sentence = StartDescent();
+  // Written into the same sentence each time, which keeps its room.
+  Sentence& sentence = descentWords_;
+  sentence.text.clear();
+  sentence.named.clear();
+  sentence += StartDescent();
   Step(node);
-  sentence += words_.Descent(node, height, child, key);
+  words_.Descent(node, height, child, key, sentence);
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
   frames_.Mark({Id(node), child, true, SlotRole::kChosen});

@@ -149,6 +149,7 @@ class StepRecorder : private TreeObserver {
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   Sentences words_;
+  Sentence descentWords_;  // the sentence of the last descent step
   SubSteps frames_;
   std::vector<Picture> pictures_;
   TwoObservers both_;  // the numbering, then the recorder

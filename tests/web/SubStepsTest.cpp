@@ -1272,10 +1272,12 @@ TEST(SubSteps, AStepsPicturesAreTheSameHoweverTheExplorerCameToIt) {
       if (c.failFirst) {
         AnsiString key = record.key;
         FailAllocation(1 + (7 * i) % 90);
-        if (explorer.Insert(std::move(key), record.data) == Explorer::Outcome::kStored) {
+        const bool stored =
+            explorer.Insert(std::move(key), record.data) == Explorer::Outcome::kStored;
+        AllocationFailed();  // the failure, if the insertion did not reach it, is called off
+        if (stored) {
           explorer.GoTo(step - 1);  // nothing failed: made again below, after going back
         }
-        AllocationFailed();
         ASSERT_EQ(explorer.Step(), step - 1) << c.what << ", step " << step;
       }
       ASSERT_EQ(explorer.Insert(record.key, record.data), Explorer::Outcome::kStored) << c.what;

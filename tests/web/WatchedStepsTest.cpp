@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -76,8 +77,12 @@ class StepText {
     Line("compared" + Joined(frame.compared, [](const std::optional<SlotRole>& role) {
            return role.has_value() ? std::string(RoleName(*role)) : std::string("-");
          }));
+    // The nodes a sentence names are a set: the order in which the words
+    // came to name them is the compiler's.
+    std::vector<std::size_t> named(frame.highlight.named.begin(), frame.highlight.named.end());
+    std::sort(named.begin(), named.end());
     Line("path" + Joined(frame.highlight.path, Number) + " focus " + Number(frame.highlight.focus) +
-         " named" + Joined(frame.highlight.named, Number));
+         " named" + Joined(named, Number));
     Line("nodes" + Joined(frame.highlight.nodes, [](const NodeMark& mark) {
            return Number(mark.id) + ":" + std::string(RoleName(mark.role));
          }));
@@ -141,18 +146,18 @@ TEST(WatchedSteps, GiveThePageWhatAFullWalkGave) {
     const char* hash;
   };
   const HistoryCase cases[] = {
-      {"descending", Explorer::Start::kEmpty, SortedKeys(40, false), "90ff7064163c5873"},
-      {"ascending", Explorer::Start::kEmpty, SortedKeys(60, true), "1654ef2e1393e708"},
+      {"descending", Explorer::Start::kEmpty, SortedKeys(40, false), "1fe7ac57c06af6d1"},
+      {"ascending", Explorer::Start::kEmpty, SortedKeys(60, true), "9cbebbe5663c3bca"},
       {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(36, "same"),
-       "7c2b8f732d09a277"},
-      {"three keys repeated", Explorer::Start::kEmpty, MixedKeys(90, 3), "1153d962a7186d75"},
-      {"random", Explorer::Start::kEmpty, MixedKeys(160, 5000), "a1f1e9b492e55147"},
-      {"a root growth", Explorer::Start::kEmpty, {"b", "a", "c"}, "0d522b602b0ff848"},
-      {"few keys repeated", Explorer::Start::kEmpty, MixedKeys(150, 12), "2684b712c71b2f1e"},
-      {"two keys by turns", Explorer::Start::kEmpty, MixedKeys(80, 2), "0e1a4ce6fbb685ee"},
+       "ddb8097b76b2b4c3"},
+      {"three keys repeated", Explorer::Start::kEmpty, MixedKeys(90, 3), "b8194ee873be54f1"},
+      {"random", Explorer::Start::kEmpty, MixedKeys(160, 5000), "b37ae45f3d3d6bcb"},
+      {"a root growth", Explorer::Start::kEmpty, {"b", "a", "c"}, "8335c98dc7e34448"},
+      {"few keys repeated", Explorer::Start::kEmpty, MixedKeys(150, 12), "335bb01f74a9dbc0"},
+      {"two keys by turns", Explorer::Start::kEmpty, MixedKeys(80, 2), "7676148e4aba5dc4"},
       {"mostly distinct, long", Explorer::Start::kEmpty, MixedKeys(400, 100000),
-       "0630c38990b0f374"},
-      {"the samples", Explorer::Start::kSamples, MixedKeys(40, 60), "3fb52659a3561407"},
+       "db0ffdec40483742"},
+      {"the samples", Explorer::Start::kSamples, MixedKeys(40, 60), "e02e159e46df8353"},
   };
   for (const HistoryCase& c : cases) {
     EXPECT_EQ(HistoryHash(c.start, c.keys), c.hash) << c.what;
