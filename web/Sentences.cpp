@@ -305,7 +305,13 @@ const std::string& Sentences::KeyShown(const AnsiString& key) {
 }
 
 void Sentences::AppendId(const Node* node, Named& named, std::string& out) {
-  const std::size_t id = ids_->IdOf(node);
+  // A descent step names the node it goes to, which the next step names
+  // first: its number is looked up once for both.
+  if (node != lastNode_) {
+    lastId_ = ids_->IdOf(node);
+    lastNode_ = node;
+  }
+  const std::size_t id = lastId_;
   Note(named, id);
   AppendDecimal(static_cast<int64_t>(id), out);
 }

@@ -109,6 +109,10 @@ class Sentences {
                          const std::unordered_set<const Node*>& drawn, Named& named);
 
   NodeIds* ids_;
+  // The node AppendId last named, and its number, which stays the node's
+  // while the sentences of one step are written.
+  const Node* lastNode_ = nullptr;
+  std::size_t lastId_ = 0;
   AnsiString shownKey_;  // the key KeyShown last showed, and its words
   std::string shownWords_;
 };

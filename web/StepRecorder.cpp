@@ -72,11 +72,12 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
   sentence.text.clear();
   sentence.named.clear();
   sentence += StartDescent();
-  Step(node);
+  const std::size_t id = Id(node);
+  Step(id);
   words_.Descent(node, height, child, key, sentence);
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
-  frames_.Mark({Id(node), child, true, SlotRole::kChosen});
+  frames_.Mark({id, child, true, SlotRole::kChosen});
   MarkCompared(node, child, key);
   descending_ = true;
 }
@@ -86,7 +87,7 @@ void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString&
   const bool stepped = descending_;
   const bool climb = ClimbStarts();
   Sentence sentence = StartDescent();
-  Step(node);
+  Step(Id(node));
   descending_ = false;
   height_ = height;
   if (lookUp_ || height == 0 || split_.node == nullptr) {
@@ -331,11 +332,11 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
   }
 }
 
-void StepRecorder::Step(const Node& node) {
+void StepRecorder::Step(std::size_t id) {
   if (descending_) {
-    frames_.ExtendPath(Id(node));
+    frames_.ExtendPath(id);
   } else {
-    frames_.StartPath(Id(node));
+    frames_.StartPath(id);
   }
 }
 

@@ -100,8 +100,9 @@ class StepRecorder : private TreeObserver {
   // Root: no descent is under way, and a split waits for the node its
   // separator goes into.
   [[nodiscard]] bool ClimbStarts() const { return !descending_ && split_.waiting; }
-  // Starts a new descent's path when the last frame was no descent step.
-  void Step(const Node& node);
+  // Starts a new descent's path at node `id` when the last frame was no
+  // descent step, else takes the path on to it.
+  void Step(std::size_t id);
   // What the tree wrote since the last look.
   std::string NewText();
   std::size_t Id(const Node& node);

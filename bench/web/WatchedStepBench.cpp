@@ -45,6 +45,29 @@ void BM_WatchedStepInDescendingKeys(benchmark::State& state) {
   state.counters["pictures"] = static_cast<double>(explorer.Pictures().size());
 }
 
+// The same insertion made unwatched, in place of the last step: what the
+// tree's own work and the keeping of its undo take, the floor of the above.
+void BM_UnwatchedStepInDescendingKeys(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  Explorer explorer(Explorer::Start::kEmpty);
+  for (int32_t i = count; i >= 1; --i) {
+    explorer.InsertUnwatched(DescendingKey(i), i);
+  }
+  const std::size_t last = explorer.Step();
+  for (auto _ : state) {
+    state.PauseTiming();
+    explorer.GoTo(last - 1);
+    state.ResumeTiming();
+    explorer.InsertUnwatched(DescendingKey(1), 1);
+  }
+}
+
+BENCHMARK(BM_UnwatchedStepInDescendingKeys)
+    ->ArgName("keys")
+    ->Arg(400)
+    ->Arg(1600)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WatchedStepInDescendingKeys)
     ->ArgName("keys")
     ->Arg(400)
