@@ -224,7 +224,7 @@ std::string Sentences::Name(const Node& node, bool leaf, Named& named) {
 }
 
 std::string Sentences::Id(const Node* node, Named& named) {
-  const std::size_t id = ids_->IdOf(node);
+  const std::size_t id = Number(node);
   Note(named, id);
   return Decimal(static_cast<int64_t>(id));
 }
@@ -296,6 +296,16 @@ void Sentences::Descent(const Node& node, int32_t height, int32_t child, const A
   out += '.';
 }
 
+std::size_t Sentences::Number(const Node* node) {
+  const auto found = numbers_.find(node);
+  if (found != numbers_.end()) {
+    return found->second;
+  }
+  const std::size_t id = ids_->IdOf(node);
+  numbers_.emplace(node, id);
+  return id;
+}
+
 const std::string& Sentences::KeyShown(const AnsiString& key) {
   if (shownKey_.empty() || shownKey_.data() != key.data() || shownKey_.size() != key.size()) {
     shownWords_ = KeyWords(key);
@@ -305,13 +315,7 @@ const std::string& Sentences::KeyShown(const AnsiString& key) {
 }
 
 void Sentences::AppendId(const Node* node, Named& named, std::string& out) {
-  // A descent step names the node it goes to, which the next step names
-  // first: its number is looked up once for both.
-  if (node != lastNode_) {
-    lastId_ = ids_->IdOf(node);
-    lastNode_ = node;
-  }
-  const std::size_t id = lastId_;
+  const std::size_t id = Number(node);
   Note(named, id);
   AppendDecimal(static_cast<int64_t>(id), out);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,6 +60,9 @@ class Sentences {
  public:
   explicit Sentences(NodeIds& ids) : ids_(&ids) {}
 
+  // The number of `node` in NodeIds, numbering it if it has none.
+  std::size_t Number(const Node* node);
+
   // A descent for `key` at `node`, of height `height`, takes child `child`:
   // appended to `into`.
   void Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key,
@@ -109,10 +113,11 @@ class Sentences {
                          const std::unordered_set<const Node*>& drawn, Named& named);
 
   NodeIds* ids_;
-  // The node AppendId last named, and its number, which stays the node's
-  // while the sentences of one step are written.
-  const Node* lastNode_ = nullptr;
-  std::size_t lastId_ = 0;
+  // The number of each node asked for, which stays the node's while the
+  // sentences of one step are written: the climbs of a tall tree's step
+  // name the same nodes over and over, and these few are found here faster
+  // than among the numbers of every node.
+  std::unordered_map<const Node*, std::size_t> numbers_;
   AnsiString shownKey_;  // the key KeyShown last showed, and its words
   std::string shownWords_;
 };

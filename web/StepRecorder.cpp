@@ -347,7 +347,7 @@ std::string StepRecorder::NewText() {
   return text;
 }
 
-std::size_t StepRecorder::Id(const Node& node) { return ids_->IdOf(&node); }
+std::size_t StepRecorder::Id(const Node& node) { return words_.Number(&node); }
 
 void StepRecorder::Name(const Node& node, bool changed) {
   named_.insert(&node);
