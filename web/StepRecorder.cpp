@@ -177,6 +177,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
     changed_ = false;   // and its picture is the split's
     placed = placedSlot_;
   }
+  linkersFrom_.push_back(changedInStep_.size());
   Name(node, true);
   Name(fresh, true);
   made_.push_back({&fresh, height_, &node});
@@ -217,6 +218,7 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
 }
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
+  linkersFrom_.push_back(changedInStep_.size());
   Name(root, true);
   const Node* old = root_;
   made_.push_back({root_, levels - 1, nullptr});  // the old root, until the new one links it
@@ -294,11 +296,17 @@ LooseNode StepRecorder::LooseOf(const NodeViews::Loose& loose) {
   if (loose.beside != nullptr) {
     node.beside = Id(*loose.beside);
   }
-  // Only a node that the insertion named can have come to lead to it.
-  for (const Node* named : named_) {
-    if (!named->IsLeaf &&
-        std::find(named->Ptr.begin(), named->Ptr.end(), loose.node) != named->Ptr.end()) {
+  // Only a node that the insertion changed since it made the loose node
+  // (or, for the old root, grew the new one) can have come to lead to it.
+  const auto index = static_cast<std::size_t>(&loose - made_.data());
+  // (After a lack of memory the lists may not match: then all of them.)
+  const std::size_t from = index < linkersFrom_.size() ? linkersFrom_[index] : 0;
+  for (std::size_t at = from; at < changedInStep_.size(); ++at) {
+    const Node* changed = changedInStep_[at];
+    if (!changed->IsLeaf &&
+        std::find(changed->Ptr.begin(), changed->Ptr.end(), loose.node) != changed->Ptr.end()) {
       node.linked = true;
+      break;
     }
   }
   return node;
@@ -353,6 +361,9 @@ void StepRecorder::Name(const Node& node, bool changed) {
   named_.insert(&node);
   if (!lookUp_) {
     (changed ? since_.changed : since_.passed).push_back(&node);
+  }
+  if (changed) {
+    changedInStep_.push_back(&node);
   }
 }
 

@@ -145,6 +145,10 @@ class StepRecorder : private TreeObserver {
   std::optional<std::size_t> rising_;
   HeldRange range_;                     // the keys descents send to the node the last descent is at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
+  std::vector<const Node*> changedInStep_;  // each node a call changed, as often as changed
+  // For each of made_, where in changedInStep_ the nodes changed since it
+  // came start: only they can lead to it.
+  std::vector<std::size_t> linkersFrom_;
   std::unordered_set<const Node*> named_;  // the nodes the calls named
   NodeViews::Since since_;                 // what the calls did since the last picture
   // The view before the step of each node numbered before it that changed.
