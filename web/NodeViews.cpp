@@ -9,6 +9,22 @@
 
 namespace vornal {
 
+namespace {
+
+// Whether `held` holds the very keys of `now`.
+bool SameBound(const std::optional<AnsiString>& held, const AnsiString* now) {
+  if (!held.has_value() || now == nullptr) {
+    return held.has_value() == (now != nullptr);
+  }
+  return held->data() == now->data() || *held == *now;
+}
+
+bool Same(const HeldRange& held, KeyRange now) {
+  return SameBound(held.lo, now.lo) && SameBound(held.hi, now.hi);
+}
+
+}  // namespace
+
 void NodeViews::ViewAll(NumberedTree tree) {
   // Walked twice, with a mark per number: the nodes numbered in the order
   // of the walk first, as ViewTree numbers them, then each viewed straight
@@ -56,7 +72,7 @@ void NodeViews::ViewAll(NumberedTree tree) {
 
 NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
                                         const std::unordered_set<const Node*>& named,
-                                        const std::vector<Loose>& loose) {
+                                        const std::vector<Loose>& loose, const Since& since) {
   Refreshed refreshed;
   // What was seen in earlier steps is let go once it outnumbers the nodes
   // this step named, of which a step's refreshes see more and more.
@@ -64,11 +80,19 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
     seen_.clear();
   }
   ++walk_;
+  for (const Node* node : since.changed) {
+    Seen& seen = seen_[node];
+    seen.changed = true;
+    seen.passed = walk_;
+  }
+  for (const Node* node : since.passed) {
+    seen_[node].passed = walk_;
+  }
   WalkFromRoot(tree, named, refreshed.changes);
   // The old root first: the node split from it takes its range from it.
   for (const bool alone : {true, false}) {
     for (const Loose& node : loose) {
-      if ((node.beside == nullptr) == alone && !WalkedNow(node.node)) {
+      if ((node.beside == nullptr) == alone && !ReachedNow(node.node)) {
         refreshed.unlinked.push_back(&node);
         Walk(*node.node, node.height, RangeBeside(node), named, tree.ids, refreshed.changes);
       }
@@ -77,17 +101,49 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
   return refreshed;
 }
 
-KeyRange NodeViews::RangeBeside(const Loose& loose) const {
-  if (loose.beside == nullptr || !WalkedNow(loose.beside)) {
+KeyRange NodeViews::RangeBeside(const Loose& loose) {
+  if (loose.beside == nullptr || !ReachedNow(loose.beside)) {
     return KeyRange{};
   }
   const int32_t keys = ChoiceKeys(*loose.beside);
-  return ChildRange(*loose.beside, keys, keys, seen_.at(loose.beside).range);
+  return ChildRange(*loose.beside, keys, keys, seen_.at(loose.beside).range.View());
 }
 
-bool NodeViews::WalkedNow(const Node* node) const {
-  const auto found = seen_.find(node);
-  return found != seen_.end() && found->second.walk == walk_;
+bool NodeViews::ReachedNow(const Node* node) {
+  // Up by the links the walks left, to a node this walk came to: the node
+  // is reached if each link still holds (the node above went to each of
+  // its children no more since) and that walk did not go to each child of
+  // the node it stops at, which would have come to the one below.
+  std::vector<Seen*>& chain = chain_;
+  chain.clear();
+  bool reached = false;
+  const Seen* below = nullptr;
+  for (const Node* at = node; at != nullptr;) {
+    const auto found = seen_.find(at);
+    if (found == seen_.end()) {
+      break;
+    }
+    Seen& seen = found->second;
+    if (below != nullptr && below->walk < seen.whole) {
+      break;
+    }
+    if (seen.walk == walk_) {
+      reached = below == nullptr || seen.whole != walk_;
+      break;
+    }
+    if (seen.reachedAt == walks_) {
+      reached = seen.reached;
+      break;
+    }
+    chain.push_back(&seen);
+    below = &seen;
+    at = seen.parent;
+  }
+  for (Seen* seen : chain) {
+    seen->reachedAt = walks_;
+    seen->reached = reached;
+  }
+  return reached;
 }
 
 void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named,
@@ -103,22 +159,61 @@ void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const N
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, NodeIds& ids,
                      std::vector<Change>& changes) {
-  // `start` is viewed whether named or not; below it, only named nodes.
-  const auto view = [&](const Node* node, int32_t at, KeyRange received, bool /*from*/,
-                        int32_t slot) -> std::optional<bool> {
-    if (node == nullptr || (slot >= 0 && !named.contains(node))) {
+  ++walks_;  // what ReachedNow found before may change with this walk
+  // `start` is come to whether named or not; below it, only named nodes:
+  // every one below a node walked in full, else only those passed.
+  const auto arrive = [&](const Node* node, int32_t at, KeyRange received, Below from,
+                          int32_t slot) -> std::optional<Below> {
+    if (node == nullptr) {
       return std::nullopt;
     }
-    Seen& seen = seen_[node];
-    if (seen.walk == walk_) {
+    Seen* seen = nullptr;
+    if (slot < 0 || from.whole) {
+      if (slot >= 0 && !named.contains(node)) {
+        return std::nullopt;
+      }
+      seen = &seen_[node];
+    } else {
+      const auto found = seen_.find(node);
+      if (found == seen_.end() || found->second.passed != walk_) {
+        return std::nullopt;
+      }
+      seen = &found->second;
+    }
+    // A node that the walk last came to from elsewhere may be reached
+    // there still, below a node this walk found as before: then this walk
+    // came to it already, as the walk everywhere would have.
+    const bool before = seen->walk == walk_ || (slot >= 0 && seen->walk != 0 &&
+                                                seen->parent != from.node && ReachedNow(node));
+    if (before) {
+      if (from.seen != nullptr) {
+        from.seen->skipped = true;
+      }
       return std::nullopt;
     }
-    seen.walk = walk_;
-    seen.range = received;
-    ViewAgain(*node, at, received, ids, seen, changes);
-    return true;
+    return Arrive(*node, at, received, from.node, *seen, ids, changes);
   };
-  WalkDescents(&start, height, range, true, view);
+  WalkDescents(&start, height, range, Below{nullptr, nullptr, true}, arrive);
+}
+
+std::optional<NodeViews::Below> NodeViews::Arrive(const Node& node, int32_t height, KeyRange range,
+                                                  const Node* from, Seen& seen, NodeIds& ids,
+                                                  std::vector<Change>& changes) {
+  const bool whole = !seen.viewed || seen.changed || seen.skipped || seen.made.height != height ||
+                     !Same(seen.range, range);
+  seen.walk = walk_;
+  seen.parent = from;
+  if (whole) {
+    seen.whole = walk_;
+    seen.skipped = false;
+    seen.range = HeldRange::Of(range);
+    ViewAgain(node, height, range, ids, seen, changes);
+    return Below{&node, &seen, true};
+  }
+  if (seen.passed == walk_) {
+    return Below{&node, &seen, false};
+  }
+  return std::nullopt;  // below it, all is as the walk found it last
 }
 
 NodeViews::Made NodeViews::MadeOf(const Node& node, int32_t height, KeyRange range) {
@@ -134,6 +229,7 @@ void NodeViews::ViewAgain(const Node& node, int32_t height, KeyRange range, Node
                           Seen& seen, std::vector<Change>& changes) {
   Made now = MadeOf(node, height, range);
   if (seen.viewed && seen.made == now) {
+    seen.changed = false;
     return;  // its view is the one held
   }
   // Should this fail, the node is viewed in full next time.
@@ -141,6 +237,7 @@ void NodeViews::ViewAgain(const Node& node, int32_t height, KeyRange range, Node
   Set(ViewNode(node, height, range, ids), &changes);
   seen.made = std::move(now);
   seen.viewed = true;
+  seen.changed = false;
 }
 
 bool NodeViews::Restore(NumberedTree tree, const std::unordered_set<const Node*>& named) {

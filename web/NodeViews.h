@@ -13,6 +13,7 @@
 
 #include "tree/Node.h"
 #include "tree/Tree.h"
+#include "web/HeldRange.h"
 #include "web/NodeIds.h"
 #include "web/NumberedTree.h"
 #include "web/TreeView.h"
@@ -29,6 +30,14 @@ namespace vornal {
 // makes), and the range of no other node: a split hands each moved child
 // the range it had. So viewing again the named nodes that a walk from Root
 // reaches through named nodes keeps every view current.
+//
+// That walk need not go everywhere it went the time before. Below a node
+// that no call changed since, that receives the same keys and that no
+// descent passed since, it would find every node as it found it last: the
+// walk goes there no further. Below a node that descents passed but that
+// did not change, it goes only to the children they passed. Each node keeps
+// the node the walk last came from to it, so that whether a node is reached
+// still can be told without the walk going there.
 //
 // A view, once taken, stays: that of a node no walk reaches any more, and
 // that of a number taken back with its insertion (NodeIds::Forget). The page
@@ -52,6 +61,19 @@ class NodeViews {
     const Node* beside;  // the node it split from, or null
   };
 
+  // What the calls of the tree did since the last Refresh: the nodes their
+  // descents passed or ended at (each as often as passed), and the nodes
+  // they placed a key into, split or made.
+  struct Since {
+    std::vector<const Node*> passed;
+    std::vector<const Node*> changed;
+
+    void Clear() {
+      passed.clear();
+      changed.clear();
+    }
+  };
+
   // What one Refresh changed.
   struct Refreshed {
     std::vector<Change> changes;
@@ -65,8 +87,10 @@ class NodeViews {
   // named nodes below it: the old root with every key, a node a split made
   // with the keys above those of the node it split from, which it takes
   // over once linked (none when it lies between two equal separators).
+  // `since` says what changed since the last Refresh, or since the views
+  // were last all current, and the walk goes only where that can show.
   Refreshed Refresh(NumberedTree tree, const std::unordered_set<const Node*>& named,
-                    const std::vector<Loose>& loose);
+                    const std::vector<Loose>& loose, const Since& since);
 
   // Views again, as Refresh does from Root, the nodes of `named` after
   // insertions were taken back or made again: those their descents passed
@@ -91,15 +115,14 @@ class NodeViews {
   void MarkUnread(std::size_t id);
   // The keys that the loose node `loose` receives once linked: those above
   // the keys of the node it split from, within that node's range.
-  KeyRange RangeBeside(const Loose& loose) const;
-  // Whether the walk under way has viewed `node`.
-  [[nodiscard]] bool WalkedNow(const Node* node) const;
+  KeyRange RangeBeside(const Loose& loose);
   // Views again Root and the named nodes below it, as Walk does, and notes
   // the number of Root (none for an empty tree).
   void WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named,
                     std::vector<Change>& changes);
   // Views again `start`, of `height` and receiving `range`, and the named
-  // nodes below it, skipping those the walk under way viewed already.
+  // nodes below it whose view can have changed, skipping those the walk
+  // under way came to already.
   void Walk(const Node& start, int32_t height, KeyRange range,
             const std::unordered_set<const Node*>& named, NodeIds& ids,
             std::vector<Change>& changes);
@@ -119,20 +142,43 @@ class NodeViews {
 
     bool operator==(const Made&) const = default;
   };
-  // A node as the walks saw it: what its last view was made of, and the
-  // walk that last came to it, with the key range it carried there.
+  // A node as the walks saw it: what its last view was made of, and how
+  // the walk that last came to it came, with the keys it carried there.
   struct Seen {
     Made made;
-    bool viewed = false;  // `made` is what its view held now was made of
-    std::uint64_t walk = 0;
-    KeyRange range;
+    bool viewed = false;   // `made` is what its view held now was made of
+    bool changed = false;  // a call changed it since it was last viewed
+    // Its last walk below it skipped a child that the walk had come to
+    // before: what lies below it then hangs on the order of the walk.
+    bool skipped = false;
+    std::uint64_t walk = 0;       // the last walk that came to it
+    std::uint64_t passed = 0;     // the walk before which a descent passed it
+    std::uint64_t whole = 0;      // the last walk that went to each of its named children
+    std::uint64_t reachedAt = 0;  // the walk for which `reached` was found
+    bool reached = false;
+    const Node* parent = nullptr;  // where that walk came from; null: it started there
+    HeldRange range;
+  };
+  // How the walk goes on below a node it came to.
+  struct Below {
+    const Node* node;
+    Seen* seen;
+    bool whole;  // to every named child, else only to those descents passed
   };
   static Made MadeOf(const Node& node, int32_t height, KeyRange range);
   // Views `node` again, as ViewNode does, unless what its view is made of
-  // is as it was when it was last viewed so: a split picture walks every
-  // node named so far in the step, most of them as they were.
+  // is as it was when it was last viewed so.
   void ViewAgain(const Node& node, int32_t height, KeyRange range, NodeIds& ids, Seen& seen,
                  std::vector<Change>& changes);
+  // Comes to `node`, of `height` and receiving `range`, from `from` (null
+  // for the start of a walk): views it again if it can have changed, and
+  // says how the walk goes on below it, if at all.
+  std::optional<Below> Arrive(const Node& node, int32_t height, KeyRange range, const Node* from,
+                              Seen& seen, NodeIds& ids, std::vector<Change>& changes);
+  // Whether the walk under way, or the walks before it where this one did
+  // not go, reaches `node`: it came to it, or to a node above it that the
+  // walks found as before, by links still whole.
+  bool ReachedNow(const Node* node);
 
   // The views by node number, in blocks that never move: a tall tree's
   // views come to tens of megabytes, and one list of them, moved into a
@@ -167,12 +213,15 @@ class NodeViews {
   };
 
   Slots views_;
-  // Each node that a walk of Refresh or Restore viewed, as it saw it, in
+  // Each node that a walk of Refresh or Restore came to, as it saw it, in
   // place of a map of the walk's own: emptied when all the views are made
   // again (ViewAll) and before Restore walks, which is also when a node's
-  // address can come to stand for another node or number.
+  // address can come to stand for another node or number. A node it lacks
+  // is walked below in full.
   std::unordered_map<const Node*, Seen> seen_;
-  std::uint64_t walk_ = 0;  // the number of the walk under way
+  std::uint64_t walk_ = 0;    // the number of the walk under way
+  std::uint64_t walks_ = 0;   // the number of walks from a start, Root or a loose node
+  std::vector<Seen*> chain_;  // ReachedNow's way up, kept for its room
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number

@@ -1,6 +1,8 @@
 #include "web/Sentences.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -15,6 +17,13 @@ namespace vornal {
 namespace {
 
 std::string Decimal(int64_t n) { return std::to_string(n); }
+
+// Appends `n` in decimal to `out`.
+void AppendDecimal(int64_t n, std::string& out) {
+  std::array<char, 24> digits{};
+  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
+  out.append(digits.data(), end);
+}
 
 std::string Capital(std::string text) {
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
@@ -77,7 +86,7 @@ bool SameLetters(const AnsiString& a, const AnsiString& b) {
 // Why `key` stands where it does beside `bound` when that rests on the
 // order of bytes rather than of letters: " (capitals sort before lower
 // case)", " (a proper prefix comes first)", or "" when neither decides.
-std::string ByteOrderWords(const AnsiString& key, const AnsiString& bound) {
+std::string_view ByteOrderNote(const AnsiString& key, const AnsiString& bound) {
   if (key.empty() || bound.empty() || key == bound) {
     return "";
   }
@@ -90,6 +99,10 @@ std::string ByteOrderWords(const AnsiString& key, const AnsiString& bound) {
     return " (a proper prefix comes first)";
   }
   return "";
+}
+
+std::string ByteOrderWords(const AnsiString& key, const AnsiString& bound) {
+  return std::string(ByteOrderNote(key, bound));
 }
 
 // The same for the first of `first` and `second` whose comparison with
@@ -211,44 +224,100 @@ std::string Sentences::Name(const Node& node, bool leaf, Named& named) {
 }
 
 std::string Sentences::Id(const Node* node, Named& named) {
-  const std::size_t id = ids_->IdOf(node);
+  const std::size_t id = Number(node);
   Note(named, id);
   return Decimal(static_cast<int64_t>(id));
 }
 
-Sentence Sentences::Descent(const Node& node, int32_t height, int32_t child,
-                            const AnsiString& key) {
-  Named named;
+void Sentences::Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key,
+                        Sentence& into) {
+  // Written straight into `into`, piece by piece: a climb in a tall tree
+  // makes hundreds of thousands of these sentences, and the key's words
+  // are the same in each of its steps.
+  std::string& out = into.text;
   const int32_t keys = ChoiceKeys(node);
-  const std::string shown = KeyWords(key);
-  std::string why;
+  const std::string& shown = KeyShown(key);
+  out += "Node ";
+  AppendId(&node, into.named, out);
+  out += ", height ";
+  AppendDecimal(height, out);
+  out += ": ";
   if (keys == 0) {
-    why = "the node holds no key yet";
+    out += "the node holds no key yet";
   } else if (child == keys) {
-    why = keys == 1 ? shown + " is above " + KeyWords(node.Value[0]) + ", the only key"
-                    : shown + " is above both keys, " + KeyWords(node.Value[0]) + " and " +
-                          KeyWords(node.Value[1]);
-    why += keys == 1 ? ByteOrderWords(key, node.Value[0])
-                     : ByteOrderWords(key, node.Value[0], node.Value[1]);
-    why += keys == 1 ? ", so it goes right of it" : ", so it goes right of them";
+    out += shown;
+    out += keys == 1 ? " is above " : " is above both keys, ";
+    out += KeyWords(node.Value[0]);
+    if (keys == 1) {
+      out += ", the only key";
+      out += ByteOrderNote(key, node.Value[0]);
+      out += ", so it goes right of it";
+    } else {
+      out += " and ";
+      out += KeyWords(node.Value[1]);
+      const std::string_view first = ByteOrderNote(key, node.Value[0]);
+      out += first.empty() ? ByteOrderNote(key, node.Value[1]) : first;
+      out += ", so it goes right of them";
+    }
   } else {
-    const bool equal = key == node.Value[child];
-    const std::string against = Against(key, node.Value[child], child, false);
-    const std::string first = child == 0 ? "" : ByteOrderWords(key, node.Value[0]);
-    why = child == 0 ? shown + " " + against
-                     : shown + " is above " + KeyWords(node.Value[0]) + " in slot 0" + first +
-                           " and " + (equal ? against : against.substr(std::string("is ").size()));
-    why += first.empty() ? ByteOrderWords(key, node.Value[child]) : "";
-    why += equal        ? kEqualGoesLeft
+    const AnsiString& bound = node.Value[child];
+    const bool equal = key == bound;
+    out += shown;
+    std::string_view first;
+    if (child == 0) {
+      out += equal ? " equals the separator " : " is below ";
+    } else {
+      out += " is above ";
+      out += KeyWords(node.Value[0]);
+      out += " in slot 0";
+      first = ByteOrderNote(key, node.Value[0]);
+      out += first;
+      out += equal ? " and equals the separator " : " and below ";
+    }
+    out += KeyWords(bound);
+    out += " in slot ";
+    AppendDecimal(child, out);
+    if (first.empty()) {
+      out += ByteOrderNote(key, bound);
+    }
+    out += equal        ? kEqualGoesLeft
            : child == 0 ? ", so it goes to the child on its left"
                         : ", so it goes to the child between them";
   }
+  out += ": child ";
+  AppendDecimal(child, out);
   const Node* next = node.Ptr[child];
-  return Said("Node " + Id(&node, named) + ", height " + Decimal(height) + ": " + why + ": child " +
-                  Decimal(child) +
-                  (next != nullptr ? ", " + Name(*next, height == 1, named) : ", an empty slot") +
-                  ".",
-              named);
+  if (next != nullptr) {
+    out += height == 1 ? ", leaf " : ", node ";
+    AppendId(next, into.named, out);
+  } else {
+    out += ", an empty slot";
+  }
+  out += '.';
+}
+
+std::size_t Sentences::Number(const Node* node) {
+  const auto found = numbers_.find(node);
+  if (found != numbers_.end()) {
+    return found->second;
+  }
+  const std::size_t id = ids_->IdOf(node);
+  numbers_.emplace(node, id);
+  return id;
+}
+
+const std::string& Sentences::KeyShown(const AnsiString& key) {
+  if (shownKey_.empty() || shownKey_.data() != key.data() || shownKey_.size() != key.size()) {
+    shownWords_ = KeyWords(key);
+    shownKey_ = key;  // held, so that no other key can come to the same bytes' address
+  }
+  return shownWords_;
+}
+
+void Sentences::AppendId(const Node* node, Named& named, std::string& out) {
+  const std::size_t id = Number(node);
+  Note(named, id);
+  AppendDecimal(static_cast<int64_t>(id), out);
 }
 
 Sentence Sentences::ClimbReason(const Node& split, bool leaf, const AnsiString& separator,

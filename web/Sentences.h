@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,8 +60,13 @@ class Sentences {
  public:
   explicit Sentences(NodeIds& ids) : ids_(&ids) {}
 
-  // A descent for `key` at `node`, of height `height`, takes child `child`.
-  Sentence Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key);
+  // The number of `node` in NodeIds, numbering it if it has none.
+  std::size_t Number(const Node* node);
+
+  // A descent for `key` at `node`, of height `height`, takes child `child`:
+  // appended to `into`.
+  void Descent(const Node& node, int32_t height, int32_t child, const AnsiString& key,
+               Sentence& into);
   // Why a climb looks for the node at height `height` by a descent from
   // Root: `split` (a leaf when `leaf`) split and `separator` goes up.
   Sentence ClimbReason(const Node& split, bool leaf, const AnsiString& separator, int32_t height);
@@ -90,6 +96,10 @@ class Sentences {
   std::string Name(const Node& node, bool leaf, Named& named);
   // The number of `node`, noting it in `named`.
   std::string Id(const Node* node, Named& named);
+  // The same, appended to `out`.
+  void AppendId(const Node* node, Named& named, std::string& out);
+  // KeyWords(key), made again only when the key is another than the last.
+  const std::string& KeyShown(const AnsiString& key);
   // Which key moves where, and the children, when the incoming key of a
   // split lands in the split node or in the new one.
   std::string SplitLanding(const SplitSeen& seen, Named& named);
@@ -103,6 +113,13 @@ class Sentences {
                          const std::unordered_set<const Node*>& drawn, Named& named);
 
   NodeIds* ids_;
+  // The number of each node asked for, which stays the node's while the
+  // sentences of one step are written: the climbs of a tall tree's step
+  // name the same nodes over and over, and these few are found here faster
+  // than among the numbers of every node.
+  std::unordered_map<const Node*, std::size_t> numbers_;
+  AnsiString shownKey_;  // the key KeyShown last showed, and its words
+  std::string shownWords_;
 };
 
 }  // namespace vornal

@@ -70,30 +70,40 @@ void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
 
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
-  named_.insert(&node);
+  Name(node, false);
   const bool climb = ClimbStarts();
   const bool told = frames_.KeepsNext();
-  Sentence sentence = StartDescent(told);
-  Step(node);
+  // Written into the same sentence each time, which keeps its room.
+  Sentence& sentence = descentWords_;
+  sentence.text.clear();
+  sentence.named.clear();
+  sentence += StartDescent(told);
+  std::size_t id = 0;
+  if (frames_.PathsMatter()) {  // past the window no kept frame shows the path
+    id = Id(node);
+    Step(id);
+  }
   if (told) {
-    sentence += words_.Descent(node, height, child, key);
+    words_.Descent(node, height, child, key, sentence);
   }
   range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
   if (told) {
-    frames_.Mark({Id(node), child, true, SlotRole::kChosen});
+    frames_.Mark({id, child, true, SlotRole::kChosen});
     MarkCompared(node, child, key);
   }
   descending_ = true;
 }
 
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
-  named_.insert(&node);
+  Name(node, false);
   const bool stepped = descending_;
   const bool climb = ClimbStarts();
   const bool told = frames_.KeepsNext();
   Sentence sentence = StartDescent(told);
-  Step(node);
+  if (frames_.PathsMatter()) {  // past the window no kept frame shows the path
+    Step(Id(node));
+  }
   descending_ = false;
   height_ = height;
   if (told) {
@@ -142,7 +152,7 @@ Sentence StepRecorder::StartDescent(bool told) {
 }
 
 void StepRecorder::OnPlaced(const Node& node, int32_t slot) {
-  named_.insert(&node);
+  Name(node, true);
   const std::size_t id = Id(node);
   const bool moved = slot == 0 && !node.Value[1].empty();
   const bool first = frames_.empty();  // the first record, in the leaf made as the root
@@ -186,8 +196,9 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
     changed_ = false;   // and its picture is the split's
     placed = placedSlot_;
   }
-  named_.insert(&node);
-  named_.insert(&fresh);
+  linkersFrom_.push_back(changedInStep_.size());
+  Name(node, true);
+  Name(fresh, true);
   made_.push_back({&fresh, height_, &node});
   const bool leaf = height_ == 0;
   const Node* right = leaf ? nullptr : split_.fresh;
@@ -227,7 +238,8 @@ void StepRecorder::OnSplit(const Node& node, const Node& fresh, const AnsiString
 }
 
 void StepRecorder::OnGrew(const Node& root, int32_t levels) {
-  named_.insert(&root);
+  linkersFrom_.push_back(changedInStep_.size());
+  Name(root, true);
   const Node* old = root_;
   made_.push_back({root_, levels - 1, nullptr});  // the old root, until the new one links it
   root_ = &root;
@@ -273,7 +285,8 @@ Picture StepRecorder::TakePicture() {
     picture.root = views_->Root().value_or(0);
     return picture;
   }
-  NodeViews::Refreshed refreshed = views_->Refresh({*tree_, *ids_}, named_, made_);
+  NodeViews::Refreshed refreshed = views_->Refresh({*tree_, *ids_}, named_, made_, since_);
+  since_.Clear();
   picture.root = views_->Root().value_or(0);
   for (const NodeViews::Loose* loose : refreshed.unlinked) {
     picture.loose.push_back(LooseOf(*loose));
@@ -307,11 +320,17 @@ LooseNode StepRecorder::LooseOf(const NodeViews::Loose& loose) {
   if (loose.beside != nullptr) {
     node.beside = Id(*loose.beside);
   }
-  // Only a node that the insertion named can have come to lead to it.
-  for (const Node* named : named_) {
-    if (!named->IsLeaf &&
-        std::find(named->Ptr.begin(), named->Ptr.end(), loose.node) != named->Ptr.end()) {
+  // Only a node that the insertion changed since it made the loose node
+  // (or, for the old root, grew the new one) can have come to lead to it.
+  const auto index = static_cast<std::size_t>(&loose - made_.data());
+  // (After a lack of memory the lists may not match: then all of them.)
+  const std::size_t from = index < linkersFrom_.size() ? linkersFrom_[index] : 0;
+  for (std::size_t at = from; at < changedInStep_.size(); ++at) {
+    const Node* changed = changedInStep_[at];
+    if (!changed->IsLeaf &&
+        std::find(changed->Ptr.begin(), changed->Ptr.end(), loose.node) != changed->Ptr.end()) {
       node.linked = true;
+      break;
     }
   }
   return node;
@@ -345,14 +364,11 @@ void StepRecorder::AddFrame(const Sentence& sentence, bool changes, FrameEvent e
   }
 }
 
-void StepRecorder::Step(const Node& node) {
-  if (!frames_.PathsMatter()) {
-    return;  // past the window: no frame kept shows this path
-  }
+void StepRecorder::Step(std::size_t id) {
   if (descending_) {
-    frames_.ExtendPath(Id(node));
+    frames_.ExtendPath(id);
   } else {
-    frames_.StartPath(Id(node));
+    frames_.StartPath(id);
   }
 }
 
@@ -363,6 +379,16 @@ std::string StepRecorder::NewText() {
   return text;
 }
 
-std::size_t StepRecorder::Id(const Node& node) { return ids_->IdOf(&node); }
+std::size_t StepRecorder::Id(const Node& node) { return words_.Number(&node); }
+
+void StepRecorder::Name(const Node& node, bool changed) {
+  named_.insert(&node);
+  if (!lookUp_) {
+    (changed ? since_.changed : since_.passed).push_back(&node);
+  }
+  if (changed) {
+    changedInStep_.push_back(&node);
+  }
+}
 
 }  // namespace vornal

@@ -47,8 +47,9 @@ struct FrameWindow {
 // growth shows the tree after it. A split or growth is pictured at once; a
 // placement when the next call comes (or at Finish), which is how the
 // placement inside a split is left out. A picture views again only the
-// nodes that the calls so far named (NodeViews), and so keeps `views`
-// current. The tree is watched by the recorder's NodeNumbering, which numbers
+// nodes that the calls so far named, and of those only where the calls
+// since the last picture can have changed a view (NodeViews), and so keeps
+// `views` current. The tree is watched by the recorder's NodeNumbering, which numbers
 // new nodes and keeps what the insertion changes, and then by the recorder
 // (TwoObservers), from its making until Finish. It catches a lack of memory
 // rather than throw into the tree; Finish then throws it.
@@ -113,11 +114,15 @@ class StepRecorder : private TreeObserver {
   // Root: no descent is under way, and a split waits for the node its
   // separator goes into.
   [[nodiscard]] bool ClimbStarts() const { return !descending_ && split_.waiting; }
-  // Starts a new descent's path when the last frame was no descent step.
-  void Step(const Node& node);
+  // Starts a new descent's path at node `id` when the last frame was no
+  // descent step, else takes the path on to it.
+  void Step(std::size_t id);
   // What the tree wrote since the last look.
   std::string NewText();
   std::size_t Id(const Node& node);
+  // Notes that a call named `node`, and whether it changed it (placed a key
+  // into it, split it or made it), for the next picture.
+  void Name(const Node& node, bool changed);
   template <typename Call>
   void Guarded(Call call) noexcept {
     numbering_.Guarded(call);
@@ -156,10 +161,16 @@ class StepRecorder : private TreeObserver {
   std::optional<std::size_t> rising_;
   HeldRange range_;                     // the keys descents send to the node the last descent is at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
+  std::vector<const Node*> changedInStep_;  // each node a call changed, as often as changed
+  // For each of made_, where in changedInStep_ the nodes changed since it
+  // came start: only they can lead to it.
+  std::vector<std::size_t> linkersFrom_;
   std::unordered_set<const Node*> named_;  // the nodes the calls named
+  NodeViews::Since since_;                 // what the calls did since the last picture
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   Sentences words_;
+  Sentence descentWords_;  // the sentence of the last descent step
   SubSteps frames_;
   std::vector<Picture> pictures_;
   TwoObservers both_;  // the numbering, then the recorder

@@ -92,7 +92,7 @@ Frame SubSteps::operator[](std::size_t of) const {
   const Ends from = EndsBefore(index);
   const Ends& to = kept.ends;
   Frame frame;
-  frame.sentence = Words(sentences_, from.sentence, to.sentence);
+  frame.sentence = sentences_.View(kept.sentenceStart, to.sentence);
   frame.text = Words(texts_, from.text, to.text);
   if (const Run* key = RunAt(keyRuns_, index)) {
     frame.key = Words(keys_, key->value, key->to);
@@ -160,6 +160,7 @@ void SubSteps::Add(std::string_view sentence, std::span<const std::size_t> named
   }
   Kept kept;
   kept.ends = frames_.empty() ? Ends{} : frames_.back().ends;
+  kept.sentenceStart = sentences_.End();
   kept.pathStart = Count32(pathStart_);
   kept.pathLength = Count32(paths_.size() - pathStart_);
   kept.snapshot = Count32(snapshot);
@@ -175,8 +176,75 @@ void SubSteps::AddWords(std::string_view words) {
   if (!lastKept_) {
     return;
   }
-  AppendAll(sentences_, words);
+  Kept& last = frames_.back();
+  last.sentenceStart = sentences_.Append(last.sentenceStart, words);
   EndLast();
+}
+
+uint32_t SubSteps::TextBlocks::Append(uint32_t start, std::string_view text) {
+  if (text.empty()) {
+    return start;
+  }
+  if (end_ + text.size() <= lastEnd_) {
+    std::copy(text.begin(), text.end(), blocks_.back().bytes.get() + (end_ - lastStart_));
+    end_ += Count32(text.size());
+    return start;
+  }
+  // The last text moves whole into a new block, twice as large as the last
+  // one up to a megabyte, and larger if it must.
+  const std::size_t part = end_ - start;
+  const std::size_t needed = part + text.size();
+  const std::size_t last = lastEnd_ - lastStart_;
+  const std::size_t size = std::max(needed, std::clamp(2 * last, kLeastBlock, kMostBlock));
+  const uint32_t placed = lastEnd_;
+  Count32(std::size_t{placed} + size);
+  RoomByAQuarter(blocks_, 1);
+  Block block{std::make_unique<char[]>(size), placed};
+  if (part > 0) {
+    const char* from = blocks_.back().bytes.get() + (start - lastStart_);
+    std::copy(from, from + part, block.bytes.get());
+  }
+  std::copy(text.begin(), text.end(), block.bytes.get() + part);
+  blocks_.push_back(std::move(block));
+  lastStart_ = placed;
+  lastEnd_ = Count32(std::size_t{placed} + size);
+  end_ = Count32(std::size_t{placed} + needed);
+  return placed;
+}
+
+SubSteps::TextBlocks::TextBlocks(const TextBlocks& other)
+    : end_(other.end_), lastStart_(other.lastStart_), lastEnd_(other.lastEnd_) {
+  blocks_.reserve(other.blocks_.size());
+  for (std::size_t index = 0; index < other.blocks_.size(); ++index) {
+    const std::size_t size = other.SizeOf(index);
+    const Block& block = other.blocks_[index];
+    Block& copy = blocks_.emplace_back(Block{std::make_unique<char[]>(size), block.start});
+    std::copy(block.bytes.get(), block.bytes.get() + size, copy.bytes.get());
+  }
+}
+
+SubSteps::TextBlocks& SubSteps::TextBlocks::operator=(const TextBlocks& other) {
+  if (this != &other) {
+    TextBlocks copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+std::size_t SubSteps::TextBlocks::SizeOf(std::size_t index) const {
+  const uint32_t end = index + 1 < blocks_.size() ? blocks_[index + 1].start : lastEnd_;
+  return end - blocks_[index].start;
+}
+
+std::string_view SubSteps::TextBlocks::View(uint32_t from, uint32_t to) const {
+  if (from == to) {
+    return {};
+  }
+  const auto after =
+      std::upper_bound(blocks_.begin(), blocks_.end(), from,
+                       [](uint32_t at, const Block& block) { return at < block.start; });
+  const Block& block = *(after - 1);
+  return {block.bytes.get() + (from - block.start), to - from};
 }
 
 void SubSteps::AddText(std::string_view text) {
@@ -276,7 +344,7 @@ void SubSteps::SetCodeCase(CodeCase codeCase) {
 
 void SubSteps::EndLast() {
   Ends& ends = frames_.back().ends;
-  ends.sentence = Count32(sentences_.size());
+  ends.sentence = sentences_.End();
   ends.text = Count32(texts_.size());
   ends.nodes = Count32(nodes_.size());
   ends.slots = Count32(slots_.size());
@@ -301,7 +369,7 @@ void SubSteps::PopKept() {
   }
   LeaveRun(keyRuns_, last);
   frames_.pop_back();
-  sentences_.resize(ends.sentence);
+  sentences_.CutTo(ends.sentence);
   texts_.resize(ends.text);
   nodes_.resize(ends.nodes);
   slots_.resize(ends.slots);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -224,7 +226,8 @@ class SubSteps {
   };
   struct Kept {
     Ends ends;
-    uint32_t pathStart = 0;  // in paths_
+    uint32_t sentenceStart = 0;  // in sentences_: a sentence moved whole into a new block
+    uint32_t pathStart = 0;      // in paths_
     uint32_t pathLength = 0;
     uint32_t snapshot = 0;
     FrameEvent event = FrameEvent::kNone;
@@ -260,7 +263,47 @@ class SubSteps {
     return index >= windowFrom_ && index < windowTo_;
   }
 
-  std::vector<char> sentences_;
+  // Texts end to end in blocks that never move, each text whole in one
+  // block: the sentences of a tall tree's step come to tens of megabytes,
+  // which one list, moved into a larger block each time it grew, copied
+  // over and over. A place in them is a count of bytes as if the blocks
+  // stood end to end.
+  class TextBlocks {
+   public:
+    TextBlocks() = default;
+    TextBlocks(const TextBlocks& other);
+    TextBlocks(TextBlocks&&) noexcept = default;
+    TextBlocks& operator=(const TextBlocks& other);
+    TextBlocks& operator=(TextBlocks&&) noexcept = default;
+    ~TextBlocks() = default;
+
+    [[nodiscard]] uint32_t End() const { return end_; }
+    // Appends `text` to the last text, which starts at `start`: returns
+    // where it starts now, in a new block when it does not fit in the last
+    // one. Throws std::bad_alloc, the texts as they were, when there is no
+    // room.
+    uint32_t Append(uint32_t start, std::string_view text);
+    // The text from `from` to `to`.
+    [[nodiscard]] std::string_view View(uint32_t from, uint32_t to) const;
+    // Takes back the texts after `end`, where the last text but one ends.
+    void CutTo(uint32_t end) { end_ = std::max(end, lastStart_); }
+
+   private:
+    static constexpr std::size_t kLeastBlock = 1024;
+    static constexpr std::size_t kMostBlock = std::size_t{1} << 20;
+    struct Block {
+      std::unique_ptr<char[]> bytes;
+      uint32_t start;  // the place of its first byte
+    };
+    // The number of bytes of block `index`.
+    [[nodiscard]] std::size_t SizeOf(std::size_t index) const;
+    std::vector<Block> blocks_;
+    uint32_t end_ = 0;
+    uint32_t lastStart_ = 0;  // the last block's place
+    uint32_t lastEnd_ = 0;    // and where it ends
+  };
+
+  TextBlocks sentences_;
   std::vector<char> texts_;
   std::vector<char> keys_;       // the keys of keyRuns_, end to end
   std::vector<Run> keyRuns_;     // the frames' keys

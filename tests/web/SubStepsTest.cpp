@@ -1051,6 +1051,57 @@ TEST(SubSteps, AWindowOfFramesCountsThemAllAndKeepsOnlyItsOwn) {
   EXPECT_EQ(frames[3].key, "");
 }
 
+// The sentences stand in blocks, each sentence whole in one: a sentence
+// that grows past the end of its block moves whole into the next, also the
+// first one and one larger than any block, and a frame taken away after
+// such a move leaves the sentences before it as they were. A copy reads
+// the same and grows apart from the frames it was copied from.
+TEST(SubSteps, EachSentenceStaysWholeAsTheFramesGrowPastTheirBlocks) {
+  struct GrowthCase {
+    const char* what;
+    std::vector<std::size_t> sizes;  // of the sentences, each added in two parts
+    bool popLast;
+  };
+  const GrowthCase cases[] = {
+      {"many short", std::vector<std::size_t>(3000, 37), false},
+      {"growing past a block's end", {1000, 30, 1000, 2000, 5000, 1}, false},
+      {"the first larger than a block", {3000, 10, 10}, false},
+      {"one larger than the largest block", {5, (std::size_t{1} << 20) + 7, 5}, false},
+      {"the moved one taken away", {1000, 30, 1000}, true},
+      {"empty ones among them", {0, 1020, 0, 9, 0}, true},
+  };
+  for (const GrowthCase& c : cases) {
+    SubSteps frames;
+    Lines wanted;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      const std::string sentence(c.sizes[i], static_cast<char>('a' + i % 26));
+      frames.Add(sentence.substr(0, sentence.size() / 2), {}, 0, FrameEvent::kNone);
+      frames.AddWords(sentence.substr(sentence.size() / 2));
+      wanted.push_back(sentence);
+    }
+    if (c.popLast) {
+      frames.PopBack();
+      wanted.pop_back();
+      frames.Add("after", {}, 0, FrameEvent::kNone);
+      wanted.emplace_back("after");
+    }
+    SubSteps copy = frames;
+    copy.AddWords(" and more");
+    frames.AddWords(" apart");
+    Lines seen;
+    Lines copied;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      seen.emplace_back(frames[i].sentence);
+      copied.emplace_back(copy[i].sentence);
+    }
+    Lines wantedCopy = wanted;
+    wanted.back() += " apart";
+    wantedCopy.back() += " and more";
+    EXPECT_EQ(seen, wanted) << c.what;
+    EXPECT_EQ(copied, wantedCopy) << c.what;
+  }
+}
+
 // Frames in a row share one key and one rising separator, kept once for
 // them all: each frame still reads its own, also after the last one is
 // taken away and another added.
@@ -1310,10 +1361,12 @@ TEST(SubSteps, AStepsPicturesAreTheSameHoweverTheExplorerCameToIt) {
       if (c.failFirst) {
         AnsiString key = record.key;
         FailAllocation(1 + (7 * i) % 90);
-        if (explorer.Insert(std::move(key), record.data) == Explorer::Outcome::kStored) {
+        const bool stored =
+            explorer.Insert(std::move(key), record.data) == Explorer::Outcome::kStored;
+        AllocationFailed();  // the failure, if the insertion did not reach it, is called off
+        if (stored) {
           explorer.GoTo(step - 1);  // nothing failed: made again below, after going back
         }
-        AllocationFailed();
         ASSERT_EQ(explorer.Step(), step - 1) << c.what << ", step " << step;
       }
       ASSERT_EQ(explorer.Insert(record.key, record.data), Explorer::Outcome::kStored) << c.what;

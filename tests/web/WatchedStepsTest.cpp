@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/TestKeys.h"
+#include "tests/support/ViewText.h"
+#include "web/Explorer.h"
+#include "web/NodeViews.h"
+#include "web/SubSteps.h"
+#include "web/TreeView.h"
+
+namespace vornal {
+
+namespace {
+
+// Everything a watched step hands the page, as text: each frame field by
+// field, each picture, the marks, and the views changed since the page last
+// read them. Two steps that give the same text give the page the same JSON.
+class StepText {
+ public:
+  void Add(const Explorer& explorer) {
+    for (const Frame& frame : explorer.Frames()) {
+      AddFrame(frame);
+    }
+    for (const Picture& picture : explorer.Pictures()) {
+      AddPicture(picture);
+    }
+    for (const auto& [id, mark] : explorer.Marks()) {
+      Line("mark " + std::to_string(id) + (mark == Mark::kMade ? " made" : " changed"));
+    }
+    const NodeViews& views = explorer.Views();
+    Line("root " + (views.Root().has_value() ? std::to_string(*views.Root()) : "-"));
+    for (const std::size_t id : views.Unread()) {
+      Line("unread " + (views.Of(id) != nullptr ? ViewLine(*views.Of(id)) : std::to_string(id)));
+    }
+  }
+
+  // The text's 64-bit FNV-1a hash, in hexadecimal.
+  [[nodiscard]] std::string Hash() const {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char byte : text_) {
+      hash = (hash ^ static_cast<unsigned char>(byte)) * 1099511628211ULL;
+    }
+    std::array<char, 17> hex{};
+    std::snprintf(hex.data(), hex.size(), "%016llx", static_cast<unsigned long long>(hash));
+    return hex.data();
+  }
+
+ private:
+  void Line(std::string_view line) {
+    text_ += line;
+    text_ += '\n';
+  }
+  template <typename List, typename Each>
+  static std::string Joined(const List& list, Each each) {
+    std::string joined;
+    for (const auto& item : list) {
+      joined += ' ';
+      joined += each(item);
+    }
+    return joined;
+  }
+  static std::string Number(std::size_t n) { return std::to_string(n); }
+
+  void AddFrame(const Frame& frame) {
+    Line(frame.sentence);
+    Line("text " + std::string(frame.text) + "|key " + std::string(frame.key) + "|rising " +
+         (frame.rising.has_value() ? Number(*frame.rising) : "-"));
+    Line("compared" + Joined(frame.compared, [](const std::optional<SlotRole>& role) {
+           return role.has_value() ? std::string(RoleName(*role)) : std::string("-");
+         }));
+    // The nodes a sentence names are a set: the order in which the words
+    // came to name them is the compiler's.
+    std::vector<std::size_t> named(frame.highlight.named.begin(), frame.highlight.named.end());
+    std::sort(named.begin(), named.end());
+    Line("path" + Joined(frame.highlight.path, Number) + " focus " + Number(frame.highlight.focus) +
+         " named" + Joined(named, Number));
+    Line("nodes" + Joined(frame.highlight.nodes, [](const NodeMark& mark) {
+           return Number(mark.id) + ":" + std::string(RoleName(mark.role));
+         }));
+    Line("slots" + Joined(frame.highlight.slots, [](const SlotMark& mark) {
+           return Number(mark.id) + (mark.child ? "c" : "k") + std::to_string(mark.slot) + ":" +
+                  std::string(RoleName(mark.role));
+         }));
+    Line("snapshot " + Number(frame.snapshot) + " event " +
+         std::to_string(static_cast<int>(frame.event)) + " case " +
+         std::to_string(static_cast<int>(frame.codeCase)));
+  }
+
+  void AddPicture(const Picture& picture) {
+    Line("picture levels " + std::to_string(picture.levels) + (picture.empty ? " empty" : "") +
+         " root " + Number(picture.root) + " records " + Number(picture.records));
+    Line("loose" + Joined(picture.loose, [](const LooseNode& loose) {
+           return Number(loose.id) + "/" +
+                  (loose.beside.has_value() ? Number(*loose.beside) : std::string("-")) +
+                  (loose.linked ? "/linked" : "");
+         }));
+    for (const NodeView& earlier : picture.earlier) {
+      Line("earlier " + ViewLine(earlier));
+    }
+    Line("added" + Joined(picture.added, Number));
+  }
+
+  std::string text_;
+};
+
+// What one history gives, step by step: every insertion watched, and every
+// few steps a move back and one forward again, each of which makes the step
+// it arrives at once more, watched.
+std::string HistoryHash(Explorer::Start start, const std::vector<std::string>& keys) {
+  Explorer explorer(start);
+  StepText text;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    explorer.Insert(AnsiString(keys[i]), static_cast<int32_t>(i));
+    text.Add(explorer);
+    explorer.ViewsRead();
+    if (i % 9 == 8) {
+      explorer.GoTo(i % 18 == 17 ? i / 2 : i);
+      text.Add(explorer);
+      explorer.ViewsRead();
+      explorer.GoTo(i + 1);
+      text.Add(explorer);
+      explorer.ViewsRead();
+    }
+  }
+  return text.Hash();
+}
+
+// Every frame, picture, mark and view of the watched steps of histories
+// that split, climb and grow in each way the tree has, as the walk of every
+// node named so far in the step made them: a picture that views again only
+// what changed since the one before must give the page the very same.
+TEST(WatchedSteps, GiveThePageWhatAFullWalkGave) {
+  struct HistoryCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<std::string> keys;
+    const char* hash;
+  };
+  const HistoryCase cases[] = {
+      {"descending", Explorer::Start::kEmpty, SortedKeys(40, false), "1fe7ac57c06af6d1"},
+      {"ascending", Explorer::Start::kEmpty, SortedKeys(60, true), "9cbebbe5663c3bca"},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(36, "same"),
+       "ddb8097b76b2b4c3"},
+      {"three keys repeated", Explorer::Start::kEmpty, MixedKeys(90, 3), "b8194ee873be54f1"},
+      {"random", Explorer::Start::kEmpty, MixedKeys(160, 5000), "b37ae45f3d3d6bcb"},
+      {"a root growth", Explorer::Start::kEmpty, {"b", "a", "c"}, "8335c98dc7e34448"},
+      {"few keys repeated", Explorer::Start::kEmpty, MixedKeys(150, 12), "335bb01f74a9dbc0"},
+      {"two keys by turns", Explorer::Start::kEmpty, MixedKeys(80, 2), "7676148e4aba5dc4"},
+      {"mostly distinct, long", Explorer::Start::kEmpty, MixedKeys(400, 100000),
+       "db0ffdec40483742"},
+      {"the samples", Explorer::Start::kSamples, MixedKeys(40, 60), "e02e159e46df8353"},
+  };
+  for (const HistoryCase& c : cases) {
+    EXPECT_EQ(HistoryHash(c.start, c.keys), c.hash) << c.what;
+  }
+}
+
+}  // namespace
+
+}  // namespace vornal
