@@ -1,7 +1,6 @@
 #include "web/ExplorerRecords.h"
 
 #include <cstddef>
-#include <new>
 #include <utility>
 
 #include "console/SampleRecords.h"
@@ -77,30 +76,16 @@ bool DotExport::Add(AnsiString key, int32_t data) {
 }
 
 std::string DotExport::DotPart(std::size_t bytes) {
-  if (parts_ && parts_->Whole()) {
-    parts_.reset();  // the next part begins the text again
-    return {};
-  }
   if (!parts_) {
-    parts_ = std::make_unique<DotParts>(ReachableNodes(tree_));
+    parts_ = std::make_unique<DotParts>(tree_);
   }
-  const DotParts::Cursor start = parts_->At();
-  try {
-    std::ostringstream part;
-    parts_->WriteNext(part, bytes);
-    return part.str();
-  } catch (const std::bad_alloc&) {
-    parts_->GoBack(start);  // the part written could not be copied out
-    throw;
+  std::string part = parts_->Next(bytes);
+  if (part.empty()) {
+    parts_.reset();  // the text was whole: the next part begins it again
   }
+  return part;
 }
 
-std::string DotExport::Dot() const {
-  std::ostringstream dot;
-  DotParts parts(ReachableNodes(tree_));
-  while (parts.WriteNext(dot, SIZE_MAX)) {
-  }
-  return dot.str();
-}
+std::string DotExport::Dot() const { return DotParts(tree_).Next(SIZE_MAX); }
 
 }  // namespace vornal

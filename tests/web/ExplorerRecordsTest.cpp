@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "console/SampleRecords.h"
 #include "dot/DotDrawing.h"
 #include "tests/web/EachAllocationFailing.h"
+#include "tests/web/FailingAllocation.h"
 #include "web/ExplorerRecords.h"
 #include "web/ExplorerRecordsApi.h"
 #include "web/ModuleAnswer.h"
@@ -267,6 +269,45 @@ TEST(ExplorerRecordsApi, TheDotComesInPartsThatJoinIntoWhatVornalDotWrites) {
   EXPECT_EQ(std::string(explorer_export_dot_part(100)).substr(0, 15), "digraph vornal ");
   EXPECT_EQ(explorer_export_add("zz", 2, 7), 1);
   EXPECT_EQ(ExportedDot(100), RunDotOn(lines + "zz 7\n").out);
+}
+
+// A tall tree's DOT read in small parts, the walk made as the parts are
+// written, with each allocation failing in turn on the way: a part that
+// runs out of memory throws and changes nothing that the next call sees,
+// which gives the same part, and the parts join into vornal-dot's text.
+TEST(ExplorerRecords, ATallTreesDotInSmallPartsSurvivesEachAllocationFailing) {
+  std::string lines;
+  DotExport exported(false);
+  for (int32_t i = 150; i >= 1; --i) {
+    const std::string key = "m" + std::to_string(1000 + i);
+    exported.Add(AnsiString(std::string_view(key)), i);
+    lines += key + " " + std::to_string(i) + "\n";
+  }
+  const std::string whole = RunDotOn(lines).out;
+  ASSERT_GT(whole.size(), 200'000u) << "a tree of thousands of nodes";
+  constexpr std::size_t kPartBytes = 8192;
+  std::string joined;
+  std::size_t failures = 0;
+  for (bool more = true; more;) {
+    std::string part;
+    for (std::size_t k = 1;; ++k) {
+      FailAllocation(k);
+      try {
+        part = exported.DotPart(kPartBytes);
+      } catch (const std::bad_alloc&) {
+        ++failures;
+        continue;
+      }
+      ASSERT_FALSE(AllocationFailed()) << "a failure swallowed in the part after " << joined.size();
+      break;
+    }
+    const std::size_t at = joined.size();
+    more = !part.empty();
+    joined += part;
+    ASSERT_EQ(whole.compare(at, part.size(), part), 0) << "the part from byte " << at;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(failures, whole.size() / kPartBytes) << "each part met at least one failure";
 }
 
 }  // namespace
