@@ -166,13 +166,15 @@
     if (done === 0) throw new OutOfMemory(what);
   }
 
-  // The bytes of one part of the DOT text that the module hands over.
-  const dotPartBytes = 1 << 20;
+  // The bytes of one part of the DOT text that the module hands over: a
+  // part of a tall tree's takes some 15 ms, so that a slice of the
+  // writing ends soon after its time.
+  const dotPartBytes = 1 << 19;
 
   // Writes the DOT text that vornal-dot writes for the start (samples or
   // not) and `records` ({key, data} each) inserted in their order, in parts:
   // each call of writeUntil(until) goes on (a record into the module's tree
-  // to export, or a part of about 1 MiB of the text) until performance.now()
+  // to export, or a part of about 512 KiB of the text) until performance.now()
   // passes `until`, and says whether the text is whole; parts() gives the
   // text's parts as Blobs, to join into a file. A tall tree's text is tens of
   // megabytes, and so comes between paints. The module keeps one tree to
