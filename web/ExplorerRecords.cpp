@@ -43,21 +43,35 @@ std::string ProblemJson(std::size_t line, std::string_view error) {
 
 }  // namespace
 
-std::string ReadRecordsJson(std::string_view text) {
+std::string ReadRecordsJson(std::string_view text, std::size_t linesBefore, bool checkKeys) {
   const RecordList list = ReadRecords(text);
   if (list.errorLine != 0) {
-    return ProblemJson(list.errorLine, list.error);
+    return ProblemJson(linesBefore + list.errorLine, list.error);
   }
-  if (const KeyProblem problem = FirstKeyNotTaken(list); problem.line != 0) {
-    return ProblemJson(problem.line, problem.reason);
+  if (checkKeys) {
+    if (const KeyProblem problem = FirstKeyNotTaken(list); problem.line != 0) {
+      return ProblemJson(linesBefore + problem.line, problem.reason);
+    }
   }
-  std::string json = R"({"records":[)";
+  constexpr std::string_view kHead = R"({"records":[)";
+  constexpr std::string_view kTail = R"(],"line":0,"error":""})";
+  constexpr std::size_t kMostRecordBytes = 32;  // {"key":,"data":-2147483648}, and a comma
+  std::size_t size = kHead.size() + kTail.size();
+  for (const Record& record : list.records) {
+    size += JsonStringSize(std::string_view(record.key)) + kMostRecordBytes;
+  }
+  // Written at its own size: the keys of a large import are megabytes.
+  std::string json;
+  json.reserve(size);
+  json += kHead;
   for (const Record& record : list.records) {
     json += json.back() == '[' ? R"({"key":)" : R"(,{"key":)";
     AppendJsonString(json, std::string_view(record.key));
-    json += R"(,"data":)" + std::to_string(record.data) + '}';
+    json += R"(,"data":)";
+    json += std::to_string(record.data);
+    json += '}';
   }
-  return json + R"(],"line":0,"error":""})";
+  return json += kTail;
 }
 
 DotExport::DotExport(bool samples) : tree_(discarded_) {

@@ -136,6 +136,39 @@ TEST(ExplorerRecords, RefusesAKeyOverTheLimitByItsLine) {
       << "a key of 1 MiB is taken";
 }
 
+// A text read a part of whole lines at a time: the lines counted on from
+// those before, and with the keys unchecked (as after a part whose key was
+// refused) only a malformed line is named.
+TEST(ExplorerRecords, ReadsAPartOfATextWithTheLinesBeforeIt) {
+  const std::string tooLong(kMostKeyBytes + 1, 'k');
+  struct Case {
+    std::string text;
+    std::size_t linesBefore;
+    bool checkKeys;
+    std::string json;
+  };
+  const std::string notUtf8 = std::string(kKeyNotUtf8);
+  const std::vector<Case> cases = {
+      {"A 1\nB 2\n", 40, true, R"({"records":[{"key":"A","data":1},{"key":"B","data":2}],)"
+                                 R"("line":0,"error":""})"},
+      {"A 1\nB\n", 40, true, R"({"records":[],"line":42,"error":"no integer after the key"})"},
+      {"A 1\n\xFF 2\n", 40, true, R"({"records":[],"line":42,"error":")" + notUtf8 + R"("})"},
+      {"\xFF 1\nB x\n", 7, true,
+       R"({"records":[],"line":9,"error":"the integer is not a decimal number"})"},
+      {"\xFF 1\nB 2\n", 7, false, "{\"records\":[{\"key\":\"\xFF\",\"data\":1},"
+                                   R"({"key":"B","data":2}],"line":0,"error":""})"},
+      {tooLong + " 1\n", 7, false,
+       R"({"records":[{"key":")" + tooLong + R"(","data":1}],"line":0,"error":""})"},
+      {"\xFF 1\nB x\n", 7, false,
+       R"({"records":[],"line":9,"error":"the integer is not a decimal number"})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(ReadRecordsJson(c.text, c.linesBefore, c.checkKeys) == c.json)
+        << c.text.substr(0, 16) << ", " << c.linesBefore << " lines before, keys "
+        << (c.checkKeys ? "checked" : "unchecked");
+  }
+}
+
 // The DOT text of the tree to export, its parts of at least `bytes` bytes
 // joined, through the page's calls; "null" when memory ran out.
 std::string ExportedDot(int32_t bytes = 1 << 20) {
@@ -162,7 +195,9 @@ TEST(ExplorerRecordsApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) 
   EXPECT_GT(
       EachAllocationFailing(
           "read_records", aTreeToExport,
-          [text] { return explorer_read_records(text.data(), static_cast<int32_t>(text.size())); },
+          [text] {
+            return explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0, 1);
+          },
           exportState, kOutOfMemoryJson),
       0u);
   for (const int32_t samples : {0, 1}) {
@@ -224,7 +259,7 @@ TEST(ExplorerRecords, ExportRefusesTheEmptyKeyAsTheExplorerDoes) {
 
 TEST(ExplorerRecordsApi, ReadsAndExportsThroughThePagesCalls) {
   const std::string_view text = "B 2\nA 1\n";
-  EXPECT_EQ(std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()))),
+  EXPECT_EQ(std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0, 1)),
             R"({"records":[{"key":"B","data":2},{"key":"A","data":1}],"line":0,"error":""})");
   explorer_export_start(0);
   EXPECT_EQ(explorer_export_add("B", 1, 2), 1);
