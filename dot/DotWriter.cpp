@@ -296,7 +296,8 @@ void DotParts::WriteOne() {
 }
 
 std::string DotParts::Next(std::size_t bytes) {
-  while (stage_ != Stage::kWhole && part_.size() < bytes) {
+  // A part holds at least one piece, so that only the end gives none.
+  while (stage_ != Stage::kWhole && (part_.size() < bytes || part_.empty())) {
     WriteOne();
   }
   std::string part;

@@ -71,7 +71,7 @@ TEST(DotParts, JoinIntoWhatWriteDotWritesFromTheWholeWalk) {
       {"ascending keys", [](QuietTree& q) { InsertKeys(q.tree, SortedKeys(500, true)); }},
       {"hostile keys", [](QuietTree& q) { InsertKeys(q.tree, HostileKeys()); }},
   };
-  const std::vector<std::size_t> sizes = {1, 100, 4096, 1 << 16, SIZE_MAX};
+  const std::vector<std::size_t> sizes = {0, 1, 100, 4096, 1 << 16, SIZE_MAX};
   const auto check = [&sizes](const Tree& tree, const std::string& name) {
     const std::string whole = DotOf(tree);
     for (const std::size_t bytes : sizes) {
