@@ -91,7 +91,7 @@ Frame SubSteps::operator[](std::size_t index) const {
   const Ends from = EndsBefore(index);
   const Ends& to = kept.ends;
   Frame frame;
-  frame.sentence = Words(sentences_, from.sentence, to.sentence);
+  frame.sentence = sentences_.Piece(from.sentence, to.sentence);
   frame.text = Words(texts_, from.text, to.text);
   if (const Run* key = RunAt(keyRuns_, index)) {
     frame.key = Words(keys_, key->value, key->to);
@@ -142,7 +142,7 @@ void SubSteps::Add(std::string_view sentence, std::span<const std::size_t> named
 }
 
 void SubSteps::AddWords(std::string_view words) {
-  AppendAll(sentences_, words);
+  sentences_.Append(words, EndsBefore(frames_.size() - 1).sentence);
   EndLast();
 }
 
@@ -236,11 +236,58 @@ void SubSteps::PopBack() {
   }
   LeaveRun(keyRuns_, last);
   frames_.pop_back();
-  sentences_.resize(ends.sentence);
+  sentences_.CutTo(ends.sentence);
   texts_.resize(ends.text);
   nodes_.resize(ends.nodes);
   slots_.resize(ends.slots);
   named_.resize(ends.named);
+}
+
+void SubSteps::BlockText::Append(std::string_view bytes, std::size_t start) {
+  if (bytes.empty()) {
+    return;
+  }
+  const std::size_t last = blocks_.empty() ? 0 : blocks_.size() - 1;
+  const std::size_t used = blocks_.empty() ? 0 : size_ - last * kBlockBytes;
+  if (!blocks_.empty() && used + bytes.size() <= blocks_[last].size()) {
+    std::copy(bytes.begin(), bytes.end(), blocks_[last].data() + used);
+    size_ += bytes.size();
+    return;
+  }
+  // A new block, with the piece so far moved to its start.
+  const std::string_view held = Piece(start, size_);
+  const std::size_t length = held.size() + bytes.size();
+  std::vector<char> block(std::max(kBlockBytes, length));
+  std::copy(held.begin(), held.end(), block.data());
+  std::copy(bytes.begin(), bytes.end(), block.data() + held.size());
+  const std::size_t spans = (block.size() + kBlockBytes - 1) / kBlockBytes;
+  const std::size_t first = blocks_.empty() ? 0 : last + 1;
+  blocks_.reserve(first + spans);
+  blocks_.push_back(std::move(block));
+  blocks_.resize(first + spans);  // the blocks it stands for, empty
+  size_ = first * kBlockBytes + length;
+}
+
+std::string_view SubSteps::BlockText::Piece(std::size_t from, std::size_t to) const {
+  if (to <= from) {
+    return {};
+  }
+  // The last block may be a longer one whose empty blocks after it were
+  // cut away.
+  std::size_t block = std::min((to - 1) / kBlockBytes, blocks_.size() - 1);
+  while (blocks_[block].empty()) {
+    --block;  // one that a longer block before it stands for
+  }
+  const std::size_t begins = std::max(from, block * kBlockBytes);
+  return {blocks_[block].data() + (begins - block * kBlockBytes), to - begins};
+}
+
+void SubSteps::BlockText::CutTo(std::size_t size) {
+  size_ = size;
+  // The blocks that begin at or past the end.
+  while (!blocks_.empty() && (blocks_.size() - 1) * kBlockBytes >= size_) {
+    blocks_.pop_back();
+  }
 }
 
 }  // namespace vornal

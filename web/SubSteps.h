@@ -229,7 +229,34 @@ class SubSteps {
   // Notes where the lists end now, after the last frame's part.
   void EndLast();
 
-  std::vector<char> sentences_;
+  // Text kept in blocks that never move, each piece (a frame's sentence)
+  // within one block: a tall step's sentences come to tens of megabytes,
+  // and one list of them, moved into a larger block as it grew, stood
+  // twice in memory while it did and left a hole of its size behind. A
+  // place in the text is its block's number times kBlockBytes plus its
+  // place in the block, so that a piece moved on to the next block ends
+  // past the end of the piece before it.
+  class BlockText {
+   public:
+    static constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+    // The end of the text.
+    [[nodiscard]] std::size_t size() const { return size_; }
+    // Appends `bytes` to the piece that begins at `start` (the end of the
+    // piece before), moving what it holds to a new block when they do not
+    // fit in the last; throws std::bad_alloc with nothing changed.
+    void Append(std::string_view bytes, std::size_t start);
+    // The piece that ends at `to`, after the piece that ends at `from`.
+    [[nodiscard]] std::string_view Piece(std::size_t from, std::size_t to) const;
+    // Cuts the text back to `size`, the end of a piece.
+    void CutTo(std::size_t size);
+
+   private:
+    // Each kBlockBytes long, or longer for a piece that needs it, which
+    // then stands for as many blocks: those after it are left empty.
+    std::vector<std::vector<char>> blocks_;
+    std::size_t size_ = 0;
+  };
+  BlockText sentences_;
   std::vector<char> texts_;
   std::vector<char> keys_;       // the keys of keyRuns_, end to end
   std::vector<Run> keyRuns_;     // the frames' keys
