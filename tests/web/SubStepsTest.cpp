@@ -1047,9 +1047,8 @@ TEST(SubSteps, EachFrameReadsItsOwnSentenceAcrossTheBlocksThatHoldThem) {
   add(3, 4, 's');
   ASSERT_EQ(frames.size(), said.size());
   for (std::size_t i = 0; i < said.size(); ++i) {
-    EXPECT_TRUE(frames[i].sentence == said[i])
-        << "frame " << i << ": " << frames[i].sentence.size() << " bytes read, "
-        << said[i].size() << " said";
+    EXPECT_TRUE(frames[i].sentence == said[i]) << "frame " << i << ": " << frames[i].sentence.size()
+                                               << " bytes read, " << said[i].size() << " said";
   }
 }
 
