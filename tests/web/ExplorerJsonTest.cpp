@@ -162,7 +162,8 @@ std::string ReachedByTheTreesWalk(bool samples, const std::vector<std::string>& 
   for (const ReachableNode& node : ReachableNodes(quiet.tree)) {
     const std::array<AnsiString, 2>& k = node.node->Value;
     if (node.isLeaf) {
-      reachable += static_cast<std::size_t>(!k[0].empty()) + static_cast<std::size_t>(!k[1].empty());
+      reachable +=
+          static_cast<std::size_t>(!k[0].empty()) + static_cast<std::size_t>(!k[1].empty());
     } else if (!k[0].empty() && k[0] == k[1] && node.child[1] == ReachableNode::kNotSelected) {
       hidden.insert(ShowKey(k[0]));
     }
