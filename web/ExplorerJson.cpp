@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "console/SampleRecords.h"
-
 #include "tree/ShownBytes.h"
 #include "web/JsonString.h"
 

@@ -149,14 +149,16 @@ TEST(ExplorerRecords, ReadsAPartOfATextWithTheLinesBeforeIt) {
   };
   const std::string notUtf8 = std::string(kKeyNotUtf8);
   const std::vector<Case> cases = {
-      {"A 1\nB 2\n", 40, true, R"({"records":[{"key":"A","data":1},{"key":"B","data":2}],)"
-                                 R"("line":0,"error":""})"},
+      {"A 1\nB 2\n", 40, true,
+       R"({"records":[{"key":"A","data":1},{"key":"B","data":2}],)"
+       R"("line":0,"error":""})"},
       {"A 1\nB\n", 40, true, R"({"records":[],"line":42,"error":"no integer after the key"})"},
       {"A 1\n\xFF 2\n", 40, true, R"({"records":[],"line":42,"error":")" + notUtf8 + R"("})"},
       {"\xFF 1\nB x\n", 7, true,
        R"({"records":[],"line":9,"error":"the integer is not a decimal number"})"},
-      {"\xFF 1\nB 2\n", 7, false, "{\"records\":[{\"key\":\"\xFF\",\"data\":1},"
-                                   R"({"key":"B","data":2}],"line":0,"error":""})"},
+      {"\xFF 1\nB 2\n", 7, false,
+       "{\"records\":[{\"key\":\"\xFF\",\"data\":1},"
+       R"({"key":"B","data":2}],"line":0,"error":""})"},
       {tooLong + " 1\n", 7, false,
        R"({"records":[{"key":")" + tooLong + R"(","data":1}],"line":0,"error":""})"},
       {"\xFF 1\nB x\n", 7, false,
@@ -192,14 +194,14 @@ TEST(ExplorerRecordsApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) 
     explorer_export_add("Nokia", 5, 1865);
   };
   const std::string_view text = "B 2\nA 1\nCaf\xC3\xA9 3\n";
-  EXPECT_GT(
-      EachAllocationFailing(
-          "read_records", aTreeToExport,
-          [text] {
-            return explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0, 1);
-          },
-          exportState, kOutOfMemoryJson),
-      0u);
+  EXPECT_GT(EachAllocationFailing(
+                "read_records", aTreeToExport,
+                [text] {
+                  return explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0,
+                                               1);
+                },
+                exportState, kOutOfMemoryJson),
+            0u);
   for (const int32_t samples : {0, 1}) {
     EXPECT_GT(EachAllocationFailing(
                   "export_start", aTreeToExport,
@@ -259,8 +261,9 @@ TEST(ExplorerRecords, ExportRefusesTheEmptyKeyAsTheExplorerDoes) {
 
 TEST(ExplorerRecordsApi, ReadsAndExportsThroughThePagesCalls) {
   const std::string_view text = "B 2\nA 1\n";
-  EXPECT_EQ(std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0, 1)),
-            R"({"records":[{"key":"B","data":2},{"key":"A","data":1}],"line":0,"error":""})");
+  EXPECT_EQ(
+      std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0, 1)),
+      R"({"records":[{"key":"B","data":2},{"key":"A","data":1}],"line":0,"error":""})");
   explorer_export_start(0);
   EXPECT_EQ(explorer_export_add("B", 1, 2), 1);
   EXPECT_EQ(explorer_export_add("", 0, 3), 0);
