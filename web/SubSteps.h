@@ -131,7 +131,7 @@ struct Frame {
 // The frames of one insertion or look-up. An insertion into a tall tree has
 // hundreds of thousands of them (each climb descends again from Root), so
 // they are kept in a few lists shared by all: the sentences end to end in
-// one text, the marks and named nodes each in one list, and the paths as
+// blocks that never move (BlockText), the marks and named nodes each in one list, and the paths as
 // the descents made them, each frame's path a first part of its descent's.
 // Frames are added in order; the last one takes marks and words until the
 // next is added.
