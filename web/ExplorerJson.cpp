@@ -1,10 +1,14 @@
 #include "web/ExplorerJson.h"
 
 #include <algorithm>
+#include <set>
 #include <span>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
+#include "console/SampleRecords.h"
 #include "tree/ShownBytes.h"
 #include "web/JsonString.h"
 
@@ -354,6 +358,106 @@ void AppendPicture(JsonOut& out, const Picture& picture) {
   out += '}';
 }
 
+// Where the records the tree stores are in the step's tree: those that a
+// descent from Root reaches, those below a loose node that no slot leads
+// to yet, and the rest, older records of a repeated key, behind a slot
+// between two equal separators (their keys shown as the nodes show them).
+struct RecordsReached {
+  std::size_t reachable = 0;
+  std::size_t waiting = 0;
+  std::size_t older = 0;
+  std::set<std::string> olderKeys;
+};
+
+// Whether two of the records inserted up to the step shown, the start's
+// included, have the same key: only then can a record lie where no descent
+// goes, and only then is the tree walked to count them.
+bool KeysRepeat(const Explorer& explorer) {
+  std::unordered_set<std::string_view> keys;
+  const auto repeats = [&keys](const Record& record) {
+    return !keys.insert(std::string_view(record.key)).second;
+  };
+  if (explorer.StartOf() == Explorer::Start::kSamples &&
+      std::any_of(SampleRecords().begin(), SampleRecords().end(), repeats)) {
+    return true;
+  }
+  return std::any_of(explorer.Records().begin(), explorer.Records().end(), repeats);
+}
+
+// The records of the leaves that the child slots lead to from node `start`
+// through the views, each node once (`seen` spans the calls); `visit` sees
+// each node so reached.
+template <typename Visit>
+std::size_t RecordsBelow(const NodeViews& views, std::size_t start, std::vector<bool>& seen,
+                         Visit visit) {
+  std::size_t records = 0;
+  std::vector<std::size_t> stack{start};
+  while (!stack.empty()) {
+    const std::size_t id = stack.back();
+    stack.pop_back();
+    const NodeView* view = id < seen.size() ? views.Of(id) : nullptr;
+    if (view == nullptr || seen[id]) {
+      continue;
+    }
+    seen[id] = true;
+    visit(*view);
+    for (const SlotView& slot : view->slots) {
+      if (slot.kind == SlotKind::kChild) {
+        stack.push_back(slot.child);
+      }
+    }
+    if (view->isLeaf) {
+      records += static_cast<std::size_t>(
+          std::count_if(view->keys.begin(), view->keys.end(),
+                        [](const AnsiString& key) { return !key.empty(); }));
+    }
+  }
+  return records;
+}
+
+RecordsReached ReachedOf(const Explorer& explorer) {
+  RecordsReached reached;
+  const std::size_t stored = explorer.Stored();
+  if (!KeysRepeat(explorer) || !explorer.Views().Root().has_value()) {
+    reached.reachable = explorer.Views().Root().has_value() ? stored : 0;
+    return reached;
+  }
+  const NodeViews& views = explorer.Views();
+  std::vector<bool> seen(explorer.Numbered(), false);
+  reached.reachable = RecordsBelow(views, *views.Root(), seen, [&reached](const NodeView& node) {
+    // The slot between two equal separators, which no descent follows.
+    if (!node.isLeaf && !node.keys[0].empty() && node.keys[0] == node.keys[1] &&
+        node.slots[1].kind == SlotKind::kNotSelected) {
+      reached.olderKeys.insert(ShowKey(node.keys[0]));
+    }
+  });
+  if (!explorer.Pictures().empty()) {
+    for (const LooseNode& loose : explorer.Pictures().back().loose) {
+      if (!loose.linked) {
+        reached.waiting += RecordsBelow(views, loose.id, seen, [](const NodeView&) {});
+      }
+    }
+  }
+  const std::size_t found = reached.reachable + reached.waiting;
+  reached.older = stored > found ? stored - found : 0;
+  if (reached.older == 0) {
+    reached.olderKeys.clear();
+  }
+  return reached;
+}
+
+void AppendReached(JsonOut& out, const RecordsReached& reached) {
+  out += ",\"reachable\":";
+  AppendNumber(out, reached.reachable);
+  out += ",\"waiting\":";
+  AppendNumber(out, reached.waiting);
+  out += ",\"older\":";
+  AppendNumber(out, reached.older);
+  out += ",\"olderKeys\":";
+  AppendArray(out, reached.olderKeys,
+              [](JsonOut& to, const std::string& key) { AppendJsonString(to, key); });
+}
+
 }  // namespace
 
 const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t count,
@@ -378,7 +482,8 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
       changed.push_back(view);
     }
   }
-  return Written([&explorer, &views, &changed, &frames, mostFrames](JsonOut& out) {
+  const RecordsReached reached = ReachedOf(explorer);
+  return Written([&explorer, &views, &changed, &frames, &reached, mostFrames](JsonOut& out) {
     out += "{\"levels\":";
     AppendNumber(out, explorer.Levels());
     out += ",\"step\":";
@@ -408,6 +513,7 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
     AppendArray(out, explorer.Pictures(), AppendPicture);
     out += ",\"numbered\":";
     AppendNumber(out, explorer.Numbered());
+    AppendReached(out, reached);
     out += ",\"frameCount\":";
     AppendNumber(out, frames.size());
     out += '}';

@@ -13,7 +13,8 @@ namespace vornal {
 // The explorer's answers to the page, as JSON text in printable ASCII.
 //
 // The state: {"levels", "step", "steps", "texts", "stored", "root",
-// "nodes", "marks", "frames", "pictures", "numbered"}. "texts" is what the
+// "nodes", "marks", "frames", "pictures", "numbered", "reachable",
+// "waiting", "older", "olderKeys", "frameCount"}. "texts" is what the
 // tree (at the start, the seeding) wrote during the last insertion made,
 // cut into its texts, each level text on its own (History::TextEnds), for
 // the log. "stored" counts the records
@@ -43,8 +44,13 @@ namespace vornal {
 // frame's "event" names the call of the tree it comes from (FrameEvent):
 // "descended", "climbed", "reached", "placed", "split", "grew", "searched",
 // "missed", or "". Then "numbered": how many nodes the tree has made up
-// to the step shown, reachable or not, and last "frameCount": how many
-// frames the step has, of which "frames" may hold only the first.
+// to the step shown, reachable or not; where the records stored lie in the
+// tree after the step: "reachable", those a descent from Root reaches,
+// "waiting", those below a loose node no slot leads to yet, "older", the
+// rest (older records of a repeated key), and "olderKeys", the keys (shown)
+// of the equal separators that hide them, empty when "older" is 0; and
+// last "frameCount": how many frames the step has, of which "frames" may
+// hold only the first.
 //
 // A look-up: {"answer", "frames"}, the frames all showing the tree as it is
 // (the last one's path goes from Root down to the leaf).

@@ -1,7 +1,6 @@
 #include "web/ExplorerRecords.h"
 
 #include <cstddef>
-#include <new>
 #include <utility>
 
 #include "console/SampleRecords.h"
@@ -44,21 +43,35 @@ std::string ProblemJson(std::size_t line, std::string_view error) {
 
 }  // namespace
 
-std::string ReadRecordsJson(std::string_view text) {
+std::string ReadRecordsJson(std::string_view text, std::size_t linesBefore, bool checkKeys) {
   const RecordList list = ReadRecords(text);
   if (list.errorLine != 0) {
-    return ProblemJson(list.errorLine, list.error);
+    return ProblemJson(linesBefore + list.errorLine, list.error);
   }
-  if (const KeyProblem problem = FirstKeyNotTaken(list); problem.line != 0) {
-    return ProblemJson(problem.line, problem.reason);
+  if (checkKeys) {
+    if (const KeyProblem problem = FirstKeyNotTaken(list); problem.line != 0) {
+      return ProblemJson(linesBefore + problem.line, problem.reason);
+    }
   }
-  std::string json = R"({"records":[)";
+  constexpr std::string_view kHead = R"({"records":[)";
+  constexpr std::string_view kTail = R"(],"line":0,"error":""})";
+  constexpr std::size_t kMostRecordBytes = 32;  // {"key":,"data":-2147483648}, and a comma
+  std::size_t size = kHead.size() + kTail.size();
+  for (const Record& record : list.records) {
+    size += JsonStringSize(std::string_view(record.key)) + kMostRecordBytes;
+  }
+  // Written at its own size: the keys of a large import are megabytes.
+  std::string json;
+  json.reserve(size);
+  json += kHead;
   for (const Record& record : list.records) {
     json += json.back() == '[' ? R"({"key":)" : R"(,{"key":)";
     AppendJsonString(json, std::string_view(record.key));
-    json += R"(,"data":)" + std::to_string(record.data) + '}';
+    json += R"(,"data":)";
+    json += std::to_string(record.data);
+    json += '}';
   }
-  return json + R"(],"line":0,"error":""})";
+  return json += kTail;
 }
 
 DotExport::DotExport(bool samples) : tree_(discarded_) {
@@ -77,30 +90,16 @@ bool DotExport::Add(AnsiString key, int32_t data) {
 }
 
 std::string DotExport::DotPart(std::size_t bytes) {
-  if (parts_ && parts_->Whole()) {
-    parts_.reset();  // the next part begins the text again
-    return {};
-  }
   if (!parts_) {
-    parts_ = std::make_unique<DotParts>(ReachableNodes(tree_));
+    parts_ = std::make_unique<DotParts>(tree_);
   }
-  const DotParts::Cursor start = parts_->At();
-  try {
-    std::ostringstream part;
-    parts_->WriteNext(part, bytes);
-    return part.str();
-  } catch (const std::bad_alloc&) {
-    parts_->GoBack(start);  // the part written could not be copied out
-    throw;
+  std::string part = parts_->Next(bytes);
+  if (part.empty()) {
+    parts_.reset();  // the text was whole: the next part begins it again
   }
+  return part;
 }
 
-std::string DotExport::Dot() const {
-  std::ostringstream dot;
-  DotParts parts(ReachableNodes(tree_));
-  while (parts.WriteNext(dot, SIZE_MAX)) {
-  }
-  return dot.str();
-}
+std::string DotExport::Dot() const { return DotParts(tree_).Next(SIZE_MAX); }
 
 }  // namespace vornal

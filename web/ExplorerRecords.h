@@ -29,11 +29,16 @@ inline constexpr std::string_view kKeyTooLong =
 
 // The records of `text`, read as vornal-dot reads its input
 // (dot/RecordReader.h), as JSON text: {"records": [{"key", "data"}],
-// "line", "error"}. On a malformed line, or a key that is not UTF-8 or is
-// longer than kMostKeyBytes, "records" is empty, "line" is that line (from
-// 1) and "error" the reason; otherwise "line" is 0 and "error" "". Keys are
-// written as the text their bytes are (web/JsonString.h).
-std::string ReadRecordsJson(std::string_view text);
+// "line", "error"}. On a malformed line, or else (with `checkKeys`) a key
+// that is not UTF-8 or is longer than kMostKeyBytes, "records" is empty,
+// "line" is that line and "error" the reason; otherwise "line" is 0 and
+// "error" "". Keys are written as the text their bytes are
+// (web/JsonString.h). Lines are counted from 1 after `linesBefore`, so that
+// a long text can be read a part of whole lines at a time: the parts give
+// the records of the whole, and its first malformed line, if the caller
+// goes on past a part whose key was refused with the keys unchecked.
+std::string ReadRecordsJson(std::string_view text, std::size_t linesBefore = 0,
+                            bool checkKeys = true);
 
 // The tree of a start and the records added to it, drawn as vornal-dot draws
 // it (dot/DotWriter.h): from the sample records, this is what vornal-dot

@@ -36,11 +36,14 @@ DotExport& Exported() {
 
 }  // namespace vornal
 
-const char* explorer_read_records(const char* text, int32_t length) {
+const char* explorer_read_records(const char* text, int32_t length, int32_t linesBefore,
+                                  int32_t checkKeys) {
   return vornal::AnswerOf(
       [&] {
         const vornal::LimitedMemory action;
-        return vornal::ReadRecordsJson(vornal::BytesOf(text, length));
+        return vornal::ReadRecordsJson(vornal::BytesOf(text, length),
+                                       linesBefore < 0 ? 0 : static_cast<std::size_t>(linesBefore),
+                                       checkKeys != 0);
       },
       vornal::kOutOfMemoryJson);
 }

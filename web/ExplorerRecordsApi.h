@@ -9,8 +9,12 @@
 // memory changes nothing: the tree to export stays as it was.
 extern "C" {
 // The records of a text in vornal-dot's input format, or its first bad line
-// (JSON); {"outOfMemory": true} when memory ran out.
-const char* explorer_read_records(const char* text, int32_t length);
+// (JSON); {"outOfMemory": true} when memory ran out. Its lines are counted
+// after `linesBefore`, and its keys checked only when `checkKeys` is not 0
+// (ReadRecordsJson): the page reads a long text a part of whole lines at a
+// time.
+const char* explorer_read_records(const char* text, int32_t length, int32_t linesBefore,
+                                  int32_t checkKeys);
 // Starts the tree to export: from the sample records when `samples` is not 0,
 // else empty. Returns 0 when memory ran out, 1 otherwise.
 int32_t explorer_export_start(int32_t samples);

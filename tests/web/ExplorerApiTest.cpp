@@ -54,7 +54,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"texts":[],"stored":0,"root":null,"nodes":[],)"
             R"("marks":{},)"
-            R"("frames":[],"pictures":[],"numbered":0,"frameCount":0})");
+            R"("frames":[],"pictures":[],"numbered":0,)"
+            R"("reachable":0,"waiting":0,"older":0,"olderKeys":[],"frameCount":0})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"texts":[]})");
   EXPECT_EQ(Insert("B", -2), R"({"stored":true,"texts":[]})");
   EXPECT_EQ(Insert("C", 3), R"({"stored":true,)"
@@ -95,7 +96,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"({"levels":0,"root":0,"records":2,"loose":[],"earlier":[{"id":0,"height":0,)"
             R"("leaf":true,)"
             R"("keys":["A",null],"data":[1,0],"slots":["empty","empty","empty"]}],)"
-            R"("added":[]}],"numbered":1,"frameCount":2})");
+            R"("added":[]}],"numbered":1,)"
+            R"("reachable":2,"waiting":0,"older":0,"olderKeys":[],"frameCount":2})");
 }
 
 // A step with more frames than one answer holds: keys that descend, the

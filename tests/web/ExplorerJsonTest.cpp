@@ -1,15 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/SampleRecords.h"
+#include "tests/support/QuietTree.h"
 #include "tests/support/TestKeys.h"
 #include "tests/web/FailingAllocation.h"
+#include "tree/ReachableNodes.h"
+#include "tree/ShownBytes.h"
 #include "web/Budget.h"
 #include "web/Explorer.h"
 #include "web/ExplorerJson.h"
@@ -308,6 +315,86 @@ TEST(ExplorerJson, APartOfAStepThatCannotBeMadeAgainIsCutToTheFramesKept) {
   EXPECT_EQ(FramesJson(explorer, 100, 50, FirstPath::kWhole), "[]");
   EXPECT_EQ(FramesJson(explorer, 100, 50, FirstPath::kGoesOn), "[]");
   EXPECT_EQ(FramesJson(explorer, 0, 50, FirstPath::kWhole), kept);
+}
+
+// What the state says of where the records stored are, from "reachable" on.
+std::string ReachedPart(const std::string& state) {
+  const std::size_t from = state.find(R"("reachable":)");
+  return state.substr(from, state.find(R"(,"frameCount":)") - from);
+}
+
+// The same counted on a tree of its own, built alike, by the walk of the
+// tree itself: the records in the leaves a descent reaches, the rest
+// older, behind a slot no descent follows between equal separators.
+std::string ReachedByTheTreesWalk(bool samples, const std::vector<std::string>& keys) {
+  QuietTree quiet;
+  if (samples) {
+    SeedSampleRecords(quiet.tree, quiet.levelText);
+  }
+  InsertKeys(quiet.tree, keys);
+  std::size_t reachable = 0;
+  std::set<std::string> hidden;
+  for (const ReachableNode& node : ReachableNodes(quiet.tree)) {
+    const std::array<AnsiString, 2>& k = node.node->Value;
+    if (node.isLeaf) {
+      reachable +=
+          static_cast<std::size_t>(!k[0].empty()) + static_cast<std::size_t>(!k[1].empty());
+    } else if (!k[0].empty() && k[0] == k[1] && node.child[1] == ReachableNode::kNotSelected) {
+      hidden.insert(ShowKey(k[0]));
+    }
+  }
+  const std::size_t stored = keys.size() + (samples ? SampleRecords().size() : 0);
+  std::string keysJson;
+  for (const std::string& key : stored > reachable ? hidden : std::set<std::string>{}) {
+    keysJson += (keysJson.empty() ? "\"" : ",\"") + key + '"';
+  }
+  return R"("reachable":)" + std::to_string(reachable) + R"(,"waiting":0,"older":)" +
+         std::to_string(stored - reachable) + R"(,"olderKeys":[)" + keysJson + "]";
+}
+
+// The state counts the records a descent reaches, and the older records of
+// repeated keys with the keys that hide them, as a walk of the tree does,
+// for plain trees and trees of repeated keys, from either start; and after
+// a move back, for the step shown.
+TEST(ExplorerJson, TheStateSaysWhereItsRecordsAreAsTheTreesWalkFindsThem) {
+  struct Case {
+    std::string name;
+    bool samples;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {"empty", false, {}},
+      {"the samples", true, {}},
+      {"a repeated key behind two equal separators", false, {"A", "B", "C", "B"}},
+      {"one key eight times", false, std::vector<std::string>(8, "A")},
+      {"a sample key again", true, {"IBM", "IBM", "Hulpa"}},
+      {"many keys, a few distinct", false, MixedKeys(300, 7)},
+      {"descending keys", false, SortedKeys(200, false)},
+  };
+  for (const Case& c : cases) {
+    Explorer explorer(c.samples ? Explorer::Start::kSamples : Explorer::Start::kEmpty);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      // As the page builds many records: the last one shown.
+      if (i + 1 < c.keys.size()) {
+        explorer.InsertUnwatched(AnsiString(c.keys[i]), static_cast<int32_t>(i));
+      } else {
+        explorer.Insert(AnsiString(c.keys[i]), static_cast<int32_t>(i));
+      }
+    }
+    const std::string reached = ReachedPart(StateJson(explorer));
+    EXPECT_EQ(reached, ReachedByTheTreesWalk(c.samples, c.keys)) << c.name;
+  }
+  Explorer explorer(Explorer::Start::kEmpty);
+  for (const char* key : {"A", "B", "C", "B", "D"}) {
+    explorer.Insert(AnsiString(key), 1);
+  }
+  explorer.GoTo(4);
+  EXPECT_EQ(ReachedPart(StateJson(explorer)),
+            R"("reachable":3,"waiting":0,"older":1,"olderKeys":["B"])")
+      << "the step shown, four records of which one older B";
+  explorer.GoTo(3);
+  EXPECT_EQ(ReachedPart(StateJson(explorer)),
+            R"("reachable":3,"waiting":0,"older":0,"olderKeys":[])");
 }
 
 }  // namespace

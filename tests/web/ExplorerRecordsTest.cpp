@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "console/SampleRecords.h"
 #include "dot/DotDrawing.h"
 #include "tests/web/EachAllocationFailing.h"
+#include "tests/web/FailingAllocation.h"
 #include "web/ExplorerRecords.h"
 #include "web/ExplorerRecordsApi.h"
 #include "web/ModuleAnswer.h"
@@ -134,6 +136,41 @@ TEST(ExplorerRecords, RefusesAKeyOverTheLimitByItsLine) {
       << "a key of 1 MiB is taken";
 }
 
+// A text read a part of whole lines at a time: the lines counted on from
+// those before, and with the keys unchecked (as after a part whose key was
+// refused) only a malformed line is named.
+TEST(ExplorerRecords, ReadsAPartOfATextWithTheLinesBeforeIt) {
+  const std::string tooLong(kMostKeyBytes + 1, 'k');
+  struct Case {
+    std::string text;
+    std::size_t linesBefore;
+    bool checkKeys;
+    std::string json;
+  };
+  const std::string notUtf8 = std::string(kKeyNotUtf8);
+  const std::vector<Case> cases = {
+      {"A 1\nB 2\n", 40, true,
+       R"({"records":[{"key":"A","data":1},{"key":"B","data":2}],)"
+       R"("line":0,"error":""})"},
+      {"A 1\nB\n", 40, true, R"({"records":[],"line":42,"error":"no integer after the key"})"},
+      {"A 1\n\xFF 2\n", 40, true, R"({"records":[],"line":42,"error":")" + notUtf8 + R"("})"},
+      {"\xFF 1\nB x\n", 7, true,
+       R"({"records":[],"line":9,"error":"the integer is not a decimal number"})"},
+      {"\xFF 1\nB 2\n", 7, false,
+       "{\"records\":[{\"key\":\"\xFF\",\"data\":1},"
+       R"({"key":"B","data":2}],"line":0,"error":""})"},
+      {tooLong + " 1\n", 7, false,
+       R"({"records":[{"key":")" + tooLong + R"(","data":1}],"line":0,"error":""})"},
+      {"\xFF 1\nB x\n", 7, false,
+       R"({"records":[],"line":9,"error":"the integer is not a decimal number"})"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(ReadRecordsJson(c.text, c.linesBefore, c.checkKeys) == c.json)
+        << c.text.substr(0, 16) << ", " << c.linesBefore << " lines before, keys "
+        << (c.checkKeys ? "checked" : "unchecked");
+  }
+}
+
 // The DOT text of the tree to export, its parts of at least `bytes` bytes
 // joined, through the page's calls; "null" when memory ran out.
 std::string ExportedDot(int32_t bytes = 1 << 20) {
@@ -157,12 +194,14 @@ TEST(ExplorerRecordsApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) 
     explorer_export_add("Nokia", 5, 1865);
   };
   const std::string_view text = "B 2\nA 1\nCaf\xC3\xA9 3\n";
-  EXPECT_GT(
-      EachAllocationFailing(
-          "read_records", aTreeToExport,
-          [text] { return explorer_read_records(text.data(), static_cast<int32_t>(text.size())); },
-          exportState, kOutOfMemoryJson),
-      0u);
+  EXPECT_GT(EachAllocationFailing(
+                "read_records", aTreeToExport,
+                [text] {
+                  return explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0,
+                                               1);
+                },
+                exportState, kOutOfMemoryJson),
+            0u);
   for (const int32_t samples : {0, 1}) {
     EXPECT_GT(EachAllocationFailing(
                   "export_start", aTreeToExport,
@@ -222,8 +261,9 @@ TEST(ExplorerRecords, ExportRefusesTheEmptyKeyAsTheExplorerDoes) {
 
 TEST(ExplorerRecordsApi, ReadsAndExportsThroughThePagesCalls) {
   const std::string_view text = "B 2\nA 1\n";
-  EXPECT_EQ(std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()))),
-            R"({"records":[{"key":"B","data":2},{"key":"A","data":1}],"line":0,"error":""})");
+  EXPECT_EQ(
+      std::string(explorer_read_records(text.data(), static_cast<int32_t>(text.size()), 0, 1)),
+      R"({"records":[{"key":"B","data":2},{"key":"A","data":1}],"line":0,"error":""})");
   explorer_export_start(0);
   EXPECT_EQ(explorer_export_add("B", 1, 2), 1);
   EXPECT_EQ(explorer_export_add("", 0, 3), 0);
@@ -267,6 +307,45 @@ TEST(ExplorerRecordsApi, TheDotComesInPartsThatJoinIntoWhatVornalDotWrites) {
   EXPECT_EQ(std::string(explorer_export_dot_part(100)).substr(0, 15), "digraph vornal ");
   EXPECT_EQ(explorer_export_add("zz", 2, 7), 1);
   EXPECT_EQ(ExportedDot(100), RunDotOn(lines + "zz 7\n").out);
+}
+
+// A tall tree's DOT read in small parts, the walk made as the parts are
+// written, with each allocation failing in turn on the way: a part that
+// runs out of memory throws and changes nothing that the next call sees,
+// which gives the same part, and the parts join into vornal-dot's text.
+TEST(ExplorerRecords, ATallTreesDotInSmallPartsSurvivesEachAllocationFailing) {
+  std::string lines;
+  DotExport exported(false);
+  for (int32_t i = 150; i >= 1; --i) {
+    const std::string key = "m" + std::to_string(1000 + i);
+    exported.Add(AnsiString(std::string_view(key)), i);
+    lines += key + " " + std::to_string(i) + "\n";
+  }
+  const std::string whole = RunDotOn(lines).out;
+  ASSERT_GT(whole.size(), 200'000u) << "a tree of thousands of nodes";
+  constexpr std::size_t kPartBytes = 8192;
+  std::string joined;
+  std::size_t failures = 0;
+  for (bool more = true; more;) {
+    std::string part;
+    for (std::size_t k = 1;; ++k) {
+      FailAllocation(k);
+      try {
+        part = exported.DotPart(kPartBytes);
+      } catch (const std::bad_alloc&) {
+        ++failures;
+        continue;
+      }
+      ASSERT_FALSE(AllocationFailed()) << "a failure swallowed in the part after " << joined.size();
+      break;
+    }
+    const std::size_t at = joined.size();
+    more = !part.empty();
+    joined += part;
+    ASSERT_EQ(whole.compare(at, part.size(), part), 0) << "the part from byte " << at;
+  }
+  EXPECT_EQ(joined, whole);
+  EXPECT_GT(failures, whole.size() / kPartBytes) << "each part met at least one failure";
 }
 
 }  // namespace

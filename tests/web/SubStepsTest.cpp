@@ -1102,6 +1102,45 @@ TEST(SubSteps, EachSentenceStaysWholeAsTheFramesGrowPastTheirBlocks) {
   }
 }
 
+// Sentences are kept in blocks of 1 MiB that never move: each frame reads
+// its own sentence, added in pieces, whether it fits the block under way,
+// moves on to the next block part-way, is longer than a block or comes
+// after frames taken away.
+TEST(SubSteps, EachFrameReadsItsOwnSentenceAcrossTheBlocksThatHoldThem) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  SubSteps frames;
+  std::vector<std::string> said;
+  const auto add = [&](std::size_t first, std::size_t then, char letter) {
+    const std::string begin(first, letter);
+    const std::string more(then, static_cast<char>(letter + 1));
+    frames.Add(begin, {}, 0, FrameEvent::kNone);
+    frames.AddWords(more);
+    said.push_back(begin + more);
+  };
+  const auto pop = [&] {
+    frames.PopBack();
+    said.pop_back();
+  };
+  add(300'000, 100, 'a');
+  add(300'000, 200'000, 'c');
+  add(200'000, 300'000, 'e');  // past the first block part-way: moves on whole
+  add(5 * kMiB / 2, 10, 'g');  // longer than a block
+  add(10, 10, 'i');
+  pop();
+  pop();  // back into the first blocks
+  add(100, 2 * kMiB, 'k');
+  add(kMiB - 1, 1, 'm');  // one block exactly
+  add(7, 7, 'o');
+  pop();
+  add(0, 0, 'q');
+  add(3, 4, 's');
+  ASSERT_EQ(frames.size(), said.size());
+  for (std::size_t i = 0; i < said.size(); ++i) {
+    EXPECT_TRUE(frames[i].sentence == said[i]) << "frame " << i << ": " << frames[i].sentence.size()
+                                               << " bytes read, " << said[i].size() << " said";
+  }
+}
+
 // Frames in a row share one key and one rising separator, kept once for
 // them all: each frame still reads its own, also after the last one is
 // taken away and another added.

@@ -287,6 +287,7 @@ MODULES = {
     "motion": plain("browser_motion"),
     "memory": plain("browser_memory"),
     "budget": plain("browser_budget"),
+    "import_parts": plain("browser_import_parts"),
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(
         page, checks, at.url),
     "tall": plain("browser_tall"),

@@ -204,13 +204,52 @@
     if (done === 0) throw new OutOfMemory(what);
   }
 
-  // The bytes of one part of the DOT text that the module hands over.
-  const dotPartBytes = 1 << 20;
+  // The bytes of a text to import that the module reads at a time.
+  const readPartBytes = 1 << 20;
+
+  // The records of `bytes` as vornal-dot reads them, {records, line,
+  // error}, read a part of about 1 MiB of whole lines at a time (each cut
+  // after a line feed), so that the module holds no more than a part and
+  // its records' JSON: a text of 16 MiB would otherwise grow its memory,
+  // which never shrinks, by four times that. The parts answer what the
+  // whole would: the lines go on counting, and a malformed line further on
+  // is named before a key refused earlier (the module reads the parts
+  // after such a key with the keys unchecked).
+  function readRecords(module, bytes) {
+    const records = [];
+    let refusedKey = null; // the first part's answer that refused a key
+    for (let from = 0; from < bytes.length;) {
+      const feed = bytes.indexOf(10, Math.min(from + readPartBytes, bytes.length) - 1);
+      const to = feed < 0 ? bytes.length : feed + 1;
+      const read = (checkKeys) => withBytes(module, bytes.subarray(from, to), (p, n) =>
+        jsonAt(module, module._explorer_read_records(p, n, records.length, checkKeys ? 1 : 0),
+          "reading the records"));
+      let part = read(refusedKey === null);
+      if (part.line !== 0 && refusedKey === null) {
+        // A malformed line or a refused key: read with the keys unchecked,
+        // the part says which.
+        const unchecked = read(false);
+        if (unchecked.line !== 0) return unchecked;
+        refusedKey = part;
+        part = unchecked;
+      } else if (part.line !== 0) {
+        return part; // a malformed line after a refused key
+      }
+      for (const record of part.records) records.push(record); // every line so far a record
+      from = to;
+    }
+    return refusedKey ?? { records, line: 0, error: "" };
+  }
+
+  // The bytes of one part of the DOT text that the module hands over: a
+  // part of a tall tree's takes some 15 ms, so that a slice of the
+  // writing ends soon after its time.
+  const dotPartBytes = 1 << 19;
 
   // Writes the DOT text that vornal-dot writes for the start (samples or
   // not) and `records` ({key, data} each) inserted in their order, in parts:
   // each call of writeUntil(until) goes on (a record into the module's tree
-  // to export, or a part of about 1 MiB of the text) until performance.now()
+  // to export, or a part of about 512 KiB of the text) until performance.now()
   // passes `until`, and says whether the text is whole; parts() gives the
   // text's parts as Blobs, to join into a file. A tall tree's text is tens of
   // megabytes, and so comes between paints. The module keeps one tree to
@@ -426,8 +465,7 @@
       shownKey: (bytes) => withBytes(module, bytes, (p, n) =>
         shownAt(module, module._explorer_shown_key(p, n), "the key's shown text")),
       // The records of `bytes` as vornal-dot reads them: {records, line, error}.
-      readRecords: (bytes) => withBytes(module, bytes, (p, n) =>
-        jsonAt(module, module._explorer_read_records(p, n), "reading the records")),
+      readRecords: (bytes) => readRecords(module, bytes),
       // The DOT text that vornal-dot writes for the start and `records`, in
       // parts between paints.
       dotWriter: (samples, records) => dotWriter(module, samples, records),

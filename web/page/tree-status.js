@@ -2,7 +2,8 @@
 // and levels, and, when not every record stored is reachable, where the
 // others are: in a node that no slot leads to yet (mid-insertion), or, for
 // older records of a repeated key, behind the slot between two equal
-// separators, where no descent goes.
+// separators, where no descent goes. For the tree after a step, those
+// counts are the module's, in its state.
 "use strict";
 (function (vornal) {
   vornal.treeStatus = {};
@@ -50,8 +51,27 @@
     return parts.join(" and ");
   }
 
+  // Where the records of a sub-step's picture are: {reachable, waiting,
+  // older, keys}, found by a walk over its nodes. A picture in the middle
+  // of a step is the page's own (frames.js): the module keeps only the
+  // tree after the step, whose counts its state gives.
+  function pictureReached(tree, stored) {
+    const byId = vornal.slotWalk.byIdOf(tree.nodes);
+    const root = tree.root ?? null;
+    const seen = vornal.slotWalk.idSet();
+    const reachable = root === null ? 0 : recordsBelow(byId, root, seen);
+    let waiting = 0;
+    for (const { id, linked } of tree.loose ?? []) {
+      if (!linked) waiting += recordsBelow(byId, id, seen);
+    }
+    const older = Math.max(stored - reachable - waiting, 0);
+    const keys = root === null || older === 0 ? [] : hiddenKeys(byId, root, tree.nodes);
+    return { reachable, waiting, older, keys };
+  }
+
   // The counts of `tree` (a state or a sub-step's picture, vornal.subStepTree)
   // that stores `stored` records: {records, reachable, leaves, nodes, words}.
+  // A state's records reached are the module's (web/ExplorerJson.h).
   vornal.treeStatus.treeCounts = function treeCounts(tree, stored) {
     let records = 0;
     let leaves = 0;
@@ -62,19 +82,15 @@
     const loose = tree.loose ?? [];
     const shape = `${counted(leaves, "leaf", "leaves")}, ${counted(tree.nodes.length, "node")}, ` +
       `levels ${number(tree.levels)}`;
+    const fromModule = tree.reachable !== undefined;
     // With no loose node, every node drawn is reachable (vornal.slotWalk.drawnNodes).
-    if (stored === undefined || (loose.length === 0 && stored === records)) {
+    if (stored === undefined || (!fromModule && loose.length === 0 && stored === records)) {
       return { records, reachable: records, leaves, nodes: tree.nodes.length,
         words: `${counted(records, "record")} in ${shape}` };
     }
-    const byId = vornal.slotWalk.byIdOf(tree.nodes);
-    const root = tree.root ?? null;
-    const seen = vornal.slotWalk.idSet();
-    const reachable = root === null ? 0 : recordsBelow(byId, root, seen);
-    let waiting = 0;
-    for (const { id, linked } of loose) if (!linked) waiting += recordsBelow(byId, id, seen);
-    const older = Math.max(stored - reachable - waiting, 0);
-    const keys = root === null || older === 0 ? [] : hiddenKeys(byId, root, tree.nodes);
+    const { reachable, waiting, older, keys } = fromModule
+      ? { reachable: tree.reachable, waiting: tree.waiting, older: tree.older, keys: tree.olderKeys }
+      : pictureReached(tree, stored);
     const where = unreachedWords(older, waiting, keys);
     const words = stored === reachable ? `${counted(records, "record")} in ${shape}`
       : `${counted(stored, "record")} stored; ${number(reachable)} reachable: ${where}. ${shape}`;
