@@ -207,7 +207,7 @@ MOVE = """
 window.moduleCalls = [];
 vornal.session.goTo(arguments[0]);
 """
-MOVED = "return vornal.session.shown().step === arguments[0] && !vornal.session.waits()"
+AT_STEP = "return vornal.session.shown().step === arguments[0] && !vornal.session.waits()"
 
 
 def calls_said(calls):
@@ -231,7 +231,7 @@ def time_moves(driver, records, deadline):
                      calls_said(calls[last:]) + " ms")
     for label, step in [("back by an insertion", records - 1), ("forward", records)]:
         driver.execute_script(MOVE, step)
-        if not poll(driver, MOVED, deadline, step):
+        if not poll(driver, AT_STEP, deadline, step):
             lines.append(f"module, a move {label}: not shown in time")
             break
         calls = driver.execute_script("return window.moduleCalls")
