@@ -21,8 +21,9 @@ std::string Decimal(int64_t n) { return std::to_string(n); }
 // Appends `n` in decimal to `out`.
 void AppendDecimal(int64_t n, std::string& out) {
   std::array<char, 24> digits{};
-  const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), n).ptr;
-  out.append(digits.data(), end);
+  const std::to_chars_result written =
+      std::to_chars(digits.data(), digits.data() + digits.size(), n);
+  out.append(digits.data(), written.ptr);
 }
 
 std::string Capital(std::string text) {
@@ -207,6 +208,55 @@ void Note(Named& named, std::size_t id) {
 // The sentence of `text`, which names `named`.
 Sentence Said(std::string text, Named& named) { return {std::move(text), std::move(named)}; }
 
+// Appends why `key` (shown as `shown`) goes right of the `keys` keys of
+// `node`: it is above them all.
+void AppendAboveEveryKey(const Node& node, int32_t keys, const AnsiString& key,
+                         std::string_view shown, std::string& out) {
+  out += shown;
+  out += keys == 1 ? " is above " : " is above both keys, ";
+  out += KeyWords(node.Value[0]);
+  if (keys == 1) {
+    out += ", the only key";
+    out += ByteOrderNote(key, node.Value[0]);
+    out += ", so it goes right of it";
+    return;
+  }
+  out += " and ";
+  out += KeyWords(node.Value[1]);
+  const std::string_view first = ByteOrderNote(key, node.Value[0]);
+  out += first.empty() ? ByteOrderNote(key, node.Value[1]) : first;
+  out += ", so it goes right of them";
+}
+
+// Appends why `key` (shown as `shown`) goes to child `child` of `node`,
+// left of the key in slot `child`: it is below that key, or equals it.
+void AppendBelowSlot(const Node& node, int32_t child, const AnsiString& key, std::string_view shown,
+                     std::string& out) {
+  const AnsiString& bound = node.Value[child];
+  const bool equal = key == bound;
+  out += shown;
+  std::string_view first;
+  if (child == 0) {
+    out += equal ? " equals the separator " : " is below ";
+  } else {
+    out += " is above ";
+    out += KeyWords(node.Value[0]);
+    out += " in slot 0";
+    first = ByteOrderNote(key, node.Value[0]);
+    out += first;
+    out += equal ? " and equals the separator " : " and below ";
+  }
+  out += KeyWords(bound);
+  out += " in slot ";
+  AppendDecimal(child, out);
+  if (first.empty()) {
+    out += ByteOrderNote(key, bound);
+  }
+  out += equal        ? kEqualGoesLeft
+         : child == 0 ? ", so it goes to the child on its left"
+                      : ", so it goes to the child between them";
+}
+
 }  // namespace
 
 std::string KeyWords(const AnsiString& key) { return key.empty() ? "the empty key" : ShowKey(key); }
@@ -245,44 +295,9 @@ void Sentences::Descent(const Node& node, int32_t height, int32_t child, const A
   if (keys == 0) {
     out += "the node holds no key yet";
   } else if (child == keys) {
-    out += shown;
-    out += keys == 1 ? " is above " : " is above both keys, ";
-    out += KeyWords(node.Value[0]);
-    if (keys == 1) {
-      out += ", the only key";
-      out += ByteOrderNote(key, node.Value[0]);
-      out += ", so it goes right of it";
-    } else {
-      out += " and ";
-      out += KeyWords(node.Value[1]);
-      const std::string_view first = ByteOrderNote(key, node.Value[0]);
-      out += first.empty() ? ByteOrderNote(key, node.Value[1]) : first;
-      out += ", so it goes right of them";
-    }
+    AppendAboveEveryKey(node, keys, key, shown, out);
   } else {
-    const AnsiString& bound = node.Value[child];
-    const bool equal = key == bound;
-    out += shown;
-    std::string_view first;
-    if (child == 0) {
-      out += equal ? " equals the separator " : " is below ";
-    } else {
-      out += " is above ";
-      out += KeyWords(node.Value[0]);
-      out += " in slot 0";
-      first = ByteOrderNote(key, node.Value[0]);
-      out += first;
-      out += equal ? " and equals the separator " : " and below ";
-    }
-    out += KeyWords(bound);
-    out += " in slot ";
-    AppendDecimal(child, out);
-    if (first.empty()) {
-      out += ByteOrderNote(key, bound);
-    }
-    out += equal        ? kEqualGoesLeft
-           : child == 0 ? ", so it goes to the child on its left"
-                        : ", so it goes to the child between them";
+    AppendBelowSlot(node, child, key, shown, out);
   }
   out += ": child ";
   AppendDecimal(child, out);

@@ -186,7 +186,7 @@ uint32_t SubSteps::TextBlocks::Append(uint32_t start, std::string_view text) {
     return start;
   }
   if (end_ + text.size() <= lastEnd_) {
-    std::copy(text.begin(), text.end(), blocks_.back().bytes.get() + (end_ - lastStart_));
+    std::copy(text.begin(), text.end(), blocks_.back().bytes.data() + (end_ - lastStart_));
     end_ += Count32(text.size());
     return start;
   }
@@ -199,12 +199,12 @@ uint32_t SubSteps::TextBlocks::Append(uint32_t start, std::string_view text) {
   const uint32_t placed = lastEnd_;
   Count32(std::size_t{placed} + size);
   RoomByAQuarter(blocks_, 1);
-  Block block{std::make_unique<char[]>(size), placed};
+  Block block{std::vector<char>(size), placed};
   if (part > 0) {
-    const char* from = blocks_.back().bytes.get() + (start - lastStart_);
-    std::copy(from, from + part, block.bytes.get());
+    const char* from = blocks_.back().bytes.data() + (start - lastStart_);
+    std::copy(from, from + part, block.bytes.data());
   }
-  std::copy(text.begin(), text.end(), block.bytes.get() + part);
+  std::copy(text.begin(), text.end(), block.bytes.data() + part);
   blocks_.push_back(std::move(block));
   lastStart_ = placed;
   lastEnd_ = Count32(std::size_t{placed} + size);
@@ -218,8 +218,8 @@ SubSteps::TextBlocks::TextBlocks(const TextBlocks& other)
   for (std::size_t index = 0; index < other.blocks_.size(); ++index) {
     const std::size_t size = other.SizeOf(index);
     const Block& block = other.blocks_[index];
-    Block& copy = blocks_.emplace_back(Block{std::make_unique<char[]>(size), block.start});
-    std::copy(block.bytes.get(), block.bytes.get() + size, copy.bytes.get());
+    Block& copy = blocks_.emplace_back(Block{std::vector<char>(size), block.start});
+    std::copy(block.bytes.data(), block.bytes.data() + size, copy.bytes.data());
   }
 }
 
@@ -244,7 +244,7 @@ std::string_view SubSteps::TextBlocks::View(uint32_t from, uint32_t to) const {
       std::upper_bound(blocks_.begin(), blocks_.end(), from,
                        [](uint32_t at, const Block& block) { return at < block.start; });
   const Block& block = *(after - 1);
-  return {block.bytes.get() + (from - block.start), to - from};
+  return {block.bytes.data() + (from - block.start), to - from};
 }
 
 void SubSteps::AddText(std::string_view text) {

@@ -292,7 +292,7 @@ class SubSteps {
     static constexpr std::size_t kLeastBlock = 1024;
     static constexpr std::size_t kMostBlock = std::size_t{1} << 20;
     struct Block {
-      std::unique_ptr<char[]> bytes;
+      std::vector<char> bytes;
       uint32_t start;  // the place of its first byte
     };
     // The number of bytes of block `index`.
