@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/web/BudgetInForce.h"
 #include "web/Budget.h"
 #include "web/Explorer.h"
 #include "web/ExplorerApi.h"
@@ -15,15 +16,6 @@
 
 namespace vornal {
 namespace {
-
-// Puts `budget` in force for one test, and the budget as built back after it.
-class BudgetInForce {
- public:
-  explicit BudgetInForce(const Budget& budget) { SetBudget(budget); }
-  BudgetInForce(const BudgetInForce&) = delete;
-  BudgetInForce& operator=(const BudgetInForce&) = delete;
-  ~BudgetInForce() { SetBudget(kBudget); }
-};
 
 Budget WithNodes(std::size_t nodes) {
   Budget budget = kBudget;

@@ -14,6 +14,7 @@
 #include "console/SampleRecords.h"
 #include "tests/support/QuietTree.h"
 #include "tests/support/TestKeys.h"
+#include "tests/web/BudgetInForce.h"
 #include "tests/web/FailingAllocation.h"
 #include "tree/ReachableNodes.h"
 #include "tree/ShownBytes.h"
@@ -146,15 +147,6 @@ TEST(ExplorerJson, APartOfFramesThatReadsOnItsOwnWritesItsFirstPathWhole) {
     }
   }
 }
-
-// Puts a budget in force for a test, and the one as built back after it.
-class BudgetInForce {
- public:
-  explicit BudgetInForce(const Budget& budget) { SetBudget(budget); }
-  BudgetInForce(const BudgetInForce&) = delete;
-  BudgetInForce& operator=(const BudgetInForce&) = delete;
-  ~BudgetInForce() { SetBudget(kBudget); }
-};
 
 // The parts of the frames of the step shown, as FramesJson writes them:
 // every part on its own from the last back to the first, then every one
