@@ -161,6 +161,11 @@
     return all;
   };
 
+  // The place of each node id in `nodes` (an Int32Array by id, -1 for
+  // none) when `nodes` is the list that drawnNodes made last, else null.
+  vornal.slotWalk.placesOf = (nodes) =>
+    (lastWalks.length > 0 && lastWalks[0].nodes === nodes ? lastWalks[0].places : null);
+
   // A stack of whole numbers in an Int32Array, pushed and popped three at
   // a time: a node id, and the place and slot of the node whose child slot
   // led to it (-1 for a start).
@@ -248,12 +253,21 @@
     return grown;
   }
 
+  // The lists made as copies of a list of the walk's with some nodes
+  // replaced by marked copies of theirs (same ids and child slots), each
+  // with the list it copies: walkOf finds their walk without reading them.
+  const copies = new WeakMap();
+  vornal.slotWalk.copiedWithMarks = (copy, nodes) => copies.set(copy, nodes);
+
   // What the walk found of the list `nodes` (numberedWalk's ids, places and
   // slotChild, its own list `nodes`, and whether it was the latest walk),
   // when it is one the walk made lately or a copy of it with some nodes
   // replaced by others of the same ids and child slots (as a state's marked
   // nodes are); else null. The nodes are read only where they differ.
   vornal.slotWalk.walkOf = function walkOf(nodes) {
+    const source = copies.get(nodes) ?? nodes;
+    const found = lastWalks.find((made) => made.nodes === source);
+    if (found !== undefined) return { ...found, latest: found === lastWalks[0] };
     const copyOf = (node, made) => node.id === made.id && node.slots.length === made.slots.length &&
       node.slots.every((slot, s) => slot === made.slots[s]);
     for (const made of lastWalks) {

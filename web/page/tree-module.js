@@ -398,11 +398,23 @@
     answer.known = known;
     answer.loose = answer.pictures.at(-1)?.loose ?? [];
     const drawn = vornal.slotWalk.drawnNodes(known, answer.root, answer.loose);
-    answer.nodes = drawn.map((node) => {
-      const mark = answer.marks[node.id];
-      return mark === undefined ? node : { ...node, mark };
-    });
+    answer.nodes = withMarks(drawn, answer.marks, vornal.slotWalk.placesOf(drawn));
     return answer;
+  }
+
+  // The nodes `drawn` with a marked copy in place of each node that `marks`
+  // names: found by `places` (each id's place, or null to look at every
+  // node), as a step marks a few of a tall tree's hundreds of thousands.
+  function withMarks(drawn, marks, places) {
+    const marked = (node, mark) => (mark === undefined ? node : { ...node, mark });
+    if (places === null) return drawn.map((node) => marked(node, marks[node.id]));
+    const nodes = drawn.slice();
+    for (const [id, mark] of Object.entries(marks)) {
+      const place = places[Number(id)] ?? -1;
+      if (place !== -1 && nodes[place].id === Number(id)) nodes[place] = marked(nodes[place], mark);
+    }
+    vornal.slotWalk.copiedWithMarks(nodes, drawn);
+    return nodes;
   }
 
   // The nodes the page was sent, by id (get, set): the module numbers its
