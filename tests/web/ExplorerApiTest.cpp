@@ -145,6 +145,33 @@ TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere)
   EXPECT_NE(BeforeFrames(explorer_state()).find(R"("nodes":[],)"), std::string::npos);
 }
 
+// The changed nodes from a number on come as the state holds them, from
+// that node on, and asking for them marks nothing read.
+TEST(ExplorerApi, TheStatesNodesFromANumberOnAreThoseOfTheStateFromThatNode) {
+  explorer_reset(1);
+  const std::string state = explorer_state();  // every node of the samples, unread
+  ASSERT_NE(state.find(R"("nodeCount":14,"nodesNext":null,)"), std::string::npos) << state;
+  const std::size_t from = state.find(R"("nodes":)") + 8;
+  const std::string nodes = state.substr(from, state.find(R"(,"nodeCount":)") - from);
+  const std::string fromSeven = "[" + nodes.substr(nodes.find(R"({"id":7,)"));
+  const std::string none = R"({"nodes":[],"next":null})";
+  const struct {
+    int32_t from;
+    std::string part;
+  } cases[] = {
+      {0, R"({"nodes":)" + nodes + R"(,"next":null})"},
+      {-5, R"({"nodes":)" + nodes + R"(,"next":null})"},
+      {7, R"({"nodes":)" + fromSeven + R"(,"next":null})"},
+      {1 << 30, none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(explorer_state_nodes(c.from)), c.part) << "from " << c.from;
+  }
+  EXPECT_EQ(std::string(explorer_state()), state);
+  explorer_state_read();
+  EXPECT_EQ(std::string(explorer_state_nodes(0)), none);
+}
+
 // The "texts" of a state: what the tree wrote, cut into its texts.
 std::string TextsOf(const std::string& state) {
   const std::size_t from = state.find(R"("texts":)") + 8;
@@ -443,6 +470,11 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
                 "state", [] { SamplesAndAStepAhead(), Insert("A3", 3); }, explorer_state,
                 [] { return std::string(); }, kOutOfMemoryJson),
             0u);
+  EXPECT_GT(
+      EachAllocationFailing(
+          "state_nodes", [] { SamplesAndAStepAhead(), Insert("A3", 3); },
+          [] { return explorer_state_nodes(0); }, [] { return std::string(); }, kOutOfMemoryJson),
+      0u);
   // A part the module holds: only its answer can fail (a part made again
   // is ExplorerJson's FramesMadeAgainWhenMemoryRunsOut).
   const auto frames = [] { return explorer_frames(static_cast<int32_t>(kFramesAtOnce)); };

@@ -373,11 +373,9 @@ TEST(ExplorerJson, TheNodesReadInPartsAreTheNodesReadWhole) {
   const HistoryCase cases[] = {
       {"the samples alone", Explorer::Start::kSamples, {}, SIZE_MAX},
       {"a split that climbs two levels", Explorer::Start::kSamples, {"A5", "A4", "Hz"}, SIZE_MAX},
-      {"a tall tree of descending keys", Explorer::Start::kEmpty, SortedKeys(120, false),
-       SIZE_MAX},
+      {"a tall tree of descending keys", Explorer::Start::kEmpty, SortedKeys(120, false), SIZE_MAX},
       {"a tall tree's step gone back to", Explorer::Start::kEmpty, SortedKeys(120, false), 37},
-      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(60, "same"),
-       SIZE_MAX},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(60, "same"), SIZE_MAX},
       {"many keys, a few distinct", Explorer::Start::kEmpty, MixedKeys(300, 7), SIZE_MAX},
   };
   for (const HistoryCase& c : cases) {
@@ -386,9 +384,9 @@ TEST(ExplorerJson, TheNodesReadInPartsAreTheNodesReadWhole) {
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
       const AnsiString key(c.keys[i]);
       const int32_t data = static_cast<int32_t>(i);
-      ASSERT_EQ(i + 1 < c.keys.size() ? explorer.InsertUnwatched(key, data)
-                                      : explorer.Insert(key, data),
-                Explorer::Outcome::kStored);
+      ASSERT_EQ(
+          i + 1 < c.keys.size() ? explorer.InsertUnwatched(key, data) : explorer.Insert(key, data),
+          Explorer::Outcome::kStored);
     }
     if (c.goTo != SIZE_MAX) {
       explorer.GoTo(c.goTo);
@@ -400,8 +398,8 @@ TEST(ExplorerJson, TheNodesReadInPartsAreTheNodesReadWhole) {
       ASSERT_EQ(whole.parts, 1u);
       ASSERT_GT(whole.nodeCount, round == 0 ? 2u : 0u) << "too few nodes to read in parts";
       EXPECT_EQ(NodesIn(whole.nodes), whole.nodeCount);
-      for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{7},
-                                      whole.nodeCount - 1, whole.nodeCount}) {
+      for (const std::size_t count :
+           {std::size_t{1}, std::size_t{2}, std::size_t{7}, whole.nodeCount - 1, whole.nodeCount}) {
         if (count == 0) {
           continue;
         }
