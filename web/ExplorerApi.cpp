@@ -184,7 +184,16 @@ const char* explorer_state() {
       [] {
         vornal::Explorer& explorer = vornal::TheExplorer();
         vornal::MakeFrames(explorer, 0, vornal::FirstPath::kGoesOn);
-        return vornal::StateJson(explorer, vornal::kFramesAtOnce);
+        return vornal::StateJson(explorer, vornal::kFramesAtOnce, vornal::kNodesAtOnce);
+      },
+      vornal::kOutOfMemoryJson);
+}
+
+const char* explorer_state_nodes(int32_t from) {
+  return vornal::AnswerOf(
+      [from] {
+        const std::size_t start = from < 0 ? 0 : static_cast<std::size_t>(from);
+        return vornal::NodesJson(vornal::TheExplorer(), start, vornal::kNodesAtOnce);
       },
       vornal::kOutOfMemoryJson);
 }

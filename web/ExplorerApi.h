@@ -18,6 +18,10 @@ namespace vornal {
 // How many frames one answer holds at most: a tall tree's step has hundreds
 // of thousands, and an answer with all of them would need room for all at once.
 inline constexpr std::size_t kFramesAtOnce = 4096;
+// How many changed nodes one answer holds at most: after a tall build made
+// unwatched every node of the tree has changed, hundreds of thousands, and
+// one answer with all of them takes the page a long task to write and read.
+inline constexpr std::size_t kNodesAtOnce = 16384;
 }  // namespace vornal
 
 extern "C" {
@@ -35,10 +39,14 @@ const char* explorer_append(const char* key, int32_t length, int32_t data);
 int32_t explorer_go_to(int32_t step);
 // The tree as it is now, as the nodes changed since the state was last read,
 // with the marks, text and sub-steps of the step shown (JSON), of which at
-// most the first kFramesAtOnce frames. The state counts as read only once
-// explorer_state_read says the page has it whole: until then every state
-// sends the same nodes again.
+// most the first kFramesAtOnce frames and the first kNodesAtOnce nodes. The
+// state counts as read only once explorer_state_read says the page has it
+// whole: until then every state sends the same nodes again.
 const char* explorer_state();
+// The next kNodesAtOnce changed nodes of the state, numbered `from` or more
+// (the state's "nodesNext", then each part's "next"), as JSON
+// {"nodes", "next"} (web/ExplorerJson.h's NodesJson).
+const char* explorer_state_nodes(int32_t from);
 // The next kFramesAtOnce frames of the step shown from frame `from` on, as
 // a JSON array that goes on from the frames before it.
 const char* explorer_frames(int32_t from);

@@ -1,6 +1,8 @@
 #include "web/ExplorerJson.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -458,6 +460,58 @@ void AppendReached(JsonOut& out, const RecordsReached& reached) {
               [](JsonOut& to, const std::string& key) { AppendJsonString(to, key); });
 }
 
+// The nodes whose view changed since the page last read the state
+// (NodeViews::Unread) and have a view, numbered `from` or more, in the order
+// of their numbers: at most `count` of them, the number of the first one
+// after those (none past the last), and how many there are in all, from 0.
+// Each part looks the numbers up afresh, so that parts read one after
+// another join into the nodes read whole.
+struct ChangedPart {
+  std::vector<const NodeView*> nodes;
+  std::optional<std::size_t> next;
+  std::size_t total = 0;
+};
+
+ChangedPart ChangedFrom(const NodeViews& views, std::size_t from, std::size_t count) {
+  const std::vector<std::size_t>& unread = views.Unread();
+  std::size_t end = 0;
+  for (const std::size_t id : unread) {
+    end = std::max(end, id + 1);
+  }
+  // An id can be unread with no view when memory ran out as it was viewed.
+  std::vector<bool> changed(end, false);
+  ChangedPart part;
+  for (const std::size_t id : unread) {
+    if (!changed[id] && views.Of(id) != nullptr) {
+      changed[id] = true;
+      ++part.total;
+    }
+  }
+  for (std::size_t id = from; id < end; ++id) {
+    if (!changed[id]) {
+      continue;
+    }
+    if (part.nodes.size() == count) {
+      part.next = id;
+      break;
+    }
+    part.nodes.push_back(views.Of(id));
+  }
+  return part;
+}
+
+void AppendNext(JsonOut& out, const std::optional<std::size_t>& next) {
+  if (next.has_value()) {
+    AppendNumber(out, *next);
+  } else {
+    out += "null";
+  }
+}
+
+void AppendNodes(JsonOut& out, const std::vector<const NodeView*>& nodes) {
+  AppendArray(out, nodes, [](JsonOut& to, const NodeView* view) { AppendNode(to, *view); });
+}
+
 }  // namespace
 
 const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t count,
@@ -469,19 +523,10 @@ const SubSteps& FramesReady(Explorer& explorer, std::size_t from, std::size_t co
                              before && count < SIZE_MAX ? count + 1 : count);
 }
 
-std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
+std::string StateJson(Explorer& explorer, std::size_t mostFrames, std::size_t mostNodes) {
   const SubSteps& frames = FramesReady(explorer, 0, mostFrames, FirstPath::kGoesOn);
   const NodeViews& views = explorer.Views();
-  std::vector<std::size_t> unread = views.Unread();
-  std::sort(unread.begin(), unread.end());
-  // An id can be unread with no view when memory ran out as it was viewed.
-  std::vector<const NodeView*> changed;
-  changed.reserve(unread.size());
-  for (const std::size_t id : unread) {
-    if (const NodeView* view = views.Of(id)) {
-      changed.push_back(view);
-    }
-  }
+  const ChangedPart changed = ChangedFrom(views, 0, mostNodes);
   const RecordsReached reached = ReachedOf(explorer);
   return Written([&explorer, &views, &changed, &frames, &reached, mostFrames](JsonOut& out) {
     out += "{\"levels\":";
@@ -501,7 +546,11 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
       out += "null";
     }
     out += ",\"nodes\":";
-    AppendArray(out, changed, [](JsonOut& to, const NodeView* view) { AppendNode(to, *view); });
+    AppendNodes(out, changed.nodes);
+    out += ",\"nodeCount\":";
+    AppendNumber(out, changed.total);
+    out += ",\"nodesNext\":";
+    AppendNext(out, changed.next);
     out += ",\"marks\":";
     AppendList(out, '{', '}', explorer.Marks(),
                [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
@@ -516,6 +565,17 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames) {
     AppendReached(out, reached);
     out += ",\"frameCount\":";
     AppendNumber(out, frames.size());
+    out += '}';
+  });
+}
+
+std::string NodesJson(const Explorer& explorer, std::size_t from, std::size_t count) {
+  const ChangedPart changed = ChangedFrom(explorer.Views(), from, count);
+  return Written([&changed](JsonOut& out) {
+    out += "{\"nodes\":";
+    AppendNodes(out, changed.nodes);
+    out += ",\"next\":";
+    AppendNext(out, changed.next);
     out += '}';
   });
 }

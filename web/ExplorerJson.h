@@ -22,7 +22,11 @@ namespace vornal {
 // "nodes" holds, in the order of their numbers, the nodes whose view
 // changed since the page last read the state (NodeViews), each {"id",
 // "height", "leaf", "keys", "data", "slots"}: the page keeps every node it
-// was sent and draws those that the child slots lead to from Root. "marks"
+// was sent and draws those that the child slots lead to from Root. "nodes"
+// may hold only the first of them: "nodeCount" says how many changed, and
+// "nodesNext" is the number of the first changed node after those of
+// "nodes", from which NodesJson gives the rest, or null when "nodes" holds
+// every one. "marks"
 // maps the numbers of the nodes the step made or changed to "made" or
 // "changed". "keys" holds the two key slots
 // shown as ShowKey shows them, null for an empty slot; "slots" holds per
@@ -65,7 +69,15 @@ inline constexpr const char* kOutOfMemoryOutcomeJson =
 // text needs room for all of them at once.
 // The explorer keeps a window of the step's frames (Explorer::FramesFrom):
 // the state and each part make the step again for frames it does not hold.
-std::string StateJson(Explorer& explorer, std::size_t mostFrames = SIZE_MAX);
+// Its nodes likewise: at most `mostNodes` of them, the rest from NodesJson.
+std::string StateJson(Explorer& explorer, std::size_t mostFrames = SIZE_MAX,
+                      std::size_t mostNodes = SIZE_MAX);
+// The nodes changed since the page last read the state, as the state's
+// "nodes" holds them, of numbers `from` and on, at most `count`:
+// {"nodes", "next"}, "next" the number to ask from for the part after, null
+// after the last. The parts from the state's "nodesNext" on, one after
+// another, join the state's "nodes" into every node changed.
+std::string NodesJson(const Explorer& explorer, std::size_t from, std::size_t count);
 // Where the first frame of a part of the frames starts its path from.
 enum class FirstPath {
   kGoesOn,  // from the path of the frame before the part: the parts join

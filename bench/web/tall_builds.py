@@ -183,7 +183,7 @@ Object.defineProperty(window, 'createExplorerModule', {
     made = async (...args) => {
       const module = await create(...args);
       for (const name of ['_explorer_insert', '_explorer_go_to', '_explorer_state',
-        '_explorer_frames', '_explorer_frames_at']) {
+        '_explorer_state_nodes', '_explorer_frames', '_explorer_frames_at']) {
         // The glue puts each function in place at its first call: the
         // wrapper calls whatever is put in place.
         let call = module[name];

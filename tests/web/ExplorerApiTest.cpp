@@ -53,7 +53,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
   static_cast<void>(ReadState());  // whatever was there before is read
   EXPECT_EQ(std::string(explorer_state()),
             R"({"levels":0,"step":0,"steps":0,"texts":[],"stored":0,"root":null,"nodes":[],)"
-            R"("marks":{},)"
+            R"("nodeCount":0,"nodesNext":null,"marks":{},)"
             R"("frames":[],"pictures":[],"numbered":0,)"
             R"("reachable":0,"waiting":0,"older":0,"olderKeys":[],"frameCount":0})");
   EXPECT_EQ(Insert("A", 1), R"({"stored":true,"texts":[]})");
@@ -70,7 +70,8 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
                         R"({"id":1,"height":0,"leaf":true,"keys":["C",null],"data":[3,0],)"
                         R"("slots":["empty","empty","empty"]},)"
                         R"({"id":2,"height":1,"leaf":false,"keys":["B",null],"data":[0,0],)"
-                        R"("slots":[0,1,"empty"]}],"marks":{"1":"made","2":"made"})");
+                        R"("slots":[0,1,"empty"]}],"nodeCount":3,"nodesNext":null,)"
+                        R"("marks":{"1":"made","2":"made"})");
   // Back by one step: leaf 0 comes again, as the step shown changed it. The
   // page keeps the new root and leaf, which nothing leads to now.
   EXPECT_EQ(explorer_go_to(2), 1);
@@ -78,7 +79,7 @@ TEST(ExplorerApi, StateIsTheTreeAsJson) {
             R"({"levels":0,"step":2,"steps":3,"texts":[],"stored":2,"root":0,)"
             R"("nodes":[{"id":0,"height":0,)"
             R"("leaf":true,"keys":["A","B"],"data":[1,-2],)"
-            R"("slots":["empty","empty","empty"]}],)"
+            R"("slots":["empty","empty","empty"]}],"nodeCount":1,"nodesNext":null,)"
             R"("marks":{"0":"changed"},)"
             // The second frame keeps the path of the first: nothing taken off, nothing put on.
             R"("frames":[{"sentence":"The descent for B ends at leaf 0, the leaf where B )"
@@ -142,6 +143,33 @@ TEST(ExplorerApi, AStepOfManyFramesComesInPartsThatJoinAndIsReadOnceAllAreThere)
   explorer_state_read();
   EXPECT_NE(BeforeFrames(first).find(R"("nodes":[{)"), std::string::npos);
   EXPECT_NE(BeforeFrames(explorer_state()).find(R"("nodes":[],)"), std::string::npos);
+}
+
+// The changed nodes from a number on come as the state holds them, from
+// that node on, and asking for them marks nothing read.
+TEST(ExplorerApi, TheStatesNodesFromANumberOnAreThoseOfTheStateFromThatNode) {
+  explorer_reset(1);
+  const std::string state = explorer_state();  // every node of the samples, unread
+  ASSERT_NE(state.find(R"("nodeCount":14,"nodesNext":null,)"), std::string::npos) << state;
+  const std::size_t from = state.find(R"("nodes":)") + 8;
+  const std::string nodes = state.substr(from, state.find(R"(,"nodeCount":)") - from);
+  const std::string fromSeven = "[" + nodes.substr(nodes.find(R"({"id":7,)"));
+  const std::string none = R"({"nodes":[],"next":null})";
+  const struct {
+    int32_t from;
+    std::string part;
+  } cases[] = {
+      {0, R"({"nodes":)" + nodes + R"(,"next":null})"},
+      {-5, R"({"nodes":)" + nodes + R"(,"next":null})"},
+      {7, R"({"nodes":)" + fromSeven + R"(,"next":null})"},
+      {1 << 30, none},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::string(explorer_state_nodes(c.from)), c.part) << "from " << c.from;
+  }
+  EXPECT_EQ(std::string(explorer_state()), state);
+  explorer_state_read();
+  EXPECT_EQ(std::string(explorer_state_nodes(0)), none);
 }
 
 // The "texts" of a state: what the tree wrote, cut into its texts.
@@ -311,7 +339,8 @@ class PageNodes {
     if (state.compare(0, 10, R"({"levels":)") != 0 || nodes < 8) {
       return state;
     }
-    const std::size_t marks = KeepNodes(state, nodes, nodes_) + 1;
+    // How many nodes changed, and where they go on, the page does not show.
+    const std::size_t marks = state.find(R"("marks":)", KeepNodes(state, nodes, nodes_));
     const std::size_t root = ValueOf(state, "root", 0);
     std::vector<std::size_t> starts;
     if (state.compare(root, 4, "null") != 0) {
@@ -441,6 +470,11 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
                 "state", [] { SamplesAndAStepAhead(), Insert("A3", 3); }, explorer_state,
                 [] { return std::string(); }, kOutOfMemoryJson),
             0u);
+  EXPECT_GT(
+      EachAllocationFailing(
+          "state_nodes", [] { SamplesAndAStepAhead(), Insert("A3", 3); },
+          [] { return explorer_state_nodes(0); }, [] { return std::string(); }, kOutOfMemoryJson),
+      0u);
   // A part the module holds: only its answer can fail (a part made again
   // is ExplorerJson's FramesMadeAgainWhenMemoryRunsOut).
   const auto frames = [] { return explorer_frames(static_cast<int32_t>(kFramesAtOnce)); };

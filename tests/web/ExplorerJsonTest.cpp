@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -291,6 +292,122 @@ TEST(ExplorerJson, FramesMadeAgainWhenMemoryRunsOut) {
     ++failures;
   }
   EXPECT_GT(failures, 0u);
+}
+
+// The text of `json` between `open` and the first `close` after it.
+std::string Between(const std::string& json, std::string_view open, std::string_view close) {
+  const std::size_t from = json.find(open);
+  if (from == std::string::npos) {
+    return "(no " + std::string(open) + ")";
+  }
+  const std::size_t start = from + open.size();
+  return json.substr(start, json.find(close, start) - start);
+}
+
+// How many nodes a JSON array of nodes holds.
+std::size_t NodesIn(const std::string& nodes) {
+  std::size_t count = 0;
+  for (std::size_t at = nodes.find(R"({"id":)"); at != std::string::npos;
+       at = nodes.find(R"({"id":)", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// The changed nodes of the explorer's state read as the page reads them:
+// the state's first `count`, then NodesJson's parts of `count` from its
+// "nodesNext" on, joined into one JSON array; with the state around them.
+struct ReadInParts {
+  std::string nodes;
+  std::string state;  // the state's answer, its nodes taken out
+  std::size_t nodeCount = 0;
+  std::size_t parts = 0;
+  std::size_t largestPart = 0;
+};
+
+ReadInParts NodesReadInParts(Explorer& explorer, std::size_t count) {
+  const std::string state = StateJson(explorer, SIZE_MAX, count);
+  ReadInParts read;
+  read.state = BeforeNodes(state) + AfterNodes(state);
+  read.nodeCount = std::stoul(Between(state, R"("nodeCount":)", ","));
+  std::string joined;
+  const auto join = [&read, &joined](const std::string& array) {
+    ++read.parts;
+    read.largestPart = std::max(read.largestPart, NodesIn(array));
+    const std::string inside = array.substr(1, array.size() - 2);
+    if (!inside.empty()) {
+      joined += (joined.empty() ? "" : ",") + inside;
+    }
+  };
+  join(Between(state, R"(,"nodes":)", R"(,"nodeCount":)"));
+  std::string next = Between(state, R"("nodesNext":)", ",");
+  while (next != "null" && read.parts <= 100000) {
+    const std::string part = NodesJson(explorer, std::stoul(next), count);
+    join(Between(part, R"({"nodes":)", R"(,"next":)"));
+    next = Between(part, R"(,"next":)", "}");
+  }
+  read.nodes = "[" + joined + "]";
+  return read;
+}
+
+// The changed nodes read in parts of any size, the state's first and then
+// those from its "nodesNext" on, are those read whole, in the same order,
+// each part no larger than asked, and the state around them the same; a
+// read in parts marks nothing read, and after a read only the nodes
+// changed since come, in parts alike.
+TEST(ExplorerJson, TheNodesReadInPartsAreTheNodesReadWhole) {
+  struct HistoryCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<std::string> keys;  // the last inserted shown, the others unwatched
+    std::size_t goTo;               // the step shown then, or SIZE_MAX to stay
+  };
+  const HistoryCase cases[] = {
+      {"the samples alone", Explorer::Start::kSamples, {}, SIZE_MAX},
+      {"a split that climbs two levels", Explorer::Start::kSamples, {"A5", "A4", "Hz"}, SIZE_MAX},
+      {"a tall tree of descending keys", Explorer::Start::kEmpty, SortedKeys(120, false), SIZE_MAX},
+      {"a tall tree's step gone back to", Explorer::Start::kEmpty, SortedKeys(120, false), 37},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(60, "same"), SIZE_MAX},
+      {"many keys, a few distinct", Explorer::Start::kEmpty, MixedKeys(300, 7), SIZE_MAX},
+  };
+  for (const HistoryCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Explorer explorer(c.start);
+    for (std::size_t i = 0; i < c.keys.size(); ++i) {
+      const AnsiString key(c.keys[i]);
+      const int32_t data = static_cast<int32_t>(i);
+      ASSERT_EQ(
+          i + 1 < c.keys.size() ? explorer.InsertUnwatched(key, data) : explorer.Insert(key, data),
+          Explorer::Outcome::kStored);
+    }
+    if (c.goTo != SIZE_MAX) {
+      explorer.GoTo(c.goTo);
+    }
+    // Read twice, with a step between: all nodes, then those changed since.
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "every node" : "the nodes changed since the last read");
+      const ReadInParts whole = NodesReadInParts(explorer, SIZE_MAX);
+      ASSERT_EQ(whole.parts, 1u);
+      ASSERT_GT(whole.nodeCount, round == 0 ? 2u : 0u) << "too few nodes to read in parts";
+      EXPECT_EQ(NodesIn(whole.nodes), whole.nodeCount);
+      for (const std::size_t count :
+           {std::size_t{1}, std::size_t{2}, std::size_t{7}, whole.nodeCount - 1, whole.nodeCount}) {
+        if (count == 0) {
+          continue;
+        }
+        SCOPED_TRACE("parts of " + std::to_string(count));
+        const ReadInParts parts = NodesReadInParts(explorer, count);
+        EXPECT_EQ(parts.nodes, whole.nodes);
+        EXPECT_EQ(parts.state, whole.state);
+        EXPECT_EQ(parts.nodeCount, whole.nodeCount);
+        EXPECT_EQ(parts.parts, (whole.nodeCount + count - 1) / count);
+        EXPECT_LE(parts.largestPart, count);
+      }
+      explorer.ViewsRead();
+      EXPECT_EQ(NodesReadInParts(explorer, 1).nodes, "[]");
+      ASSERT_EQ(explorer.Insert("a0", 1), Explorer::Outcome::kStored);
+    }
+  }
 }
 
 // After an insertion made unwatched, the step shown is no longer the

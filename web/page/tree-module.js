@@ -64,8 +64,8 @@
   }
 
   // Reads the state of the step shown with all its frames, in parts: each
-  // call of readUntil(until) reads on (the state's own answer, then its
-  // frames 4,096 at a time, then the nodes and highlights made of them)
+  // call of readUntil(until) reads on (the state's own answer, then the
+  // rest of its changed nodes 16,384 at a time, its frames 4,096 at a time, then the nodes and highlights made of them)
   // until performance.now() passes `until`, and says whether the state is
   // whole, which state() then gives. A tall tree's frames come in parts,
   // so that the module never holds the text of them all at once. The state
@@ -80,7 +80,10 @@
     const stages = {
       answer() {
         answer = jsonAt(module, module._explorer_state(), "the tree's state");
-        stage = "frames";
+        stage = "changed";
+      },
+      changed() {
+        if (readNodesPart(module, answer)) stage = "frames";
       },
       frames() {
         const { frames } = answer;
@@ -140,28 +143,42 @@
     return reader.state();
   }
 
-  // The same in two parts, the state's own answer and then its nodes, for
-  // the end of a build: each call of readUntil(until) reads on until
+  // The same in parts, the state's own answer, the rest of its changed
+  // nodes 16,384 at a time, and then the nodes drawn of them, for the end
+  // of a build: each call of readUntil(until) reads on until
   // performance.now() passes `until`, and says whether the state is whole,
   // which state() then gives. Its frames are read when asked for, as in
   // stateOfParts; subSteps() is null, as no frame is read in advance.
   function stateReader(module, known, moves) {
     let answer = null;
+    let read = 0; // moves() when the state's answer was read
     let whole = false;
-    const stages = [
-      () => (answer = jsonAt(module, module._explorer_state(), "the tree's state")),
-      () => {
+    const stages = {
+      answer() {
+        answer = jsonAt(module, module._explorer_state(), "the tree's state");
+        read = moves();
+        return "changed";
+      },
+      changed() {
+        if (moves() !== read) {
+          throw new Error(`the tree has moved on from step ${answer.step}: its nodes are ` +
+            "read again with its state");
+        }
+        return readNodesPart(module, answer) ? "nodes" : "changed";
+      },
+      nodes() {
         withNodes(answer, known);
         module._explorer_state_read();
         framesWhenAsked(module, answer, moves);
         whole = true;
+        return "whole";
       },
-    ];
-    let next = 0;
+    };
+    let stage = "answer";
     return {
       readUntil(until) {
         while (!whole) {
-          stages[next++]();
+          stage = stages[stage]();
           if (performance.now() > until) break;
         }
         return whole;
@@ -169,6 +186,25 @@
       subSteps: () => null,
       state: () => (whole ? answer : null),
     };
+  }
+
+  // Reads the next part of the nodes that changed into answer.nodes, which
+  // the state's own answer holds the first of (kNodesAtOnce at a time):
+  // after a tall build made unwatched every node of the tree changed, and a
+  // part of them reads well within a paint. Says whether every node is
+  // here; parts that end before the state's nodeCount throw.
+  function readNodesPart(module, answer) {
+    if (answer.nodesNext !== null) {
+      const part = jsonAt(module, module._explorer_state_nodes(answer.nodesNext),
+        "the tree's nodes");
+      for (const node of part.nodes) answer.nodes.push(node);
+      answer.nodesNext = part.next;
+    }
+    if (answer.nodesNext !== null) return false;
+    if (answer.nodes.length !== answer.nodeCount) {
+      throw new Error(`the tree's nodes came ${answer.nodes.length} of ${answer.nodeCount}`);
+    }
+    return true;
   }
 
   // Gives `answer`, a state just read, state.frame(index), which reads the
