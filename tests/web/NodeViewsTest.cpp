@@ -13,7 +13,9 @@
 #include "tree/Record.h"
 #include "web/Explorer.h"
 #include "web/NodeViews.h"
+#include "web/NodeNumbering.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
@@ -61,6 +63,41 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
       page.Read(explorer);
       ASSERT_EQ(page.Drawn(), whole) << c.what << ", step " << i + 1;
     }
+  }
+}
+
+// The whole view of the tree after the first `step` of `records`, numbered
+// as the explorer numbers its nodes: for trees too tall to keep the view of
+// every step, as WholeViews does.
+Lines WholeViewAt(const std::vector<Record>& records, std::size_t step) {
+  QuietTree t;
+  NodeIds ids;
+  for (std::size_t i = 0; i < step; ++i) {
+    NodeNumbering numbering({t.tree, ids});
+    const Watching watching(t.tree, numbering);
+    t.tree.Insert(records[i].key, records[i].data);
+  }
+  return ViewLines(ViewTree({t.tree, ids}));
+}
+
+// Long jumps in a tall tree, back along the descents (which view again only
+// the few nodes the steps touched, however many steps), forward (which
+// remakes most nodes) and back again to the middle: the explorer's view and
+// the page's copy, fed only what changed, equal a view of the whole tree.
+TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterLongJumps) {
+  std::vector<Record> records;
+  Explorer explorer(Explorer::Start::kEmpty);
+  for (const std::string& key : SortedKeys(600, false)) {
+    records.push_back({AnsiString(key), static_cast<int32_t>(records.size())});
+    explorer.InsertUnwatched(records.back().key, records.back().data);
+  }
+  PageCopy page;
+  for (const std::size_t step : {600, 300, 600, 1, 450, 300, 599, 600}) {
+    explorer.GoTo(step);
+    const Lines whole = WholeViewAt(records, step);
+    ASSERT_EQ(ViewLines(DrawnNodes(explorer)), whole) << "at " << step;
+    page.Read(explorer);
+    ASSERT_EQ(page.Drawn(), whole) << "at " << step;
   }
 }
 
