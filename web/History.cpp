@@ -139,7 +139,7 @@ bool History::MakeShownAgain(Drawer& drawer) {
   }
   const std::size_t shown = step_;
   try {
-    Moves moves(kMostStepsViewedAgain + 1);  // names nothing: no view is mended
+    Moves moves(false);  // names nothing: no view is mended
     TakeBackOne(moves);
     MakeWatched(records_[step_], drawer, true);
     ++step_;
@@ -153,7 +153,7 @@ bool History::MakeShownAgain(Drawer& drawer) {
 
 void History::Back(std::size_t step, Drawer& drawer) {
   const std::size_t before = step == 0 ? 0 : step - 1;
-  Moves moves(step_ - before);
+  Moves moves(true);
   while (step_ > before) {
     TakeBackOne(moves);
   }
@@ -162,7 +162,7 @@ void History::Back(std::size_t step, Drawer& drawer) {
 }
 
 void History::Forward(std::size_t step, Drawer& drawer) {
-  Moves moves(step - step_);
+  Moves moves(true);
   if (shownIsCopy_) {
     TakeBackOne(moves);  // so that the steps after it can be made again
   }
@@ -178,9 +178,7 @@ void History::Forward(std::size_t step, Drawer& drawer) {
 
 void History::TakeBackOne(Moves& moves) {
   StepUndo& top = undo_.back();
-  if (moves.few) {
-    top.Name(moves.named);
-  }
+  NameTouched(top, moves);
   if (shownIsCopy_) {
     top.TakeBack(NumberedNow());  // made again only to be watched: its first making waits in redo_
     shownIsCopy_ = false;
@@ -198,13 +196,22 @@ void History::MakeAgainOne(Moves& moves) {
   RoomByAQuarter(undo_, 1);
   const StepUndo& next = redo_.back();
   next.MakeAgain(NumberedNow());
-  if (moves.few) {
-    next.Name(moves.named);
-  }
+  NameTouched(next, moves);
   undo_.push_back(std::move(redo_.back()));
   redo_.pop_back();
   ++step_;
   moves.made = true;
+}
+
+void History::NameTouched(const StepUndo& undo, Moves& moves) const {
+  if (!moves.few) {
+    return;
+  }
+  undo.Name(moves.named);
+  if (moves.named.size() > ids_.Count() / kNodesPerNodeViewedAgain) {
+    moves.few = false;
+    moves.named = {};  // its room goes back at once
+  }
 }
 
 void History::ViewAfter(const Moves& moves, Drawer& drawer) {

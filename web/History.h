@@ -43,10 +43,13 @@ namespace vornal {
 // ran out) redo_ is empty: going forward then makes the later steps from
 // their records, unwatched, up to the one shown.
 //
-// The Drawer is told what it must view again: after a move of at most
-// kMostStepsViewedAgain steps, the nodes those steps passed, kept or made
-// (StepUndo::Name, NodeViews::Restore); after more, or after insertions made
-// unwatched, the whole tree (viewsBehind_).
+// The Drawer is told what it must view again: after a move whose steps
+// passed, kept or made few nodes beside those the tree numbers (at most one
+// in kNodesPerNodeViewedAgain), those nodes (StepUndo::Name,
+// NodeViews::Restore); after one that touched more, or after insertions made
+// unwatched, the whole tree (viewsBehind_). The count of nodes, not of
+// steps, tells the cost: a long jump back in a tall tree may touch only the
+// few nodes along its descents.
 //
 // An insertion that runs out of memory makes no step: the history is as it
 // was before it, the steps after it kept. Nor does one that would pass the
@@ -95,9 +98,11 @@ class History {
     virtual void Show(const WatchedStep& shown) = 0;
   };
 
-  // Past this many steps in one move, viewing the whole tree costs less than
-  // viewing again, one by one, every node the steps touched.
-  static constexpr std::size_t kMostStepsViewedAgain = 256;
+  // When a move touched more than one node in this many of those the tree
+  // numbers, viewing the whole tree costs less than viewing again, one by
+  // one, every node it touched: each costs a few look-ups in tables where
+  // the whole tree's walk costs one.
+  static constexpr std::size_t kNodesPerNodeViewedAgain = 4;
 
   History();
 
@@ -161,9 +166,9 @@ class History {
 
  private:
   // The steps of one move back or forward: the nodes they touched, unless
-  // they are too many to view one by one.
+  // they are too many to view one by one, or none is to be viewed again.
   struct Moves {
-    explicit Moves(std::size_t steps) : few(steps <= kMostStepsViewedAgain) {}
+    explicit Moves(bool naming) : few(naming) {}
     bool few;
     bool made = false;  // a step was taken back or made again
     std::unordered_set<const Node*> named;
@@ -186,6 +191,9 @@ class History {
   void TakeBackOne(Moves& moves);
   // Makes the next step taken back again.
   void MakeAgainOne(Moves& moves);
+  // Adds the nodes `undo` touched to those of `moves`, or lets them all go
+  // once they are too many to view again one by one.
+  void NameTouched(const StepUndo& undo, Moves& moves) const;
   // Has the Drawer view again what the moves touched, or the whole tree.
   void ViewAfter(const Moves& moves, Drawer& drawer);
   // With the tree at the step before `step`, shows `step`: the start, or

@@ -26,18 +26,19 @@ bool Same(const HeldRange& held, KeyRange now) {
 }  // namespace
 
 void NodeViews::ViewAll(NumberedTree tree) {
-  // Walked twice, with a mark per number: the nodes numbered in the order
-  // of the walk first, as ViewTree numbers them, then each viewed straight
-  // into its slot. A list of the reachable nodes, their views and the
-  // changes beside the slots came, at the moment the module's memory was at
-  // its highest, to more than the slots themselves hold.
+  // Each node viewed straight into its slot, with a mark per number: a list
+  // of the reachable nodes, their views and the changes beside the slots
+  // came, at the moment the module's memory was at its highest, to more
+  // than the slots themselves hold.
   seen_.clear();
   std::vector<bool> walked(tree.ids.Count(), false);
+  // Walks every reachable node once, until `visit` says to stop; false then.
   const auto walk = [&](auto visit) {
     walked.assign(walked.size(), false);
+    bool whole = true;
     const auto arrive = [&](const Node* node, int32_t at, KeyRange range, bool /*from*/,
                             int32_t /*slot*/) -> std::optional<bool> {
-      if (node == nullptr) {
+      if (node == nullptr || !whole) {
         return std::nullopt;
       }
       const std::size_t id = tree.ids.IdOf(node);
@@ -48,26 +49,48 @@ void NodeViews::ViewAll(NumberedTree tree) {
         return std::nullopt;
       }
       walked[id] = true;
-      visit(*node, at, range);
-      return true;
+      whole = visit(*node, at, range);
+      return whole ? std::optional(true) : std::nullopt;
     };
     if (tree.tree.Root != nullptr) {
       WalkDescents(tree.tree.Root, tree.tree.Levels, KeyRange{}, true, arrive);
     }
+    return whole;
   };
-  walk([](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) {});
-  // Every node has its number now: the lists by number take their size at
-  // once, not by growing while one another grows, which left holes behind.
-  // Every node is unread after: room for that, and for the nodes of the
-  // steps that follow, so that the list does not move at the next one.
-  const std::size_t count = tree.ids.Count();
-  Make(count);
-  RoomByAQuarter(unread_, count + count / 16 - std::min(count, unread_.size()));
-  walk([&](const Node& node, int32_t at, KeyRange range) {
-    Set(ViewNode(node, at, range, tree.ids), nullptr);
-  });
+  // Views a node, unless that gave a number: the nodes must have theirs first.
+  const auto view = [&](const Node& node, int32_t at, KeyRange range) {
+    const std::size_t numbered = tree.ids.Count();
+    NodeView made = ViewNode(node, at, range, tree.ids);
+    if (tree.ids.Count() != numbered) {
+      return false;
+    }
+    Set(std::move(made), nullptr);
+    return true;
+  };
+  // The steps number the nodes they make, so that one walk most often
+  // views them all. Should a node lack its number, the numbers that walk
+  // gave are taken back, and the nodes numbered in the order of a walk of
+  // their own, as ViewTree numbers them, before a walk views them; the
+  // views set before are those that walk sets again.
+  const std::size_t numbered = tree.ids.Count();
+  MakeAll(numbered);
+  if (!walk(view)) {
+    tree.ids.Forget(numbered);
+    walk([](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) { return true; });
+    MakeAll(tree.ids.Count());
+    walk(view);
+  }
   const Node* root = tree.tree.Root;
   root_ = root == nullptr ? std::nullopt : std::optional(tree.ids.IdOf(root));
+}
+
+void NodeViews::MakeAll(std::size_t count) {
+  // The lists by number take their size at once, not by growing while one
+  // another grows, which left holes behind. Every node is unread after:
+  // room for that, and for the nodes of the steps that follow, so that the
+  // list does not move at the next one.
+  Make(count);
+  RoomByAQuarter(unread_, count + count / 16 - std::min(count, unread_.size()));
 }
 
 NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,

@@ -109,6 +109,9 @@ class NodeViews {
  private:
   // Makes room for the views of `count` nodes, and for noting each unread.
   void Make(std::size_t count);
+  // The same before all `count` are viewed: room for each in the list of
+  // those unread too.
+  void MakeAll(std::size_t count);
   // Gives node `id` `view`, noting a change in `changes` unless null.
   void Set(NodeView view, std::vector<Change>* changes);
   // Notes that the view of node `id` changed since the last Read().

@@ -5,7 +5,8 @@
 // steps back or making them again, and the step shown made once more,
 // watched) and the state the page reads after it, with one part of its
 // frames: Back by an insertion from the last step and Forward again, and a
-// jump to the middle and back to the end. And the last insertion of a build
+// jump to the middle and back to the end, and each move of that jump
+// alone. And the last insertion of a build
 // of such keys, shown, with what the page reads of it.
 
 #include <benchmark/benchmark.h>
@@ -74,6 +75,32 @@ void BM_MovesInDescendingKeys(benchmark::State& state) {
 BENCHMARK(BM_MovesInDescendingKeys)
     ->ArgNames({"keys", "jump"})
     ->Args({400, 0})
+    ->Args({1600, 0})
+    ->Args({1600, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One move of the jump alone: each iteration goes from the last step to
+// the middle (`back` 0), or from the middle to the last step (`back` 1),
+// the move the other way between iterations not timed.
+void BM_JumpInDescendingKeys(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  const bool back = state.range(1) != 0;
+  const int32_t from = back ? count / 2 : count;
+  const int32_t to = back ? count : count / 2;
+  BuildDescending(count);
+  for (auto _ : state) {
+    state.PauseTiming();
+    MoveTo(from);
+    state.ResumeTiming();
+    MoveTo(to);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(back ? "from the middle back to the end" : "from the end to the middle");
+}
+
+BENCHMARK(BM_JumpInDescendingKeys)
+    ->ArgNames({"keys", "back"})
     ->Args({1600, 0})
     ->Args({1600, 1})
     ->Unit(benchmark::kMillisecond)

@@ -104,36 +104,62 @@ TEST(History, AMoveThatFailsStopsAtAStepBetweenAndThrows) {
   EXPECT_EQ(history.Step(), std::size(kKeys));
 }
 
-// A short move has the drawer view again only the nodes its steps touched;
-// a long one, or insertions made unwatched, the whole tree, once.
+// A move that touched few of the tree's nodes has the drawer view again
+// only those, however many steps it takes; one that touched most of them,
+// or insertions made unwatched, the whole tree, once. Descending keys make
+// a tall tree whose steps each touch the few nodes along their descents, so
+// a long jump back in it touches few; a jump forward remakes most nodes.
 TEST(History, TheDrawerViewsTheWholeTreeOnlyWhenAPartDoesNotDo) {
-  CountingDrawer drawer;
-  History history;
-  history.Reset(History::Start::kEmpty, drawer);
-  const std::size_t many = History::kMostStepsViewedAgain + 2;
-  for (std::size_t i = 0; i < many; ++i) {
-    history.InsertUnwatched(AnsiString(std::to_string(100000 + i)), 1, drawer);
-  }
-  drawer.wholeViews = 0;
-  history.GoTo(many, drawer);
-  EXPECT_EQ(drawer.wholeViews, 1);
   struct Case {
     std::size_t to;
     int wholeViews;
     int partViews;
-  } const cases[] = {
-      {many - 3, 0, 1},  // back three
-      {many, 0, 1},      // and forward again
-      {1, 1, 0},         // past the threshold
-      {many, 1, 0},
   };
-  for (const Case& c : cases) {
+  struct Fixture {
+    const char* what;
+    std::size_t keys;
+    bool descending;
+    std::vector<Case> cases;
+  };
+  const Fixture fixtures[] = {
+      {"ascending",
+       258,
+       false,
+       {
+           {255, 0, 1},  // back three
+           {258, 0, 1},  // and forward again
+           {1, 1, 0},    // touches most of the tree
+           {258, 1, 0},
+       }},
+      {"descending",
+       600,
+       true,
+       {
+           {300, 0, 1},  // back 300 steps, along the descents only
+           {600, 1, 0},  // forward: remakes three quarters of the nodes
+           {597, 0, 1},
+           {600, 0, 1},
+       }},
+  };
+  for (const Fixture& f : fixtures) {
+    CountingDrawer drawer;
+    History history;
+    history.Reset(History::Start::kEmpty, drawer);
+    for (std::size_t i = 0; i < f.keys; ++i) {
+      const std::size_t number = f.descending ? 100000 + f.keys - i : 100000 + i;
+      history.InsertUnwatched(AnsiString(std::to_string(number)), 1, drawer);
+    }
     drawer.wholeViews = 0;
-    drawer.partViews = 0;
-    history.GoTo(c.to, drawer);
-    EXPECT_EQ(history.Step(), c.to);
-    EXPECT_EQ(drawer.wholeViews, c.wholeViews) << c.to;
-    EXPECT_EQ(drawer.partViews, c.partViews) << c.to;
+    history.GoTo(f.keys, drawer);
+    EXPECT_EQ(drawer.wholeViews, 1) << f.what;
+    for (const Case& c : f.cases) {
+      drawer.wholeViews = 0;
+      drawer.partViews = 0;
+      history.GoTo(c.to, drawer);
+      EXPECT_EQ(history.Step(), c.to) << f.what;
+      EXPECT_EQ(drawer.wholeViews, c.wholeViews) << f.what << ", to " << c.to;
+      EXPECT_EQ(drawer.partViews, c.partViews) << f.what << ", to " << c.to;
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +15,9 @@
 #include "tree/Record.h"
 #include "web/Explorer.h"
 #include "web/NodeViews.h"
+#include "web/NodeNumbering.h"
 #include "web/TreeView.h"
+#include "web/Watching.h"
 
 namespace vornal {
 
@@ -61,6 +65,56 @@ TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterEveryStep) {
       page.Read(explorer);
       ASSERT_EQ(page.Drawn(), whole) << c.what << ", step " << i + 1;
     }
+  }
+}
+
+// The whole view of the tree after the first `step` of `records`, for each
+// of `steps` (in order), numbered as the explorer numbers its nodes: for
+// trees too tall to keep the view of every step, as WholeViews does.
+std::map<std::size_t, Lines> WholeViewsAt(const std::vector<Record>& records,
+                                          const std::set<std::size_t>& steps) {
+  QuietTree t;
+  NodeIds ids;
+  std::map<std::size_t, Lines> views;
+  std::size_t made = 0;
+  for (const std::size_t step : steps) {
+    for (; made < step; ++made) {
+      NodeNumbering numbering({t.tree, ids});
+      const Watching watching(t.tree, numbering);
+      t.tree.Insert(records[made].key, records[made].data);
+    }
+    views[step] = ViewLines(ViewTree({t.tree, ids}));
+  }
+  return views;
+}
+
+// Long jumps in a tall tree, back along the descents (which view again only
+// the few nodes the steps touched, however many steps), forward (which
+// remakes most nodes) and back again to the middle: the explorer's view and
+// the page's copy, fed only what changed, equal a view of the whole tree.
+// The steps jumped back to insert a key above all others, whose descent
+// passes none of the nodes the steps taken back changed on the left.
+TEST(NodeViews, StayEqualToAViewOfTheWholeTreeAfterLongJumps) {
+  std::vector<std::string> keys = SortedKeys(600, false);
+  for (const std::size_t step : {300, 450}) {
+    keys[step - 1] = "z" + keys[step - 1];
+  }
+  std::vector<Record> records;
+  Explorer explorer(Explorer::Start::kEmpty);
+  for (const std::string& key : keys) {
+    records.push_back({AnsiString(key), static_cast<int32_t>(records.size())});
+    explorer.InsertUnwatched(records.back().key, records.back().data);
+  }
+  const std::vector<std::size_t> jumps = {600, 300, 600, 1, 450, 300, 599, 600};
+  const std::map<std::size_t, Lines> views =
+      WholeViewsAt(records, std::set<std::size_t>(jumps.begin(), jumps.end()));
+  PageCopy page;
+  for (const std::size_t step : jumps) {
+    explorer.GoTo(step);
+    const Lines& whole = views.at(step);
+    ASSERT_EQ(ViewLines(DrawnNodes(explorer)), whole) << "at " << step;
+    page.Read(explorer);
+    ASSERT_EQ(page.Drawn(), whole) << "at " << step;
   }
 }
 
