@@ -375,7 +375,7 @@ TEST(ExplorerJson, TheNodesReadInPartsAreTheNodesReadWhole) {
     Explorer explorer(c.start);
     for (std::size_t i = 0; i < c.keys.size(); ++i) {
       const AnsiString key(c.keys[i]);
-      const int32_t data = static_cast<int32_t>(i);
+      const auto data = static_cast<int32_t>(i);
       ASSERT_EQ(
           i + 1 < c.keys.size() ? explorer.InsertUnwatched(key, data) : explorer.Insert(key, data),
           Explorer::Outcome::kStored);

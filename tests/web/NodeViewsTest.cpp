@@ -14,8 +14,8 @@
 #include "tests/web/FailingAllocation.h"
 #include "tree/Record.h"
 #include "web/Explorer.h"
-#include "web/NodeViews.h"
 #include "web/NodeNumbering.h"
+#include "web/NodeViews.h"
 #include "web/TreeView.h"
 #include "web/Watching.h"
 
