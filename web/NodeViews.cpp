@@ -141,12 +141,12 @@ bool NodeViews::ReachedNow(const Node* node) {
   chain.clear();
   bool reached = false;
   const Seen* below = nullptr;
-  for (const Node* at = node; at != nullptr;) {
-    const auto found = seen_.find(at);
-    if (found == seen_.end()) {
-      break;
-    }
-    Seen& seen = found->second;
+  // Each link is followed by the entry of the node above, which stands as
+  // long as the entry below it: entries go only all at once, and a walk
+  // comes to a node only from one whose entry it holds.
+  const auto found = seen_.find(node);
+  for (Seen* at = found == seen_.end() ? nullptr : &found->second; at != nullptr;) {
+    Seen& seen = *at;
     if (below != nullptr && below->walk < seen.whole) {
       break;
     }
@@ -160,7 +160,7 @@ bool NodeViews::ReachedNow(const Node* node) {
     }
     chain.push_back(&seen);
     below = &seen;
-    at = seen.parent;
+    at = seen.above;
   }
   for (Seen* seen : chain) {
     seen->reachedAt = walks_;
@@ -214,18 +214,19 @@ void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
       }
       return std::nullopt;
     }
-    return Arrive(*node, at, received, from.node, *seen, ids, changes);
+    return Arrive(*node, at, received, from, *seen, ids, changes);
   };
   WalkDescents(&start, height, range, Below{nullptr, nullptr, true}, arrive);
 }
 
 std::optional<NodeViews::Below> NodeViews::Arrive(const Node& node, int32_t height, KeyRange range,
-                                                  const Node* from, Seen& seen, NodeIds& ids,
+                                                  Below from, Seen& seen, NodeIds& ids,
                                                   std::vector<Change>& changes) {
   const bool whole = !seen.viewed || seen.changed || seen.skipped || seen.made.height != height ||
                      !Same(seen.range, range);
   seen.walk = walk_;
-  seen.parent = from;
+  seen.parent = from.node;
+  seen.above = from.seen;
   if (whole) {
     seen.whole = walk_;
     seen.skipped = false;

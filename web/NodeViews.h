@@ -160,6 +160,7 @@ class NodeViews {
     std::uint64_t reachedAt = 0;  // the walk for which `reached` was found
     bool reached = false;
     const Node* parent = nullptr;  // where that walk came from; null: it started there
+    Seen* above = nullptr;         // the entry of `parent`, null with it
     HeldRange range;
   };
   // How the walk goes on below a node it came to.
@@ -173,10 +174,10 @@ class NodeViews {
   // is as it was when it was last viewed so.
   void ViewAgain(const Node& node, int32_t height, KeyRange range, NodeIds& ids, Seen& seen,
                  std::vector<Change>& changes);
-  // Comes to `node`, of `height` and receiving `range`, from `from` (null
-  // for the start of a walk): views it again if it can have changed, and
-  // says how the walk goes on below it, if at all.
-  std::optional<Below> Arrive(const Node& node, int32_t height, KeyRange range, const Node* from,
+  // Comes to `node`, of `height` and receiving `range`, from `from` (no
+  // node for the start of a walk): views it again if it can have changed,
+  // and says how the walk goes on below it, if at all.
+  std::optional<Below> Arrive(const Node& node, int32_t height, KeyRange range, Below from,
                               Seen& seen, NodeIds& ids, std::vector<Change>& changes);
   // Whether the walk under way, or the walks before it where this one did
   // not go, reaches `node`: it came to it, or to a node above it that the
