@@ -150,6 +150,9 @@ TEST(WatchedSteps, GiveThePageWhatAFullWalkGave) {
       {"ascending", Explorer::Start::kEmpty, SortedKeys(60, true), "9cbebbe5663c3bca"},
       {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(36, "same"),
        "ddb8097b76b2b4c3"},
+      // Tall enough that a picture holds many loose nodes at once.
+      {"one key repeated, long", Explorer::Start::kEmpty, std::vector<std::string>(120, "same"),
+       "9f5d969f0bdd1426"},
       {"three keys repeated", Explorer::Start::kEmpty, MixedKeys(90, 3), "b8194ee873be54f1"},
       {"random", Explorer::Start::kEmpty, MixedKeys(160, 5000), "b37ae45f3d3d6bcb"},
       {"a root growth", Explorer::Start::kEmpty, {"b", "a", "c"}, "8335c98dc7e34448"},
