@@ -20,9 +20,9 @@ MOST_KEY = 1 << 20
 # Reads the text that arguments[0] builds ("lines" of the JSON below) with
 # the tree's readRecords: {count, first, last, line, error}.
 READ = """
-const spec = arguments[0];
+const runs = arguments[0];
 const lines = [];
-for (const [key, repeat, from] of spec) {
+for (const [key, repeat, from] of runs) {
   for (let i = 0; i < repeat; i++) lines.push(`${key} ${from + i}`);
 }
 const text = new TextEncoder().encode(lines.join('\\n') + '\\n');
@@ -62,17 +62,17 @@ def check_parts_read_as_the_whole(page, checks):
     ]
     page.reopen()
     # The key "x" stands for the malformed line "x 1 1", a word too many.
-    for name, spec, expected in cases:
-        spec = [[key if key != "x" else "x 1", repeat, start] for key, repeat, start in spec]
-        checks.equal(f"read in parts, {name}: the whole text's answer", page.js(READ, spec),
+    for name, runs, expected in cases:
+        runs = [[key if key != "x" else "x 1", repeat, start] for key, repeat, start in runs]
+        checks.equal(f"read in parts, {name}: the whole text's answer", page.js(READ, runs),
                      expected)
     # 131 lines of 8,004 bytes end at byte 1,048,524; a line of 52 bytes
     # with its line feed after them ends just at the end of the part, and
     # the record after it starts the next.
     edge = PART - 131 * 8004
-    spec = [["k" * 7998, 131, 1000], ["e" * (edge - 3), 1, 1], ["z", 1, 7]]
+    runs = [["k" * 7998, 131, 1000], ["e" * (edge - 3), 1, 1], ["z", 1, 7]]
     checks.equal("read in parts, a line feed on the last byte of a part: every record",
-                 page.js(READ, spec), {"count": 133, "first": {"key": "k" * 7998, "data": 1000},
+                 page.js(READ, runs), {"count": 133, "first": {"key": "k" * 7998, "data": 1000},
                                        "last": {"key": "z", "data": 7}, "line": 0, "error": ""})
 
 
