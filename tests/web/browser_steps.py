@@ -18,6 +18,17 @@ def shown(page):
                    " ids: s.picture.nodes.map((n) => n.id)}")
 
 
+def back_to(page, opening):
+    """Goes back, a sub-step at a time, to the one whose sentence starts
+    with `opening`; fails rather than go on at the start of the history."""
+    now = shown(page)
+    while not now["sentence"].startswith(opening):
+        if now["step"] == 0 and now["position"] == 0:
+            raise AssertionError(f"no sub-step before this one says {opening!r}")
+        page.click("back")
+        now = shown(page)
+
+
 def press(page, key, shift=False):
     """Presses `key` on the page itself, with no field focused."""
     from selenium.webdriver.common.action_chains import ActionChains
@@ -261,11 +272,9 @@ def check_child_slot_marks(page, checks):
     descent's chosen one."""
     page.click("start-samples")
     page.insert("Hz", 1)
-    while not shown(page)["sentence"].startswith("The separator Istanbul is below Metallica"):
-        page.click("back")
+    back_to(page, "The separator Istanbul is below Metallica")
     placed = separator_looks(page)
-    while not shown(page)["sentence"].startswith("Node 0, height 3"):
-        page.click("back")
+    back_to(page, "Node 0, height 3")
     chosen = separator_looks(page)
     edges = {"placed": placed["edges"]["placed"], "moved": placed["edges"]["moved"],
              "chosen": chosen["edges"]["chosen"]}
@@ -345,8 +354,7 @@ def check_compared_and_incoming(page, checks):
     incoming key in a tab over it, outside its two slots."""
     page.click("start-samples")
     page.insert("Hi", 1)
-    while not shown(page)["sentence"].startswith("Node 1, height 2"):
-        page.click("back")
+    back_to(page, "Node 1, height 2")
     seen = page.js(BESIDE_SCRIPT, 1)
     checks.equal("a descent between two keys: the tab holds the key compared",
                  [(t["kind"], t["text"]) for t in seen["tabs"]], [("sought", "Hi")])
@@ -356,8 +364,7 @@ def check_compared_and_incoming(page, checks):
                 seen["tabs"] and seen["tabs"][0]["box"]["bottom"] <= seen["frame"]["top"], seen)
     page.click("start-samples")
     page.insert("Zed", 7)
-    while not shown(page)["sentence"].startswith("The descent for Zed ends at leaf 13"):
-        page.click("back")
+    back_to(page, "The descent for Zed ends at leaf 13")
     seen = page.js(BESIDE_SCRIPT, 13)
     checks.equal("at the full leaf, the incoming key stands in a tab of its own",
                  [(t["kind"], t["text"]) for t in seen["tabs"]], [("incoming", "+ Zed")])
