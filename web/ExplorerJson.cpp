@@ -460,35 +460,33 @@ void AppendReached(JsonOut& out, const RecordsReached& reached) {
               [](JsonOut& to, const std::string& key) { AppendJsonString(to, key); });
 }
 
-// The nodes whose view changed since the page last read the state
-// (NodeViews::Unread) and have a view, numbered `from` or more, in the order
-// of their numbers: at most `count` of them, the number of the first one
-// after those (none past the last), and how many there are in all, from 0.
-// Each part looks the numbers up afresh, so that parts read one after
-// another join into the nodes read whole.
+// Whether node `id` is a changed node: its view changed since the page last
+// read the state (NodeViews::Unread), and it has one (an id can be unread
+// with no view when memory ran out as it was viewed).
+bool Changed(const NodeViews& views, std::size_t id) {
+  return views.IsUnread(id) && views.Of(id) != nullptr;
+}
+
+// How many nodes changed.
+std::size_t ChangedCount(const NodeViews& views) {
+  const std::vector<std::size_t>& unread = views.Unread();
+  return static_cast<std::size_t>(std::count_if(
+      unread.begin(), unread.end(), [&views](std::size_t id) { return views.Of(id) != nullptr; }));
+}
+
+// The changed nodes numbered `from` or more, in the order of their numbers:
+// at most `count` of them, and the number of the first one after those
+// (none past the last). Parts read one after another join into the nodes
+// read whole.
 struct ChangedPart {
   std::vector<const NodeView*> nodes;
   std::optional<std::size_t> next;
-  std::size_t total = 0;
 };
 
 ChangedPart ChangedFrom(const NodeViews& views, std::size_t from, std::size_t count) {
-  const std::vector<std::size_t>& unread = views.Unread();
-  std::size_t end = 0;
-  for (const std::size_t id : unread) {
-    end = std::max(end, id + 1);
-  }
-  // An id can be unread with no view when memory ran out as it was viewed.
-  std::vector<bool> changed(end, false);
   ChangedPart part;
-  for (const std::size_t id : unread) {
-    if (!changed[id] && views.Of(id) != nullptr) {
-      changed[id] = true;
-      ++part.total;
-    }
-  }
-  for (std::size_t id = from; id < end; ++id) {
-    if (!changed[id]) {
+  for (std::size_t id = from; id < views.UnreadEnd(); ++id) {
+    if (!Changed(views, id)) {
       continue;
     }
     if (part.nodes.size() == count) {
@@ -500,9 +498,10 @@ ChangedPart ChangedFrom(const NodeViews& views, std::size_t from, std::size_t co
   return part;
 }
 
-void AppendNext(JsonOut& out, const std::optional<std::size_t>& next) {
-  if (next.has_value()) {
-    AppendNumber(out, *next);
+// Appends `number`, or null when there is none.
+void AppendNumberOrNull(JsonOut& out, const std::optional<std::size_t>& number) {
+  if (number.has_value()) {
+    AppendNumber(out, *number);
   } else {
     out += "null";
   }
@@ -527,8 +526,10 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames, std::size_t mo
   const SubSteps& frames = FramesReady(explorer, 0, mostFrames, FirstPath::kGoesOn);
   const NodeViews& views = explorer.Views();
   const ChangedPart changed = ChangedFrom(views, 0, mostNodes);
+  const std::size_t changedCount = ChangedCount(views);
   const RecordsReached reached = ReachedOf(explorer);
-  return Written([&explorer, &views, &changed, &frames, &reached, mostFrames](JsonOut& out) {
+  return Written([&explorer, &views, &changed, changedCount, &frames, &reached,
+                  mostFrames](JsonOut& out) {
     out += "{\"levels\":";
     AppendNumber(out, explorer.Levels());
     out += ",\"step\":";
@@ -540,17 +541,13 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames, std::size_t mo
     out += ",\"stored\":";
     AppendNumber(out, explorer.Stored());
     out += ",\"root\":";
-    if (views.Root().has_value()) {
-      AppendNumber(out, *views.Root());
-    } else {
-      out += "null";
-    }
+    AppendNumberOrNull(out, views.Root());
     out += ",\"nodes\":";
     AppendNodes(out, changed.nodes);
     out += ",\"nodeCount\":";
-    AppendNumber(out, changed.total);
+    AppendNumber(out, changedCount);
     out += ",\"nodesNext\":";
-    AppendNext(out, changed.next);
+    AppendNumberOrNull(out, changed.next);
     out += ",\"marks\":";
     AppendList(out, '{', '}', explorer.Marks(),
                [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
@@ -575,7 +572,7 @@ std::string NodesJson(const Explorer& explorer, std::size_t from, std::size_t co
     out += "{\"nodes\":";
     AppendNodes(out, changed.nodes);
     out += ",\"next\":";
-    AppendNext(out, changed.next);
+    AppendNumberOrNull(out, changed.next);
     out += '}';
   });
 }

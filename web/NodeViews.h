@@ -104,6 +104,11 @@ class NodeViews {
   [[nodiscard]] std::optional<std::size_t> Root() const { return root_; }
   // The numbers whose view changed or came since the last Read().
   [[nodiscard]] const std::vector<std::size_t>& Unread() const { return unread_; }
+  // Whether node `id` is among them; none is numbered UnreadEnd() or more.
+  [[nodiscard]] bool IsUnread(std::size_t id) const {
+    return id < isUnread_.size() && isUnread_[id];
+  }
+  [[nodiscard]] std::size_t UnreadEnd() const { return isUnread_.size(); }
   void Read();
 
  private:
