@@ -436,7 +436,7 @@
           change.steps);
       case "progress":
         $("tree-status").textContent =
-          vornal.words.progress(change.made, change.total, change.subSteps);
+          vornal.words.progress(change.made, change.total);
         return undefined;
       case "building":
         if (change.on) closeFillWarning();

@@ -319,7 +319,7 @@
       end(running, Infinity);
       return;
     }
-    tell({ kind: "progress", made: running.added, total: running.list.length, subSteps: null });
+    tell({ kind: "progress", made: running.added, total: running.list.length });
     vornal.dom.afterPaint(guarded(() => {
       if (build !== running) return;
       if (more) chunkOf(running);
@@ -404,8 +404,7 @@
       close(running, () => finish(running));
       return;
     }
-    tell({ kind: "progress", made: running.added, total: running.list.length,
-      subSteps: running.reader.subSteps() });
+    tell({ kind: "progress", made: running.added, total: running.list.length });
     vornal.dom.afterPaint(guarded(() => {
       if (build !== running) return;
       if (whole) close(running, () => finish(running)); // drawn in a task of its own

@@ -65,10 +65,11 @@
 
   // Reads the state of the step shown with all its frames, in parts: each
   // call of readUntil(until) reads on (the state's own answer, then the
-  // rest of its changed nodes 16,384 at a time, its frames 4,096 at a time, then the nodes and highlights made of them)
-  // until performance.now() passes `until`, and says whether the state is
-  // whole, which state() then gives. A tall tree's frames come in parts,
-  // so that the module never holds the text of them all at once. The state
+  // rest of its changed nodes 16,384 at a time, its frames 4,096 at a time,
+  // then the nodes and highlights made of them) until performance.now()
+  // passes `until`, and says whether the state is whole, which state() then
+  // gives. A tall tree's frames come in parts, so that the module never
+  // holds the text of them all at once. The state
   // counts as read only once every part is here, and then always: a part
   // that finds no memory throws, and the next state sends its nodes again
   // (a reader left unfinished changes nothing either).
@@ -119,9 +120,6 @@
         }
         return stage === "whole";
       },
-      // The sub-steps read so far and in all; null before the state's answer.
-      subSteps: () => (answer === null ? null
-        : { read: answer.frames.length, total: answer.frameCount }),
       state: () => (stage === "whole" ? answer : null),
     };
   }
@@ -148,7 +146,7 @@
   // of a build: each call of readUntil(until) reads on until
   // performance.now() passes `until`, and says whether the state is whole,
   // which state() then gives. Its frames are read when asked for, as in
-  // stateOfParts; subSteps() is null, as no frame is read in advance.
+  // stateOfParts.
   function stateReader(module, known, moves) {
     let answer = null;
     let read = 0; // moves() when the state's answer was read
@@ -183,7 +181,6 @@
         }
         return whole;
       },
-      subSteps: () => null,
       state: () => (whole ? answer : null),
     };
   }

@@ -15,15 +15,10 @@
   const capitalized = (text) => text.charAt(0).toUpperCase() + text.slice(1);
 
   // The progress line of a build of `total` records with `made` made, and
-  // once all are made, of the reading of its last step: `subSteps` ({read,
-  // total}) says how many of its sub-steps are read, null before any.
-  function progress(made, total, subSteps = null) {
-    let reading = "";
-    if (made === total) {
-      reading = subSteps === null ? "; reading the tree with the sub-steps of its last insertion"
-        : `; reading the sub-steps of its last insertion: ${number(subSteps.read)} of ` +
-          number(subSteps.total);
-    }
+  // once all are made, of the reading of its last step.
+  function progress(made, total) {
+    const reading = made === total
+      ? "; reading the tree with the sub-steps of its last insertion" : "";
     return `Building the tree: ${number(made)} of ${number(total)} records${reading}`;
   }
 
