@@ -528,42 +528,42 @@ std::string StateJson(Explorer& explorer, std::size_t mostFrames, std::size_t mo
   const ChangedPart changed = ChangedFrom(views, 0, mostNodes);
   const std::size_t changedCount = ChangedCount(views);
   const RecordsReached reached = ReachedOf(explorer);
-  return Written([&explorer, &views, &changed, changedCount, &frames, &reached,
-                  mostFrames](JsonOut& out) {
-    out += "{\"levels\":";
-    AppendNumber(out, explorer.Levels());
-    out += ",\"step\":";
-    AppendNumber(out, explorer.Step());
-    out += ",\"steps\":";
-    AppendNumber(out, explorer.Steps());
-    out += ",\"texts\":";
-    AppendTexts(out, explorer.Text(), explorer.TextEnds());
-    out += ",\"stored\":";
-    AppendNumber(out, explorer.Stored());
-    out += ",\"root\":";
-    AppendNumberOrNull(out, views.Root());
-    out += ",\"nodes\":";
-    AppendNodes(out, changed.nodes);
-    out += ",\"nodeCount\":";
-    AppendNumber(out, changedCount);
-    out += ",\"nodesNext\":";
-    AppendNumberOrNull(out, changed.next);
-    out += ",\"marks\":";
-    AppendList(out, '{', '}', explorer.Marks(),
-               [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
-                 AppendById(to, mark.first, MarkName(mark.second));
-               });
-    out += ",\"frames\":";
-    AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
-    out += ",\"pictures\":";
-    AppendArray(out, explorer.Pictures(), AppendPicture);
-    out += ",\"numbered\":";
-    AppendNumber(out, explorer.Numbered());
-    AppendReached(out, reached);
-    out += ",\"frameCount\":";
-    AppendNumber(out, frames.size());
-    out += '}';
-  });
+  return Written(
+      [&explorer, &views, &changed, changedCount, &frames, &reached, mostFrames](JsonOut& out) {
+        out += "{\"levels\":";
+        AppendNumber(out, explorer.Levels());
+        out += ",\"step\":";
+        AppendNumber(out, explorer.Step());
+        out += ",\"steps\":";
+        AppendNumber(out, explorer.Steps());
+        out += ",\"texts\":";
+        AppendTexts(out, explorer.Text(), explorer.TextEnds());
+        out += ",\"stored\":";
+        AppendNumber(out, explorer.Stored());
+        out += ",\"root\":";
+        AppendNumberOrNull(out, views.Root());
+        out += ",\"nodes\":";
+        AppendNodes(out, changed.nodes);
+        out += ",\"nodeCount\":";
+        AppendNumber(out, changedCount);
+        out += ",\"nodesNext\":";
+        AppendNumberOrNull(out, changed.next);
+        out += ",\"marks\":";
+        AppendList(out, '{', '}', explorer.Marks(),
+                   [](JsonOut& to, const std::pair<std::size_t, Mark>& mark) {
+                     AppendById(to, mark.first, MarkName(mark.second));
+                   });
+        out += ",\"frames\":";
+        AppendFrames(out, frames, 0, std::min(mostFrames, frames.size()));
+        out += ",\"pictures\":";
+        AppendArray(out, explorer.Pictures(), AppendPicture);
+        out += ",\"numbered\":";
+        AppendNumber(out, explorer.Numbered());
+        AppendReached(out, reached);
+        out += ",\"frameCount\":";
+        AppendNumber(out, frames.size());
+        out += '}';
+      });
 }
 
 std::string NodesJson(const Explorer& explorer, std::size_t from, std::size_t count) {
