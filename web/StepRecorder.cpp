@@ -70,14 +70,16 @@ void StepRecorder::Searched(const Node& leaf, int32_t slot) noexcept {
 
 void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
                                const AnsiString& key) {
-  Name(node, false);
+  NamePassed(node, height);
   const bool climb = ClimbStarts();
   const bool told = frames_.KeepsNext();
   // Written into the same sentence each time, which keeps its room.
   Sentence& sentence = descentWords_;
   sentence.text.clear();
   sentence.named.clear();
-  sentence += StartDescent(told);
+  if (!descending_) {
+    sentence += StartDescent(told);
+  }
   std::size_t id = 0;
   if (frames_.PathsMatter()) {  // past the window no kept frame shows the path
     id = Id(node);
@@ -86,7 +88,7 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
   if (told) {
     words_.Descent(node, height, child, key, sentence);
   }
-  range_ = HeldRange::Of(ChildRange(node, child, ChoiceKeys(node), range_.View()));
+  descentRange_ = ChildRange(node, child, ChoiceKeys(node), descentRange_);
   AddFrame(sentence, false, climb ? FrameEvent::kClimbed : FrameEvent::kDescended);
   if (told) {
     frames_.Mark({id, child, true, SlotRole::kChosen});
@@ -96,11 +98,14 @@ void StepRecorder::OnDescended(const Node& node, int32_t height, int32_t child,
 }
 
 void StepRecorder::OnReached(const Node& node, int32_t height, const AnsiString& key) {
-  Name(node, false);
+  NamePassed(node, height);
   const bool stepped = descending_;
   const bool climb = ClimbStarts();
   const bool told = frames_.KeepsNext();
   Sentence sentence = StartDescent(told);
+  // What the node receives, held: the insertion goes on to change the nodes
+  // the descent passed, into which the range points.
+  range_ = HeldRange::Of(descentRange_);
   if (frames_.PathsMatter()) {  // past the window no kept frame shows the path
     Step(Id(node));
   }
@@ -142,7 +147,7 @@ Sentence StepRecorder::StartDescent(bool told) {
   if (descending_) {
     return {};
   }
-  range_ = HeldRange{};
+  descentRange_ = KeyRange{};
   if (!told || !ClimbStarts()) {
     return {};
   }
@@ -380,6 +385,25 @@ std::string StepRecorder::NewText() {
 }
 
 std::size_t StepRecorder::Id(const Node& node) { return words_.Number(&node); }
+
+void StepRecorder::NamePassed(const Node& node, int32_t height) {
+  // A climb descends again from Root along much the same path: a node that
+  // the last descent to pass this height named there is named already.
+  const auto at = static_cast<std::size_t>(height);
+  if (height >= 0 && at < namedAt_.size() && namedAt_[at] == &node) {
+    if (!lookUp_) {
+      since_.passed.push_back(&node);
+    }
+    return;
+  }
+  Name(node, false);
+  if (height >= 0) {
+    if (at >= namedAt_.size()) {
+      namedAt_.resize(at + 1, nullptr);
+    }
+    namedAt_[at] = &node;
+  }
+}
 
 void StepRecorder::Name(const Node& node, bool changed) {
   named_.insert(&node);

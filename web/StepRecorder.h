@@ -123,6 +123,8 @@ class StepRecorder : private TreeObserver {
   // Notes that a call named `node`, and whether it changed it (placed a key
   // into it, split it or made it), for the next picture.
   void Name(const Node& node, bool changed);
+  // The same for a node that a descent passed or ended at, of `height`.
+  void NamePassed(const Node& node, int32_t height);
   template <typename Call>
   void Guarded(Call call) noexcept {
     numbering_.Guarded(call);
@@ -159,13 +161,18 @@ class StepRecorder : private TreeObserver {
   // The split node whose separator is on its way up: from the split until
   // the separator takes its slot in the node above.
   std::optional<std::size_t> rising_;
-  HeldRange range_;                     // the keys descents send to the node the last descent is at
+  // The keys the descent under way sends to the node it is at, pointing
+  // into the nodes it passed, which stay as they are until it ends.
+  KeyRange descentRange_;
+  HeldRange range_;  // the same, held, for the node the last descent ended at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::vector<const Node*> changedInStep_;  // each node a call changed, as often as changed
   // For each of made_, where in changedInStep_ the nodes changed since it
   // came start: only they can lead to it.
   std::vector<std::size_t> linkersFrom_;
   std::unordered_set<const Node*> named_;  // the nodes the calls named
+  // By height, the node a descent last passed or ended at there, named.
+  std::vector<const Node*> namedAt_;
   NodeViews::Since since_;                 // what the calls did since the last picture
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
