@@ -27,6 +27,13 @@ Explorer::Lookup Explorer::Find(const AnsiString& key) {
 
 void Explorer::ViewAll(NumberedTree tree) { views_.ViewAll(tree); }
 
+bool Explorer::ViewAllPart(NumberedTree tree, bool start, std::size_t count) {
+  if (start) {
+    views_.StartViewAll(tree);
+  }
+  return views_.ViewAllPart(tree, count);
+}
+
 bool Explorer::ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) {
   return views_.Restore(tree, touched);
 }

@@ -73,6 +73,10 @@ class Explorer : private History::Drawer {
   }
   // Shows the tree after `step` insertions (History::GoTo).
   void GoTo(std::size_t step) { history_.GoTo(step, *this); }
+  // After insertions made unwatched, views up to `count` nodes more of the
+  // whole tree, for the next step shown to need no whole view of its own,
+  // and says whether the views are current (History::ViewPart).
+  bool ViewPart(std::size_t count) { return history_.ViewPart(*this, count); }
   // Looks `key` up in the tree as it is now.
   Lookup Find(const AnsiString& key);
 
@@ -114,6 +118,7 @@ class Explorer : private History::Drawer {
 
  private:
   void ViewAll(NumberedTree tree) override;
+  bool ViewAllPart(NumberedTree tree, bool start, std::size_t count) override;
   bool ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) override;
   void ShowStart() override;
   void Show(const History::WatchedStep& shown) override;

@@ -161,6 +161,16 @@ const char* explorer_append(const char* key, int32_t length, int32_t data) {
   });
 }
 
+int32_t explorer_view_part() {
+  try {
+    vornal::Explorer& explorer = vornal::TheExplorer();
+    const vornal::LimitedMemory action;
+    return explorer.ViewPart(vornal::kViewedAtOnce) ? 1 : 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}
+
 int32_t explorer_go_to(int32_t step) {
   vornal::Explorer* explorer = nullptr;
   try {

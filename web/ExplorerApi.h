@@ -22,6 +22,10 @@ inline constexpr std::size_t kFramesAtOnce = 4096;
 // unwatched every node of the tree has changed, hundreds of thousands, and
 // one answer with all of them takes the page a long task to write and read.
 inline constexpr std::size_t kNodesAtOnce = 16384;
+// How many nodes one part of a whole view of the tree views at most
+// (explorer_view_part): a tall tree's whole view takes the module hundreds
+// of milliseconds, and a part of it some ten.
+inline constexpr std::size_t kViewedAtOnce = 16384;
 }  // namespace vornal
 
 extern "C" {
@@ -34,6 +38,14 @@ int32_t explorer_reset(int32_t samples);
 const char* explorer_insert(const char* key, int32_t length, int32_t data);
 // The same without showing it, for all but the last of many insertions.
 const char* explorer_append(const char* key, int32_t length, int32_t data);
+// After insertions made by explorer_append, views the next kViewedAtOnce
+// nodes of the whole tree as it is now, which the next explorer_insert or
+// explorer_go_to would otherwise view in one call: returns 1 once the views
+// are current (at once when nothing is to be viewed), 0 when parts are
+// left, each call going on from the last while the tree stays as it is,
+// and -1 when memory ran out (the next call starts the view anew). The
+// state read after the step shown is the same either way.
+int32_t explorer_view_part();
 // Shows the tree after `step` insertions; returns 0 when memory ran out on
 // the way, and then the step shown is the one before, 1 otherwise.
 int32_t explorer_go_to(int32_t step);

@@ -151,6 +151,18 @@ bool History::MakeShownAgain(Drawer& drawer) {
   return true;
 }
 
+bool History::ViewPart(Drawer& drawer, std::size_t count) {
+  if (!viewsBehind_) {
+    return true;
+  }
+  const bool start = partsOf_ != changes_;
+  partsOf_ = 0;  // until the part is made: a failed one leaves a walk not to go on with
+  const bool whole = drawer.ViewAllPart(NumberedNow(), start, count);
+  partsOf_ = changes_;
+  viewsBehind_ = !whole;
+  return whole;
+}
+
 void History::Back(std::size_t step, Drawer& drawer) {
   const std::size_t before = step == 0 ? 0 : step - 1;
   Moves moves(true);
@@ -177,6 +189,7 @@ void History::Forward(std::size_t step, Drawer& drawer) {
 }
 
 void History::TakeBackOne(Moves& moves) {
+  ++changes_;
   StepUndo& top = undo_.back();
   NameTouched(top, moves);
   if (shownIsCopy_) {
@@ -193,6 +206,7 @@ void History::TakeBackOne(Moves& moves) {
 }
 
 void History::MakeAgainOne(Moves& moves) {
+  ++changes_;
   RoomByAQuarter(undo_, 1);
   const StepUndo& next = redo_.back();
   next.MakeAgain(NumberedNow());
@@ -222,6 +236,7 @@ void History::ViewAfter(const Moves& moves, Drawer& drawer) {
 }
 
 void History::Rebuild(std::size_t step, Drawer& drawer) {
+  ++changes_;
   tree_.reset();
   written_.str("");
   written_.clear();
@@ -286,6 +301,7 @@ void History::CatchUp(Drawer& drawer) {
 
 template <typename Make>
 void History::MakeKeepingUndo(const Record& record, Make make) {
+  ++changes_;
   written_.str("");
   RoomByAQuarter(undo_, 1);
   StepUndo undo(NumberedNow(), undoRoom_);

@@ -88,6 +88,9 @@ class History {
 
     // Any node of `tree` may have changed.
     virtual void ViewAll(NumberedTree tree) = 0;
+    // The same in parts: views up to `count` nodes more of the whole view
+    // of `tree`, begun anew when `start`, and says whether it is whole.
+    virtual bool ViewAllPart(NumberedTree tree, bool start, std::size_t count) = 0;
     // Only the nodes in `touched` may have changed; false when viewing them
     // again is not enough, and ViewAll follows.
     virtual bool ViewAgain(NumberedTree tree, const std::unordered_set<const Node*>& touched) = 0;
@@ -129,6 +132,15 @@ class History {
   // the tree is not at the step shown (after InsertUnwatched). When memory
   // runs out, the step is built anew, shown, and std::bad_alloc thrown.
   bool MakeShownAgain(Drawer& drawer);
+  // After insertions made unwatched, has the Drawer view the whole tree as
+  // it is now, up to `count` nodes more of it (ViewAllPart), and says
+  // whether the views are current: then the next insertion made watched,
+  // or move, need not view it whole first. A tall tree's whole view so
+  // comes in parts between paints, ahead of the build's last insertion.
+  // Parts go on from the last one while the tree stays as it is; after a
+  // change they start anew. Throws std::bad_alloc, the next part to start
+  // anew, when memory runs out.
+  bool ViewPart(Drawer& drawer, std::size_t count);
   // Runs `look`, which watches a look-up and only reads, on the tree with
   // its numbers and what it writes.
   template <typename Look>
@@ -217,6 +229,10 @@ class History {
   StepUndo::Room undoRoom_;   // where the insertion being made records what it changes
   bool shownIsCopy_ = false;  // the step shown was made again to be watched; see above
   bool viewsBehind_ = true;   // the tree changed since the Drawer last viewed it
+  // How many times the tree changed, and how many it had when the whole
+  // view in parts (ViewPart) under way began; 0: none is.
+  std::uint64_t changes_ = 1;
+  std::uint64_t partsOf_ = 0;
   std::string startText_;     // what the seeding wrote
   std::vector<std::size_t> startTextEnds_;  // where each level text in it ends
   std::size_t startRecords_ = 0;            // the records the start holds

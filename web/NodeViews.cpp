@@ -1,6 +1,7 @@
 #include "web/NodeViews.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -26,37 +27,23 @@ bool Same(const HeldRange& held, KeyRange now) {
 }  // namespace
 
 void NodeViews::ViewAll(NumberedTree tree) {
+  StartViewAll(tree);
+  ViewAllPart(tree, SIZE_MAX);
+}
+
+void NodeViews::StartViewAll(NumberedTree tree) {
   // Each node viewed straight into its slot, with a mark per number: a list
   // of the reachable nodes, their views and the changes beside the slots
   // came, at the moment the module's memory was at its highest, to more
   // than the slots themselves hold.
   seen_.clear();
-  std::vector<bool> walked(tree.ids.Count(), false);
-  // Walks every reachable node once, until `visit` says to stop; false then.
-  const auto walk = [&](auto visit) {
-    walked.assign(walked.size(), false);
-    bool whole = true;
-    const auto arrive = [&](const Node* node, int32_t at, KeyRange range, bool /*from*/,
-                            int32_t /*slot*/) -> std::optional<bool> {
-      if (node == nullptr || !whole) {
-        return std::nullopt;
-      }
-      const std::size_t id = tree.ids.IdOf(node);
-      if (id >= walked.size()) {
-        walked.resize(id + 1, false);
-      }
-      if (walked[id]) {
-        return std::nullopt;
-      }
-      walked[id] = true;
-      whole = visit(*node, at, range);
-      return whole ? std::optional(true) : std::nullopt;
-    };
-    if (tree.tree.Root != nullptr) {
-      WalkDescents(tree.tree.Root, tree.tree.Levels, KeyRange{}, true, arrive);
-    }
-    return whole;
-  };
+  whole_.walked.assign(tree.ids.Count(), false);
+  whole_.numbered = tree.ids.Count();
+  MakeAll(whole_.numbered);
+  StartWholeWalk(tree);
+}
+
+bool NodeViews::ViewAllPart(NumberedTree tree, std::size_t count) {
   // Views a node, unless that gave a number: the nodes must have theirs first.
   const auto view = [&](const Node& node, int32_t at, KeyRange range) {
     const std::size_t numbered = tree.ids.Count();
@@ -70,18 +57,70 @@ void NodeViews::ViewAll(NumberedTree tree) {
   // The steps number the nodes they make, so that one walk most often
   // views them all. Should a node lack its number, the numbers that walk
   // gave are taken back, and the nodes numbered in the order of a walk of
-  // their own, as ViewTree numbers them, before a walk views them; the
+  // their own, as ViewTree numbers them, before a walk views them all; the
   // views set before are those that walk sets again.
-  const std::size_t numbered = tree.ids.Count();
-  MakeAll(numbered);
-  if (!walk(view)) {
-    tree.ids.Forget(numbered);
-    walk([](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) { return true; });
+  if (!WalkWholeOn(tree, count, view)) {
+    tree.ids.Forget(whole_.numbered);
+    std::size_t all = SIZE_MAX;
+    StartWholeWalk(tree);
+    WalkWholeOn(tree, all, [](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) {
+      return true;
+    });
     MakeAll(tree.ids.Count());
-    walk(view);
+    all = SIZE_MAX;
+    StartWholeWalk(tree);
+    WalkWholeOn(tree, all, view);
+  }
+  if (!whole_.pending.empty()) {
+    return false;
   }
   const Node* root = tree.tree.Root;
   root_ = root == nullptr ? std::nullopt : std::optional(tree.ids.IdOf(root));
+  return true;
+}
+
+void NodeViews::StartWholeWalk(NumberedTree tree) {
+  whole_.walked.assign(whole_.walked.size(), false);
+  whole_.pending.clear();
+  if (tree.tree.Root != nullptr) {
+    whole_.pending.push_back({tree.tree.Root, tree.tree.Levels, KeyRange{}});
+  }
+}
+
+template <typename Visit>
+bool NodeViews::WalkWholeOn(NumberedTree tree, std::size_t& count, Visit visit) {
+  std::vector<WholePending>& pending = whole_.pending;
+  std::vector<bool>& walked = whole_.walked;
+  while (count > 0 && !pending.empty()) {
+    const WholePending next = pending.back();
+    pending.pop_back();
+    if (next.node == nullptr) {
+      continue;
+    }
+    const std::size_t id = tree.ids.IdOf(next.node);
+    if (id >= walked.size()) {
+      walked.resize(id + 1, false);
+    }
+    if (walked[id]) {
+      continue;
+    }
+    walked[id] = true;
+    --count;
+    if (!visit(*next.node, next.height, next.range)) {
+      pending.clear();
+      return false;
+    }
+    if (EndsDescent(*next.node, next.height)) {
+      continue;
+    }
+    // Pushed from the last slot down, so that slot 0 is walked first.
+    for (int32_t slot = Node::kPtrSlots - 1; slot >= 0; --slot) {
+      if (const std::optional<KeyRange> child = SelectedRange(*next.node, slot, next.range)) {
+        pending.push_back({next.node->Ptr[slot], next.height - 1, *child});
+      }
+    }
+  }
+  return true;
 }
 
 void NodeViews::MakeAll(std::size_t count) {

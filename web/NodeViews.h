@@ -82,6 +82,13 @@ class NodeViews {
 
   // Views every node reachable in `tree` anew, as ViewTree views them.
   void ViewAll(NumberedTree tree);
+  // The same in parts, so that a tall tree's whole view can come between
+  // paints: StartViewAll begins it, and each ViewAllPart views up to
+  // `count` nodes more and says whether the tree is viewed whole. The views
+  // are then those that ViewAll makes, provided the tree stays as it is
+  // from the start on; a tree that changed needs a start anew.
+  void StartViewAll(NumberedTree tree);
+  bool ViewAllPart(NumberedTree tree, std::size_t count);
   // Views again the nodes of `named` that a walk from Root through named
   // nodes reaches, then each node of `loose` that walk missed, with the
   // named nodes below it: the old root with every key, a node a split made
@@ -112,6 +119,14 @@ class NodeViews {
   void Read();
 
  private:
+  // Starts the walk of a whole view from Root, each node to come once.
+  void StartWholeWalk(NumberedTree tree);
+  // Walks on in the whole view's walk, coming to at most `count` more nodes
+  // (less those it came to), to each once, along the child slots that the
+  // descents select, depth first, and calls `visit(node, height, range)`
+  // on each until it says false; false then, the walk ended.
+  template <typename Visit>
+  bool WalkWholeOn(NumberedTree tree, std::size_t& count, Visit visit);
   // Makes room for the views of `count` nodes, and for noting each unread.
   void Make(std::size_t count);
   // The same before all `count` are viewed: room for each in the list of
@@ -222,6 +237,20 @@ class NodeViews {
   };
 
   Slots views_;
+  // The whole view under way (StartViewAll): the nodes its walk has still
+  // to come to, those it came to by number, and how many were numbered
+  // when it started.
+  struct WholePending {
+    const Node* node;
+    int32_t height;
+    KeyRange range;  // points into the nodes above, which stay as they are
+  };
+  struct WholeWalk {
+    std::vector<WholePending> pending;
+    std::vector<bool> walked;
+    std::size_t numbered = 0;
+  };
+  WholeWalk whole_;
   // Each node that a walk of Refresh or Restore came to, as it saw it, in
   // place of a map of the walk's own: emptied when all the views are made
   // again (ViewAll) and before Restore walks, which is also when a node's

@@ -494,6 +494,53 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
             0u);
 }
 
+// A build of descending keys from the samples as the page makes it, read by
+// a page opened on the samples: every record but the last appended, then
+// the whole view in parts (the first made by `firstPart`, the others until
+// one says the views are current), then the last record inserted. What the
+// page shows after reading the state.
+template <typename FirstPart>
+std::string BuiltInParts(FirstPart firstPart) {
+  explorer_reset(1);
+  page.Clear();
+  page.Read(ReadState());
+  for (int32_t i = 40; i >= 2; --i) {
+    const std::string key = "m" + std::to_string(1000 + i);
+    explorer_append(key.data(), static_cast<int32_t>(key.size()), i);
+  }
+  const int32_t first = firstPart();
+  EXPECT_TRUE(first == 0 || first == 1 || first == -1) << first;
+  for (int32_t parts = 0; first != 1 && explorer_view_part() != 1; ++parts) {
+    EXPECT_LT(parts, 100) << "the parts come to an end";
+    if (parts >= 100) {
+      break;
+    }
+  }
+  Insert("m1001", 1);
+  return ReadAgain();
+}
+
+// A part of the whole view that runs out of memory says so, and the parts
+// after it and the step shown give the page what they give when nothing
+// failed; as does a build that views nothing in parts.
+TEST(ExplorerApi, AWholeViewPartThatRunsOutOfMemoryLeavesWhatThePageReadsAsItWas) {
+  const std::string shown = BuiltInParts([] { return explorer_view_part(); });
+  EXPECT_EQ(BuiltInParts([] { return 1; }), shown);
+  for (std::size_t k = 1;; ++k) {
+    const std::string failed = BuiltInParts([k] {
+      FailAllocation(k);
+      const int32_t answer = explorer_view_part();
+      EXPECT_EQ(answer == -1, AllocationFailed()) << "allocation " << k;
+      return answer;
+    });
+    EXPECT_EQ(failed, shown) << "allocation " << k;
+    if (!AllocationFailed() || ::testing::Test::HasFailure()) {
+      EXPECT_GT(k, 1u) << "a part allocates";
+      break;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace vornal

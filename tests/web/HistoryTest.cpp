@@ -29,6 +29,15 @@ class CountingDrawer : public History::Drawer {
     lastTouched = touched.size();
     return true;
   }
+  // A whole view in parts is whole at its partsPerView-th part from its start.
+  bool ViewAllPart(NumberedTree /*tree*/, bool start, std::size_t /*count*/) override {
+    ++parts;
+    if (start) {
+      ++partStarts;
+      partsMade = 0;
+    }
+    return ++partsMade == partsPerView;
+  }
   void ShowStart() override {}
   void Show(const History::WatchedStep& shown) override {
     NodeNumbering numbering(shown.numbered, &shown.undo);
@@ -44,6 +53,10 @@ class CountingDrawer : public History::Drawer {
 
   int wholeViews = 0;
   int partViews = 0;
+  int parts = 0;
+  int partStarts = 0;
+  int partsMade = 0;
+  int partsPerView = 3;
   std::size_t lastTouched = 0;
   int failures = 0;
 };
@@ -161,6 +174,40 @@ TEST(History, TheDrawerViewsTheWholeTreeOnlyWhenAPartDoesNotDo) {
       EXPECT_EQ(drawer.partViews, c.partViews) << f.what << ", to " << c.to;
     }
   }
+}
+
+// The whole view after insertions made unwatched, made in parts, spares
+// the next step shown a whole view of its own; parts go on from the one
+// before while the tree stays as it is, and start anew after it changed.
+TEST(History, AWholeViewInPartsSparesTheNextStepItsOwnAndStartsAnewAfterAChange) {
+  CountingDrawer drawer;
+  History history;
+  history.Reset(History::Start::kEmpty, drawer);
+  for (const char* key : kKeys) {
+    history.InsertUnwatched(key, 1, drawer);
+  }
+  EXPECT_FALSE(history.ViewPart(drawer, 8));
+  history.InsertUnwatched("b", 2, drawer);  // cuts the walk short
+  const std::vector<bool> wholeAfter{false, false, true};
+  for (const bool whole : wholeAfter) {
+    EXPECT_EQ(history.ViewPart(drawer, 8), whole);
+  }
+  EXPECT_EQ(drawer.partStarts, 2);
+  EXPECT_TRUE(history.ViewPart(drawer, 8));  // current: no part asked for
+  EXPECT_EQ(drawer.parts, 4);
+  drawer.wholeViews = 0;
+  ASSERT_EQ(history.Insert("d", 3, drawer), History::Outcome::kStored);
+  EXPECT_EQ(drawer.wholeViews, 0);
+  // A walk not gone to its end spares nothing.
+  history.InsertUnwatched("f", 4, drawer);
+  EXPECT_FALSE(history.ViewPart(drawer, 8));
+  ASSERT_EQ(history.Insert("h", 5, drawer), History::Outcome::kStored);
+  EXPECT_EQ(drawer.wholeViews, 1);
+  // After a move the views are current.
+  history.GoTo(3, drawer);
+  drawer.parts = 0;
+  EXPECT_TRUE(history.ViewPart(drawer, 8));
+  EXPECT_EQ(drawer.parts, 0);
 }
 
 }  // namespace

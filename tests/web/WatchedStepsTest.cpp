@@ -26,6 +26,10 @@ namespace {
 // read them. Two steps that give the same text give the page the same JSON.
 class StepText {
  public:
+  // With `byNumber`, the changed views come in the order of their numbers,
+  // as the state sends them, not in the order they changed in.
+  explicit StepText(bool byNumber = false) : byNumber_(byNumber) {}
+
   void Add(const Explorer& explorer) {
     for (const Frame& frame : explorer.Frames()) {
       AddFrame(frame);
@@ -38,7 +42,11 @@ class StepText {
     }
     const NodeViews& views = explorer.Views();
     Line("root " + (views.Root().has_value() ? std::to_string(*views.Root()) : "-"));
-    for (const std::size_t id : views.Unread()) {
+    std::vector<std::size_t> unread = views.Unread();
+    if (byNumber_) {
+      std::sort(unread.begin(), unread.end());
+    }
+    for (const std::size_t id : unread) {
       Line("unread " + (views.Of(id) != nullptr ? ViewLine(*views.Of(id)) : std::to_string(id)));
     }
   }
@@ -109,6 +117,7 @@ class StepText {
     Line("added" + Joined(picture.added, Number));
   }
 
+  bool byNumber_;
   std::string text_;
 };
 
@@ -164,6 +173,77 @@ TEST(WatchedSteps, GiveThePageWhatAFullWalkGave) {
   };
   for (const HistoryCase& c : cases) {
     EXPECT_EQ(HistoryHash(c.start, c.keys), c.hash) << c.what;
+  }
+}
+
+// What a build gives the page, as the page makes it: every record but the
+// last inserted unwatched, the last one watched, then a move back by one
+// and forward again. With `part` above 0, the whole view of the tree comes
+// in parts of that many nodes before the last insertion: a walk of a few
+// parts begun after each of the `cut` records before it, which the next
+// insertion cuts short, then one to the end. `parts` counts the parts that
+// left more to view. With `byNumber`, the changed views in the order of
+// their numbers (StepText).
+std::string BuildHash(Explorer::Start start, const std::vector<std::string>& keys,
+                      std::size_t part, std::size_t cut, bool byNumber, std::size_t& parts) {
+  Explorer explorer(start);
+  StepText text(byNumber);
+  text.Add(explorer);
+  explorer.ViewsRead();
+  const std::size_t last = keys.size() - 1;
+  for (std::size_t i = 0; i < last; ++i) {
+    explorer.InsertUnwatched(AnsiString(keys[i]), static_cast<int32_t>(i));
+    for (int begun = 0; part > 0 && i + cut >= last && i + 1 < last && begun < 2; ++begun) {
+      parts += explorer.ViewPart(part) ? 0 : 1;
+    }
+  }
+  while (part > 0 && !explorer.ViewPart(part)) {
+    ++parts;
+  }
+  explorer.Insert(AnsiString(keys[last]), static_cast<int32_t>(last));
+  EXPECT_TRUE(explorer.ViewPart(1)) << "the views are current after a step shown";
+  for (const std::size_t step : {last, keys.size()}) {
+    text.Add(explorer);
+    explorer.ViewsRead();
+    explorer.GoTo(step);
+  }
+  text.Add(explorer);
+  return text.Hash();
+}
+
+// The whole view after a build, made in parts between the insertions and
+// the last one, gives the page what one whole view made in the last
+// insertion gave: each view, the changed nodes noted in the same order,
+// and every frame, picture and mark of the step and of the moves after it.
+// Walks cut short by an insertion leave views that the walk after it makes
+// again: the same changed nodes are noted, in another order, which the
+// page does not see.
+TEST(WatchedSteps, AWholeViewInPartsGivesThePageWhatOneWholeViewGave) {
+  struct BuildCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<std::string> keys;
+  };
+  const BuildCase cases[] = {
+      {"descending", Explorer::Start::kEmpty, SortedKeys(60, false)},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(50, "same")},
+      {"three keys repeated", Explorer::Start::kEmpty, MixedKeys(90, 3)},
+      {"random", Explorer::Start::kEmpty, MixedKeys(200, 5000)},
+      {"the samples", Explorer::Start::kSamples, MixedKeys(40, 60)},
+  };
+  for (const BuildCase& c : cases) {
+    std::size_t parts = 0;
+    for (const std::size_t cut : {0u, 3u}) {
+      const std::string whole = BuildHash(c.start, c.keys, 0, 0, cut > 0, parts);
+      for (const std::size_t part : {1u, 5u, 64u}) {
+        parts = 0;
+        EXPECT_EQ(BuildHash(c.start, c.keys, part, cut, cut > 0, parts), whole)
+            << c.what << ", parts of " << part << ", " << cut << " cut short";
+        if (part == 5) {
+          EXPECT_GT(parts, cut) << c.what << ": the view came in parts";
+        }
+      }
+    }
   }
 }
 
