@@ -177,16 +177,21 @@ def check_build_answers(share, checks):
     checks.true("and of its sub-steps no part besides the state's first, all of them counted",
                 watch["parts"] == 0 and frames > 300_000, (watch["parts"], frames))
     # The watched insertion is one call into the tree, and the state's
-    # answer one call and its parse; neither can be cut. No task holds the
-    # page much longer than the longer of them: the state's nodes and the
-    # drawing each come in tasks of their own.
+    # answer one call and its parse; neither can be cut. The drawing of the
+    # step the build ends with is one task as well (the page's own figure of
+    # it). No task holds the page much longer than the longest of them: the
+    # state's nodes, the whole view of the tree before the last insertion
+    # and the drawing each come in tasks of their own.
     longest = max(watch["tasks"] or [0])
-    uncut = max(watch["insertMs"] or 0, watch["answerMs"] or 0)
+    drawn = page.js("const t = vornal.hooks.timings; return t.length ? t[t.length - 1].drawMs "
+                    ": null")
+    uncut = max(watch["insertMs"] or 0, watch["answerMs"] or 0, drawn or 0)
     checks.true("no task holds the page much longer than the call of the watched last "
-                "insertion or the state's answer", watch["insertMs"] is not None and
-                watch["answerMs"] is not None and longest <= 1.5 * uncut + 100,
+                "insertion, the state's answer or the drawing", watch["insertMs"] is not None and
+                watch["answerMs"] is not None and drawn is not None and
+                longest <= 1.5 * uncut + 100,
                 f"{longest:.0f} ms, the insertion {watch['insertMs'] or 0:.0f} ms, the answer "
-                f"{watch['answerMs'] or 0:.0f} ms")
+                f"{watch['answerMs'] or 0:.0f} ms, the drawing {drawn or 0:.0f} ms")
     checks.true("timers run while it builds", len(watch["ticks"]) >= 2, len(watch["ticks"]))
     checks.true("a click on Insert while it builds is answered at once: refused, with the "
                 "records made so far", re.fullmatch(

@@ -268,7 +268,7 @@
     keepDropped();
     build = { action, list: fitting, cut, then, note: vornal.words.dropNote(dropping),
       levels: state.levels, numbered: state.numbered, before: state.step, texts: [], added: 0,
-      failure: null, budgetStop: null, chunks: 0, keep };
+      failure: null, budgetStop: null, chunks: 0, keep, viewed: false };
     batch = null;
     tell({ kind: "building", on: true, goal: { start: samples ? "samples" : "empty",
       records: records.slice(0, build.before).concat(build.list), step: null } });
@@ -307,6 +307,7 @@
   function chunkOf(running) {
     if (build !== running) return;
     const first = running.chunks === 0;
+    const madeBefore = running.added;
     running.chunks++;
     let more;
     try {
@@ -319,7 +320,10 @@
       end(running, Infinity);
       return;
     }
-    tell({ kind: "progress", made: running.added, total: running.list.length });
+    // A chunk that only viewed the tree leaves the progress line as it is.
+    if (running.added !== madeBefore) {
+      tell({ kind: "progress", made: running.added, total: running.list.length });
+    }
     vornal.dom.afterPaint(guarded(() => {
       if (build !== running) return;
       if (more) chunkOf(running);
@@ -329,14 +333,22 @@
 
   // Inserts records of `running` until performance.now() passes `until`,
   // the last in a chunk of its own unless this one is short; whether any
-  // are left.
+  // are left. Before the last, the tree is viewed whole in parts, which the
+  // last insertion would otherwise do in one long call.
   function chunk(running, until) {
     const { list } = running;
     const from = running.added;
     const started = performance.now();
+    let viewedHere = false;
     while (running.added < list.length && running.failure === null) {
       const last = running.added === list.length - 1;
-      if (last && running.added > from && performance.now() - started > shortMs) break;
+      if (last && !running.viewed) {
+        viewedHere = true;
+        running.viewed = tree.viewUntil(until);
+        if (!running.viewed) break;
+      }
+      const shortSoFar = performance.now() - started <= shortMs;
+      if (last && (running.added > from || viewedHere) && !shortSoFar) break;
       insertOne(running, last ? tree.insert : tree.append);
       if (performance.now() > until) break;
     }

@@ -492,6 +492,16 @@
       insert: moving(record((p, n, data) => module._explorer_insert(p, n, data))),
       // The same without showing it: for all but the last of many records.
       append: moving(record((p, n, data) => module._explorer_append(p, n, data))),
+      // After appends, the whole view of the tree that the next insert
+      // would make in one call, in parts until performance.now() passes
+      // `until` (one part at least): whether the views are current. A part
+      // that finds no memory ends the parts, and the insert views the rest.
+      viewUntil: (until) => {
+        for (;;) {
+          if (module._explorer_view_part() !== 0) return true;
+          if (performance.now() > until) return false;
+        }
+      },
       goTo: moving((step) => checked(module._explorer_go_to(step), `the move to step ${step}`)),
       state: () => {
         const reader = wholeStateReader(module, known);
