@@ -6,12 +6,15 @@
 // watched) and the state the page reads after it, with one part of its
 // frames: Back by an insertion from the last step and Forward again, and a
 // jump to the middle and back to the end, and each move of that jump
-// alone. And the last insertion of a build
-// of such keys, shown, with what the page reads of it.
+// alone. And the last insertion of a build of such keys, shown, with what
+// the page reads of it: with the whole view of the tree in it, or with that
+// view made in parts before it, as the page makes it.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +130,44 @@ void BM_LastInsertionOfDescendingKeys(benchmark::State& state) {
 BENCHMARK(BM_LastInsertionOfDescendingKeys)
     ->ArgNames({"keys"})
     ->Arg(400)
+    ->Arg(1600)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same, as the page makes it: the whole view of the tree after the
+// appended keys made in parts (explorer_view_part) before the last
+// insertion, untimed, of which the counters give the longest and their
+// number; the last insertion then views nothing whole.
+void BM_LastInsertionAfterViewParts(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  double longest = 0;
+  double parts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    explorer_reset(0);
+    for (int32_t i = count; i >= 2; --i) {
+      AddDescending(i, false);
+    }
+    parts = 0;
+    for (int32_t whole = 0; whole == 0; ++parts) {
+      const auto began = std::chrono::steady_clock::now();
+      whole = explorer_view_part();
+      const std::chrono::duration<double, std::milli> took =
+          std::chrono::steady_clock::now() - began;
+      longest = std::max(longest, took.count());
+    }
+    state.ResumeTiming();
+    AddDescending(1, true);
+    ReadShown();
+  }
+  state.counters["longest_part_ms"] = longest;
+  state.counters["parts"] = parts;
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_LastInsertionAfterViewParts)
+    ->ArgNames({"keys"})
     ->Arg(1600)
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
