@@ -74,6 +74,7 @@ bool NodeViews::ViewAllPart(NumberedTree tree, std::size_t count) {
   if (!whole_.pending.empty()) {
     return false;
   }
+  whole_ = {};  // its room goes back at once, as a whole view's own did
   const Node* root = tree.tree.Root;
   root_ = root == nullptr ? std::nullopt : std::optional(tree.ids.IdOf(root));
   return true;
