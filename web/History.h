@@ -233,7 +233,7 @@ class History {
   // view in parts (ViewPart) under way began; 0: none is.
   std::uint64_t changes_ = 1;
   std::uint64_t partsOf_ = 0;
-  std::string startText_;     // what the seeding wrote
+  std::string startText_;                   // what the seeding wrote
   std::vector<std::size_t> startTextEnds_;  // where each level text in it ends
   std::size_t startRecords_ = 0;            // the records the start holds
   std::ostringstream written_;              // receives the tree's texts; outlives tree_

@@ -63,9 +63,8 @@ bool NodeViews::ViewAllPart(NumberedTree tree, std::size_t count) {
     tree.ids.Forget(whole_.numbered);
     std::size_t all = SIZE_MAX;
     StartWholeWalk(tree);
-    WalkWholeOn(tree, all, [](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) {
-      return true;
-    });
+    WalkWholeOn(tree, all,
+                [](const Node& /*node*/, int32_t /*at*/, KeyRange /*range*/) { return true; });
     MakeAll(tree.ids.Count());
     all = SIZE_MAX;
     StartWholeWalk(tree);

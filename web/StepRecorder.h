@@ -164,7 +164,7 @@ class StepRecorder : private TreeObserver {
   // The keys the descent under way sends to the node it is at, pointing
   // into the nodes it passed, which stay as they are until it ends.
   KeyRange descentRange_;
-  HeldRange range_;  // the same, held, for the node the last descent ended at
+  HeldRange range_;                     // the same, held, for the node the last descent ended at
   std::vector<NodeViews::Loose> made_;  // the nodes that may stand unlinked
   std::vector<const Node*> changedInStep_;  // each node a call changed, as often as changed
   // For each of made_, where in changedInStep_ the nodes changed since it
@@ -173,7 +173,7 @@ class StepRecorder : private TreeObserver {
   std::unordered_set<const Node*> named_;  // the nodes the calls named
   // By height, the node a descent last passed or ended at there, named.
   std::vector<const Node*> namedAt_;
-  NodeViews::Since since_;                 // what the calls did since the last picture
+  NodeViews::Since since_;  // what the calls did since the last picture
   // The view before the step of each node numbered before it that changed.
   std::unordered_map<std::size_t, std::optional<NodeView>> started_;
   Sentences words_;

@@ -184,8 +184,8 @@ TEST(WatchedSteps, GiveThePageWhatAFullWalkGave) {
 // insertion cuts short, then one to the end. `parts` counts the parts that
 // left more to view. With `byNumber`, the changed views in the order of
 // their numbers (StepText).
-std::string BuildHash(Explorer::Start start, const std::vector<std::string>& keys,
-                      std::size_t part, std::size_t cut, bool byNumber, std::size_t& parts) {
+std::string BuildHash(Explorer::Start start, const std::vector<std::string>& keys, std::size_t part,
+                      std::size_t cut, bool byNumber, std::size_t& parts) {
   Explorer explorer(start);
   StepText text(byNumber);
   text.Add(explorer);
