@@ -291,6 +291,7 @@ MODULES = {
     "memory_tall": lambda page, checks, at: module("browser_memory").run_tall_addresses(
         page, checks, at.url),
     "tall": plain("browser_tall"),
+    "view_parts": plain("browser_view_parts"),
     "layout": plain("browser_layout"),
     "address": plain("browser_address"),
     "reverse_order": check_scripts_in_reverse_order,
