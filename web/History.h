@@ -47,9 +47,10 @@ namespace vornal {
 // passed, kept or made few nodes beside those the tree numbers (at most one
 // in kNodesPerNodeViewedAgain), those nodes (StepUndo::Name,
 // NodeViews::Restore); after one that touched more, or after insertions made
-// unwatched, the whole tree (viewsBehind_). The count of nodes, not of
-// steps, tells the cost: a long jump back in a tall tree may touch only the
-// few nodes along its descents.
+// unwatched, the whole tree (viewsBehind_), which after insertions made
+// unwatched may come in parts before the next step is shown (ViewPart).
+// The count of nodes, not of steps, tells the cost: a long jump back in a
+// tall tree may touch only the few nodes along its descents.
 //
 // An insertion that runs out of memory makes no step: the history is as it
 // was before it, the steps after it kept. Nor does one that would pass the
