@@ -31,46 +31,77 @@
     into[to + 3] = Math.max(1, Math.round(at.boxHeight[k] * scale.y));
   }
 
-  // The bars of the entries `from` of the layout `at`, on whole pixels, as
-  // a path; bars of one row that touch become one, so that a row of
-  // thousands of nodes costs a few hundred. For most of the entries (a
-  // tall tree's outline, height by height, which jumps through them) the
-  // bars are worked out first in the order of the entries, into one array.
+  // The bars of the entries `from` of the layout `at` (the path to the
+  // focus), on whole pixels, as a path; bars of one row that touch become
+  // one.
   function bars(at, from, scale) {
-    let pixels = new Int32Array(4);
-    const most = 2 * from.length > at.count;
-    if (most) {
-      pixels = new Int32Array(4 * at.count);
-      for (let k = 0; k < at.count; k++) barOf(at, k, scale, pixels, 4 * k);
-    }
+    const pixels = new Int32Array(4);
     const path = new Path2D();
     let run = null;
     for (const k of from) {
-      const to = most ? 4 * k : 0;
-      if (!most) barOf(at, k, scale, pixels, 0);
-      const x = pixels[to];
-      const y = pixels[to + 1];
-      const right = pixels[to + 2];
+      barOf(at, k, scale, pixels, 0);
+      const x = pixels[0];
+      const y = pixels[1];
+      const right = pixels[2];
       if (run !== null && run.y === y && x >= run.x && x <= run.right + 1) {
         run.right = Math.max(run.right, right);
         continue;
       }
       if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
-      run = { x, y, right, height: pixels[to + 3] };
+      run = { x, y, right, height: pixels[3] };
     }
     if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
     return path;
   }
 
   // The bars of every node of the full drawing `full` on a strip of
-  // `width` by `height` pixels, made once per drawing (by its array of left
-  // edges, which drawings of the same tree share) and strip size.
+  // `width` by `height` pixels, as a path, made once per drawing (by its
+  // cacheKey, which drawings of the same tree share) and strip size. Each
+  // bar covers whole pixels, so their union is what the strip shows: the
+  // pixels they cover are marked first in one pass over the boxes in their
+  // order, then each row's runs of marked pixels become one rectangle (a
+  // tall tree's hundreds of thousands of nodes cover a few thousand).
   const outlines = new WeakMap();
   function outlineOf(view, width, height) {
-    const made = outlines.get(view.full.x);
+    const full = view.full;
+    const made = outlines.get(full.cacheKey);
     if (made !== undefined && made.width === width && made.height === height) return made.path;
-    const path = bars(view.full, view.shape.order, stripScale(view.full, width, height));
-    outlines.set(view.full.x, { width, height, path });
+    const path = runsOf(coveredBy(full, stripScale(full, width, height), width, height), width,
+      height);
+    outlines.set(full.cacheKey, { width, height, path });
+    return path;
+  }
+
+  // The pixels of a strip `width` by `height` that the bars of the entries
+  // of `at` cover (on `scale`, as barOf puts them), a byte each, row by row.
+  function coveredBy(at, scale, width, height) {
+    const covered = new Uint8Array(width * height);
+    const bar = new Int32Array(4);
+    for (let k = 0; k < at.count; k++) {
+      barOf(at, k, scale, bar, 0);
+      const left = Math.max(0, bar[0]);
+      const right = Math.min(width, bar[2]);
+      const bottom = Math.min(height, bar[1] + bar[3]);
+      for (let y = Math.max(0, bar[1]); y < bottom; y++) {
+        for (let x = left; x < right; x++) covered[y * width + x] = 1;
+      }
+    }
+    return covered;
+  }
+
+  // The runs of `covered` pixels of each row as rectangles of a path.
+  function runsOf(covered, width, height) {
+    const path = new Path2D();
+    for (let y = 0; y < height; y++) {
+      const row = y * width;
+      for (let x = 0; x < width; x++) {
+        if (covered[row + x] === 0) continue;
+        let end = x + 1;
+        while (end < width && covered[row + end] === 1) end++;
+        path.rect(x, y, end - x, 1);
+        x = end;
+      }
+    }
     return path;
   }
 
