@@ -98,10 +98,13 @@
   const spare = [];
   const pooledFrom = 16384; // arrays of fewer elements are made fresh
 
-  // An array of `Type` of `count` elements, each `fill`, kept with the
+  // An array of `Type` of `count` elements, each `fill` (or, with null,
+  // for an array its maker writes whole, as it was left), kept with the
   // others of `held` (a shape's own: held.arrays) to be let go with them.
   function arrayOf(Type, count, fill, held) {
-    if (count < pooledFrom) return fill === 0 ? new Type(count) : new Type(count).fill(fill);
+    if (count < pooledFrom) {
+      return fill === 0 || fill === null ? new Type(count) : new Type(count).fill(fill);
+    }
     let best = -1;
     for (let n = 0; n < spare.length; n++) {
       const room = spare[n].length;
@@ -111,7 +114,7 @@
     const whole = best === -1 ? new Type(count + (count >> 3)) : spare.splice(best, 1)[0];
     held.arrays.push(whole);
     const part = whole.subarray(0, count);
-    if (best !== -1 || fill !== 0) part.fill(fill);
+    if (fill !== null && (best !== -1 || fill !== 0)) part.fill(fill);
     return part;
   }
 
@@ -146,12 +149,12 @@
   // numbers), and the child of each slot.
   function readArrays(count, held, slotChild) {
     return {
-      heights: arrayOf(Int32Array, count, 0, held),
-      isLeaf: arrayOf(Uint8Array, count, 0, held),
-      records: arrayOf(Uint8Array, count, 0, held),
-      marked: arrayOf(Uint8Array, count, 0, held),
-      first: arrayOf(Int32Array, count, 0, held),
-      second: arrayOf(Int32Array, count, 0, held),
+      heights: arrayOf(Int32Array, count, null, held),
+      isLeaf: arrayOf(Uint8Array, count, null, held),
+      records: arrayOf(Uint8Array, count, null, held),
+      marked: arrayOf(Uint8Array, count, null, held),
+      first: arrayOf(Int32Array, count, null, held),
+      second: arrayOf(Int32Array, count, null, held),
       slotChild: slotChild ?? arrayOf(Int32Array, 3 * count, -1, held),
     };
   }
@@ -178,38 +181,49 @@
   // readNodes for a list of the walk's. The fields of a node of the walk's
   // own list stand in its row of the walk, written the first time they are
   // read: a node that did not change keeps them from one state to the next,
-  // and the walk hands them on by place (`kept`). Those of another node (a
-  // marked copy) are read from it.
+  // and the walk hands them on by place (`kept`). So all are unpacked from
+  // `kept` first, in one pass over arrays alone, and then those of the
+  // nodes it lacks are read again: a node read the first time, or another
+  // node than the walk's (a marked copy), read from itself.
   function readWalked(nodes, walk, read) {
-    const { ids, latest, kept } = walk;
-    const walkNodes = walk.nodes;
-    const { rows, length, from } = vornal.slotWalk.rows();
-    const own = new Int32Array(4);
+    const { kept } = walk;
     const { heights, isLeaf, records, marked, first, second } = read;
-    for (let i = 0; i < nodes.length; i++) {
-      let f = kept;
-      let at = 4 * i;
-      const walked = nodes[i] === walkNodes[i];
-      if (!walked || kept[at + 1] === -1) {
-        // Kept in the row only while it is this node's: after the latest walk.
-        [f, at] = walked && latest ? [rows, length * ids[i] + from] : [own, 0];
-        if (f === own || f[at + 1] === -1) keepFields(nodes[i], f, at);
-      }
-      const bits = f[at + 1];
-      heights[i] = f[at];
+    for (let i = 0, at = 0; i < nodes.length; i++, at += 4) {
+      const bits = kept[at + 1];
+      heights[i] = kept[at];
       isLeaf[i] = bits & 1;
       records[i] = (bits >> 1) & 3;
       marked[i] = bits >> 3;
-      first[i] = f[at + 2];
-      second[i] = f[at + 3];
+      first[i] = kept[at + 2];
+      second[i] = kept[at + 3];
+    }
+    const walkNodes = walk.nodes;
+    for (let i = 0; i < nodes.length; i++) {
+      if (nodes[i] !== walkNodes[i] || kept[4 * i + 1] === -1) readAgain(nodes, walk, read, i);
     }
     return read;
+  }
+
+  // The fields of place `i` of a list of the walk's that `kept` lacks:
+  // kept in the node's row while it is the walk's node, after the latest
+  // walk; else read from the node itself.
+  const own = new Int32Array(4);
+  function readAgain(nodes, walk, read, i) {
+    const { rows, length, from } = vornal.slotWalk.rows();
+    const walked = nodes[i] === walk.nodes[i];
+    if (walked && walk.latest) {
+      const at = length * walk.ids[i] + from;
+      if (rows[at + 1] === -1) keepFields(nodes[i], rows, at);
+      fieldsAt(read, i, rows, at);
+      return;
+    }
+    keepFields(nodes[i], own, 0);
+    fieldsAt(read, i, own, 0);
   }
 
   // readNodes for a list that the drawing-order walk did not make: each
   // node read from itself, its children by `index`.
   function readEach(nodes, index, read) {
-    const own = new Int32Array(4);
     for (let i = 0; i < nodes.length; i++) {
       keepFields(nodes[i], own, 0);
       fieldsAt(read, i, own, 0);
@@ -230,8 +244,8 @@
   // (`childFirst`).
   function linksOf(count, slotChild, held) {
     const parent = arrayOf(Int32Array, count, -1, held);
-    const childStart = arrayOf(Int32Array, count + 1, 0, held);
-    const childList = arrayOf(Int32Array, count, 0, held);
+    const childStart = arrayOf(Int32Array, count + 1, null, held);
+    const childList = arrayOf(Int32Array, count, null, held);
     let at = 0;
     let childFirst = true;
     for (let i = 0; i < count; i++) {
@@ -550,10 +564,10 @@
   function fullBoxes(shape) {
     const count = shape.nodes.length;
     const { first, second, isLeaf, heights, held, top, tallest } = shape;
-    const boxWidth = arrayOf(Int32Array, count, 0, held);
-    const at = { count, place: placesUpTo(count), x: arrayOf(Float64Array, count, 0, held),
-      y: arrayOf(Int32Array, count, 0, held), boxWidth, wide: boxWidth,
-      boxHeight: arrayOf(Uint8Array, count, 0, held), first };
+    const boxWidth = arrayOf(Int32Array, count, null, held);
+    const at = { count, place: placesUpTo(count), x: arrayOf(Float64Array, count, null, held),
+      y: arrayOf(Int32Array, count, null, held), boxWidth, wide: boxWidth,
+      boxHeight: arrayOf(Uint8Array, count, null, held), first };
     const { y, boxHeight } = at;
     const present = new Uint8Array(tallest + 1);
     let bottom = 0;

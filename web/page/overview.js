@@ -73,17 +73,25 @@
   }
 
   // The pixels of a strip `width` by `height` that the bars of the entries
-  // of `at` cover (on `scale`, as barOf puts them), a byte each, row by row.
+  // of the full layout `at` cover (on `scale`, as barOf puts them), a byte
+  // each, row by row. Its boxes lie right of and below the margin, so the
+  // whole part (`| 0`) of a bar's edge is its floor, and that of its size
+  // and a half is its size rounded (but for a size a hair below a half,
+  // where the bar is one pixel either way).
   function coveredBy(at, scale, width, height) {
     const covered = new Uint8Array(width * height);
-    const bar = new Int32Array(4);
+    const { x, y, boxWidth, boxHeight } = at;
+    const { x: sx, y: sy } = scale;
     for (let k = 0; k < at.count; k++) {
-      barOf(at, k, scale, bar, 0);
-      const left = Math.max(0, bar[0]);
-      const right = Math.min(width, bar[2]);
-      const bottom = Math.min(height, bar[1] + bar[3]);
-      for (let y = Math.max(0, bar[1]); y < bottom; y++) {
-        for (let x = left; x < right; x++) covered[y * width + x] = 1;
+      const left = (x[k] * sx) | 0;
+      const top = (y[k] * sy) | 0;
+      const across = (boxWidth[k] * sx + 0.5) | 0;
+      const down = (boxHeight[k] * sy + 0.5) | 0;
+      const right = Math.min(width, left + (across > 1 ? across : 1));
+      const bottom = Math.min(height, top + (down > 1 ? down : 1));
+      for (let row = top; row < bottom; row++) {
+        const end = row * width + right;
+        for (let pixel = row * width + left; pixel < end; pixel++) covered[pixel] = 1;
       }
     }
     return covered;
