@@ -297,7 +297,7 @@
   // go one layout later (vornal.layout.letGo), when the frame drawn from
   // them and the motion away from it (motion.js) no longer read them.
   const laidOutKept = 8;
-  const laidOutNodes = 600000; // the most nodes kept in all, but for the latest
+  let laidOutNodes = 600000; // the most nodes kept in all, but for the latest
   const laidOutLast = [];
   let laidOutGone = [];
   function laidOut(state) {
@@ -523,6 +523,11 @@
     choose,
     canvasSize,
     scale: () => view.camera.scale,
+    // Keeps the layouts of at most `nodes` nodes besides the latest (a test
+    // keeps none, so that each layout is made in the arrays of one let go).
+    keepLaidOut: (nodes) => {
+      laidOutNodes = nodes;
+    },
     // Folds the full drawing's narrow subtrees, or with false draws every
     // box: for measuring what the folds save.
     foldFull: (on) => {
