@@ -126,9 +126,14 @@
     if (--held.users > 0) return;
     for (const whole of held.arrays) spare.push(whole);
     held.arrays = [];
-    // No more spare room than two tall trees' worth, the latest kept.
-    while (spare.length > 64) spare.shift();
   };
+
+  // Drops the spare arrays that the layout just made did not take: those of
+  // the next are the ones let go after it, and a tall tree's left spare
+  // would hold tens of megabytes for nothing once the tree is small again.
+  function dropSpare() {
+    spare.length = 0;
+  }
 
   // Writes what the layouts read of `node`, but for its children, into
   // `into` from `at`, as four whole numbers: its height; whether it is a
@@ -592,6 +597,7 @@
   vornal.layout.fullLayout = function fullLayout(shape) {
     const { at, rows, bottom } = fullBoxes(shape);
     if (at.count === 0) {
+      dropSpare();
       return fullOf(shape, Object.assign(at, { left: 0, width: 200, height: 80, rows: [],
         cacheKey: {} }));
     }
@@ -604,6 +610,7 @@
       if (x[k] + boxWidth[k] > right) right = x[k] + boxWidth[k];
     }
     startAtMargin(at, left);
+    dropSpare();
     return fullOf(shape, Object.assign(at, { left, width: right - left + 2 * size.margin,
       height: bottom + size.margin, rows, cacheKey: {} }));
   };
