@@ -203,18 +203,20 @@
       second[i] = kept[at + 3];
     }
     const walkNodes = walk.nodes;
+    const rows = vornal.slotWalk.rows();
     for (let i = 0; i < nodes.length; i++) {
-      if (nodes[i] !== walkNodes[i] || kept[4 * i + 1] === -1) readAgain(nodes, walk, read, i);
+      if (nodes[i] !== walkNodes[i] || kept[4 * i + 1] === -1) readAgain(nodes, walk, rows, read, i);
     }
     return read;
   }
 
   // The fields of place `i` of a list of the walk's that `kept` lacks:
-  // kept in the node's row while it is the walk's node, after the latest
-  // walk; else read from the node itself.
+  // kept in the node's row of the walk (`walkRows`, vornal.slotWalk.rows)
+  // while it is the walk's node, after the latest walk; else read from the
+  // node itself.
   const own = new Int32Array(4);
-  function readAgain(nodes, walk, read, i) {
-    const { rows, length, from } = vornal.slotWalk.rows();
+  function readAgain(nodes, walk, walkRows, read, i) {
+    const { rows, length, from } = walkRows;
     const walked = nodes[i] === walk.nodes[i];
     if (walked && walk.latest) {
       const at = length * walk.ids[i] + from;
