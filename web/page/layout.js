@@ -509,32 +509,36 @@
   // in hundreds of heights, and a pass height by height jumps through them):
   // the leaves from the first place, then the inner nodes from the last, so
   // that each comes after its children; the root, at place 0, last of all.
+  // Only a root with no children yet (the one inner node without, here)
+  // reads the extent of a row, the one below it.
   function placeInOrder(shape, at) {
     const { heights, isLeaf, childStart, childList } = shape;
     const { x, boxWidth } = at;
     const count = heights.length;
-    const rowLeft = new Float64Array(shape.tallest + 1).fill(Infinity);
-    const rowRight = new Float64Array(shape.tallest + 1).fill(-Infinity);
+    const under = count > 0 && isLeaf[0] !== 1 && childStart[1] === childStart[0]
+      ? heights[0] - 1 : -1;
+    let underLeft = Infinity;
+    let underRight = -Infinity;
     let next = 0;
     for (let i = 0; i < count; i++) {
       if (isLeaf[i] !== 1) continue;
       x[i] = next;
       next += boxWidth[i] + size.leafGap;
     }
-    if (next > 0) [rowLeft[0], rowRight[0]] = [0, next - size.leafGap];
+    if (under === 0 && next > 0) [underLeft, underRight] = [0, next - size.leafGap];
     for (let i = count - 1; i >= 0; i--) {
       if (isLeaf[i] === 1) continue;
-      const height = heights[i];
       if (childStart[i + 1] > childStart[i]) {
         x[i] = centreOver(childStart, childList, i, x, boxWidth);
       } else {
         // The root with no children yet, over the row below it if it has one,
         // else first of its height.
-        x[i] = height > 0 && rowLeft[height - 1] !== Infinity
-          ? (rowLeft[height - 1] + rowRight[height - 1] - boxWidth[i]) / 2 : 0;
+        x[i] = underLeft !== Infinity ? (underLeft + underRight - boxWidth[i]) / 2 : 0;
       }
-      if (x[i] < rowLeft[height]) rowLeft[height] = x[i];
-      if (x[i] + boxWidth[i] > rowRight[height]) rowRight[height] = x[i] + boxWidth[i];
+      if (heights[i] === under) {
+        underLeft = Math.min(underLeft, x[i]);
+        underRight = Math.max(underRight, x[i] + boxWidth[i]);
+      }
     }
     spreadRows(shape, x, boxWidth);
   }
