@@ -87,6 +87,11 @@
       const top = (y[k] * sy) | 0;
       const across = (boxWidth[k] * sx + 0.5) | 0;
       const down = (boxHeight[k] * sy + 0.5) | 0;
+      if (across <= 1 && down <= 1) {
+        // One pixel, as most bars of a tall tree are.
+        if (left < width && top < height) covered[top * width + left] = 1;
+        continue;
+      }
       const right = Math.min(width, left + (across > 1 ? across : 1));
       const bottom = Math.min(height, top + (down > 1 ? down : 1));
       for (let row = top; row < bottom; row++) {
