@@ -32,89 +32,78 @@
   }
 
   // The bars of the entries `from` of the layout `at` (the path to the
-  // focus), on whole pixels, as a path; bars of one row that touch become
-  // one.
+  // focus), on whole pixels, as a path (runsOf).
   function bars(at, from, scale) {
-    const pixels = new Int32Array(4);
+    const pixels = new Int32Array(4 * from.length);
+    from.forEach((k, n) => barOf(at, k, scale, pixels, 4 * n));
+    return runsOf(pixels, from.length);
+  }
+
+  // The first `count` bars of `pixels` (four whole numbers each, as barOf
+  // writes them) as a path; each bar that starts on the row of the one
+  // before, within the run of bars it belongs to or a pixel past its end,
+  // joins that run, so that a row of thousands of nodes costs a few hundred.
+  function runsOf(pixels, count) {
     const path = new Path2D();
     let run = null;
-    for (const k of from) {
-      barOf(at, k, scale, pixels, 0);
-      const x = pixels[0];
-      const y = pixels[1];
-      const right = pixels[2];
+    for (let to = 0; to < 4 * count; to += 4) {
+      const x = pixels[to];
+      const y = pixels[to + 1];
+      const right = pixels[to + 2];
       if (run !== null && run.y === y && x >= run.x && x <= run.right + 1) {
         run.right = Math.max(run.right, right);
         continue;
       }
       if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
-      run = { x, y, right, height: pixels[3] };
+      run = { x, y, right, height: pixels[to + 3] };
     }
     if (run !== null) path.rect(run.x, run.y, run.right - run.x, run.height);
     return path;
   }
 
+  // The bars of every entry of the full layout `at` of `shape`, as barOf
+  // writes them, lowest height first and each height in the order of the
+  // places (as vornal.layout.orderOf lists them): each written straight to
+  // its place in that order, in one pass over the boxes in theirs, into an
+  // array kept from one outline to the next (a tall tree's is ten
+  // megabytes, which the browser clears on its first write when made
+  // anew). Its boxes lie right of and below the margin, so the whole part
+  // (`| 0`) of a bar's edge is its floor, and that of its size and a half is
+  // its size rounded (but for a size a hair below a half, where the bar is
+  // one pixel either way).
+  let barPixels = new Int32Array(0);
+  function barsByHeight(shape, at, scale) {
+    const { heights, tallest } = shape;
+    const next = new Int32Array(tallest + 2);
+    for (let k = 0; k < at.count; k++) next[heights[k] + 1]++;
+    for (let h = 0; h <= tallest; h++) next[h + 1] += next[h];
+    if (barPixels.length < 4 * at.count) barPixels = new Int32Array(4 * at.count + (at.count >> 1));
+    const { x, y, boxWidth, boxHeight } = at;
+    const { x: sx, y: sy } = scale;
+    for (let k = 0; k < at.count; k++) {
+      const to = 4 * next[heights[k]]++;
+      const left = (x[k] * sx) | 0;
+      const across = (boxWidth[k] * sx + 0.5) | 0;
+      const down = (boxHeight[k] * sy + 0.5) | 0;
+      barPixels[to] = left;
+      barPixels[to + 1] = (y[k] * sy) | 0;
+      barPixels[to + 2] = left + (across > 1 ? across : 1);
+      barPixels[to + 3] = down > 1 ? down : 1;
+    }
+    return barPixels;
+  }
+
   // The bars of every node of the full drawing `full` on a strip of
-  // `width` by `height` pixels, as a path, made once per drawing (by its
-  // cacheKey, which drawings of the same tree share) and strip size. Each
-  // bar covers whole pixels, so their union is what the strip shows: the
-  // pixels they cover are marked first in one pass over the boxes in their
-  // order, then each row's runs of marked pixels become one rectangle (a
-  // tall tree's hundreds of thousands of nodes cover a few thousand).
+  // `width` by `height` pixels, height by height, made once per drawing (by
+  // its cacheKey, which drawings of the same tree share) and strip size.
   const outlines = new WeakMap();
   function outlineOf(view, width, height) {
     const full = view.full;
     const made = outlines.get(full.cacheKey);
     if (made !== undefined && made.width === width && made.height === height) return made.path;
-    const path = runsOf(coveredBy(full, stripScale(full, width, height), width, height), width,
-      height);
+    const scale = stripScale(full, width, height);
+    const path = runsOf(barsByHeight(view.shape, full, scale), full.count);
     outlines.set(full.cacheKey, { width, height, path });
-    return path;
-  }
-
-  // The pixels of a strip `width` by `height` that the bars of the entries
-  // of the full layout `at` cover (on `scale`, as barOf puts them), a byte
-  // each, row by row. Its boxes lie right of and below the margin, so the
-  // whole part (`| 0`) of a bar's edge is its floor, and that of its size
-  // and a half is its size rounded (but for a size a hair below a half,
-  // where the bar is one pixel either way).
-  function coveredBy(at, scale, width, height) {
-    const covered = new Uint8Array(width * height);
-    const { x, y, boxWidth, boxHeight } = at;
-    const { x: sx, y: sy } = scale;
-    for (let k = 0; k < at.count; k++) {
-      const left = (x[k] * sx) | 0;
-      const top = (y[k] * sy) | 0;
-      const across = (boxWidth[k] * sx + 0.5) | 0;
-      const down = (boxHeight[k] * sy + 0.5) | 0;
-      if (across <= 1 && down <= 1) {
-        // One pixel, as most bars of a tall tree are.
-        if (left < width && top < height) covered[top * width + left] = 1;
-        continue;
-      }
-      const right = Math.min(width, left + (across > 1 ? across : 1));
-      const bottom = Math.min(height, top + (down > 1 ? down : 1));
-      for (let row = top; row < bottom; row++) {
-        const end = row * width + right;
-        for (let pixel = row * width + left; pixel < end; pixel++) covered[pixel] = 1;
-      }
-    }
-    return covered;
-  }
-
-  // The runs of `covered` pixels of each row as rectangles of a path.
-  function runsOf(covered, width, height) {
-    const path = new Path2D();
-    for (let y = 0; y < height; y++) {
-      const row = y * width;
-      for (let x = 0; x < width; x++) {
-        if (covered[row + x] === 0) continue;
-        let end = x + 1;
-        while (end < width && covered[row + end] === 1) end++;
-        path.rect(x, y, end - x, 1);
-        x = end;
-      }
-    }
     return path;
   }
 
