@@ -94,7 +94,8 @@
   // a tall tree's take tens of megabytes, and the browser clears each page
   // of fresh memory on its first write, which costs more than the passes
   // that fill it. Each array is made with room to spare, so that the next
-  // state, a few nodes larger, fits it too.
+  // state, a few nodes larger, fits it too; one up to eight times as long
+  // as asked serves (a jump to an earlier, smaller tree of one history).
   const spare = [];
   const pooledFrom = 16384; // arrays of fewer elements are made fresh
 
@@ -108,7 +109,7 @@
     let best = -1;
     for (let n = 0; n < spare.length; n++) {
       const room = spare[n].length;
-      if (spare[n].constructor !== Type || room < count || room > 2 * count) continue;
+      if (spare[n].constructor !== Type || room < count || room > 8 * count) continue;
       if (best === -1 || room < spare[best].length) best = n;
     }
     const whole = best === -1 ? new Type(count + (count >> 3)) : spare.splice(best, 1)[0];
