@@ -206,7 +206,8 @@
     const walkNodes = walk.nodes;
     const rows = vornal.slotWalk.rows();
     for (let i = 0; i < nodes.length; i++) {
-      if (nodes[i] !== walkNodes[i] || kept[4 * i + 1] === -1) readAgain(nodes, walk, rows, read, i);
+      if (nodes[i] === walkNodes[i] && kept[4 * i + 1] !== -1) continue;
+      readAgain(nodes, walk, rows, read, i);
     }
     return read;
   }
