@@ -400,13 +400,13 @@
       Math.min(y1, y2) <= view.bottom && Math.max(y1, y2) >= view.top;
   }
 
-  // The edges of `layout`, made once per layout (by its array of left edges,
-  // which layouts of the same tree share): the ends of each, four
+  // The edges of `layout`, made once per layout (by its `cacheKey`, which
+  // layouts of the same tree share): the ends of each, four
   // numbers from 4 n, and their path data as far as it was needed; `all`
   // is the path data of every edge, once drawn whole.
   const edgesMade = new WeakMap();
   function edgesOf(shape, layout) {
-    if (edgesMade.has(layout.x)) return edgesMade.get(layout.x);
+    if (edgesMade.has(layout.cacheKey)) return edgesMade.get(layout.cacheKey);
     const ends = [];
     for (let k = 0; k < layout.count; k++) {
       const i = layout.place[k];
@@ -417,7 +417,7 @@
       }
     }
     const edges = { ends: Float64Array.from(ends), count: ends.length / 4, data: [], all: null };
-    edgesMade.set(layout.x, edges);
+    edgesMade.set(layout.cacheKey, edges);
     return edges;
   }
 
@@ -554,14 +554,14 @@
   // entries, made once.
   const outlinesMade = new WeakMap();
   function outlineData(layout, from, every) {
-    if (every && outlinesMade.has(layout.x)) return outlinesMade.get(layout.x);
+    if (every && outlinesMade.has(layout.cacheKey)) return outlinesMade.get(layout.cacheKey);
     const parts = [];
     for (const k of from) {
       const w = layout.boxWidth[k];
       parts.push(`M${layout.x[k]} ${layout.y[k]}h${w}v${layout.boxHeight[k]}h${-w}Z`);
     }
     const data = parts.join("");
-    if (every) outlinesMade.set(layout.x, data);
+    if (every) outlinesMade.set(layout.cacheKey, data);
     return data;
   }
 

@@ -13,10 +13,10 @@
   // The part of the full drawing `full` that each subtree fills, by place
   // (the left of its leftmost box, the right of its rightmost, the bottom of
   // its lowest), children before parents; made once per drawing (by its
-  // array of left edges, which drawings of the same tree share).
+  // `cacheKey`, which drawings of the same tree share).
   const spansMade = new WeakMap();
   function spansOf(shape, full) {
-    let spans = spansMade.get(full.x);
+    let spans = spansMade.get(full.cacheKey);
     if (spans !== undefined) return spans;
     const count = shape.nodes.length;
     spans = { left: new Float64Array(count), right: new Float64Array(count),
@@ -28,15 +28,16 @@
     }
     // Children first: from the last place when each node comes after its
     // parent, which reads the arrays in their order; else height by height.
+    const order = shape.childFirst ? null : vornal.layout.orderOf(shape);
     for (let n = 0; n < count; n++) {
-      const i = shape.childFirst ? count - 1 - n : shape.order[n];
+      const i = shape.childFirst ? count - 1 - n : order[n];
       const up = shape.parent[i];
       if (up === -1) continue;
       spans.left[up] = Math.min(spans.left[up], spans.left[i]);
       spans.right[up] = Math.max(spans.right[up], spans.right[i]);
       spans.bottom[up] = Math.max(spans.bottom[up], spans.bottom[i]);
     }
-    spansMade.set(full.x, spans);
+    spansMade.set(full.cacheKey, spans);
     return spans;
   }
 
@@ -81,7 +82,7 @@
       entries.set(drawn[k], k);
     }
     return Object.assign(at, { left: full.left, width: full.width, height: full.height,
-      rows: full.rows, isLoose: full.isLoose, at: full.at, folds,
+      rows: full.rows, at: full.at, folds, cacheKey: {},
       entryOf: (i) => entries.get(i) ?? -1 });
   }
 

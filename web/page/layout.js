@@ -89,6 +89,53 @@
     return index;
   }
 
+  // The typed arrays of the shapes and full layouts of large trees, used
+  // again once the layouts that held them are let go (vornal.layout.letGo):
+  // a tall tree's take tens of megabytes, and the browser clears each page
+  // of fresh memory on its first write, which costs more than the passes
+  // that fill it. Each array is made with room to spare, so that the next
+  // state, a few nodes larger, fits it too; one up to eight times as long
+  // as asked serves (a jump to an earlier, smaller tree of one history).
+  const spare = [];
+  const pooledFrom = 16384; // arrays of fewer elements are made fresh
+
+  // An array of `Type` of `count` elements, each `fill` (or, with null,
+  // for an array its maker writes whole, as it was left), kept with the
+  // others of `held` (a shape's own: held.arrays) to be let go with them.
+  function arrayOf(Type, count, fill, held) {
+    if (count < pooledFrom) {
+      return fill === 0 || fill === null ? new Type(count) : new Type(count).fill(fill);
+    }
+    let best = -1;
+    for (let n = 0; n < spare.length; n++) {
+      const room = spare[n].length;
+      if (spare[n].constructor !== Type || room < count || room > 8 * count) continue;
+      if (best === -1 || room < spare[best].length) best = n;
+    }
+    const whole = best === -1 ? new Type(count + (count >> 3)) : spare.splice(best, 1)[0];
+    held.arrays.push(whole);
+    const part = whole.subarray(0, count);
+    if (fill !== null && (best !== -1 || fill !== 0)) part.fill(fill);
+    return part;
+  }
+
+  // Lets go of the arrays of `shape` and of its full layout, once no layout
+  // that shares them (vornal.layout.sameLayout) is kept: the next shapes
+  // and layouts take them.
+  vornal.layout.letGo = function letGo(shape) {
+    const held = shape.held;
+    if (--held.users > 0) return;
+    for (const whole of held.arrays) spare.push(whole);
+    held.arrays = [];
+  };
+
+  // Drops the spare arrays that the layout just made did not take: those of
+  // the next are the ones let go after it, and a tall tree's left spare
+  // would hold tens of megabytes for nothing once the tree is small again.
+  function dropSpare() {
+    spare.length = 0;
+  }
+
   // Writes what the layouts read of `node`, but for its children, into
   // `into` from `at`, as four whole numbers: its height; whether it is a
   // leaf, its records and whether the last step marked it, as bits; and the
@@ -100,6 +147,22 @@
     into[at + 1] = (leaf ? 1 : 0) | (records << 1) | ((node.mark === undefined ? 0 : 1) << 3);
     into[at + 2] = cellWidth(keys[0], leaf, node.data[0]);
     into[at + 3] = cellWidth(keys[1], leaf, node.data[1]);
+  }
+
+  // The arrays by place that readNodes fills for `count` nodes, kept with
+  // those of `held`: each node's height, whether it is a leaf, its records,
+  // whether the last step marked it, the widths of its two key cells (whole
+  // numbers), and the child of each slot.
+  function readArrays(count, held, slotChild) {
+    return {
+      heights: arrayOf(Int32Array, count, null, held),
+      isLeaf: arrayOf(Uint8Array, count, null, held),
+      records: arrayOf(Uint8Array, count, null, held),
+      marked: arrayOf(Uint8Array, count, null, held),
+      first: arrayOf(Int32Array, count, null, held),
+      second: arrayOf(Int32Array, count, null, held),
+      slotChild: slotChild ?? arrayOf(Int32Array, 3 * count, -1, held),
+    };
   }
 
   // Writes the fields that keepFields wrote into `from` at `at` into the
@@ -114,49 +177,62 @@
     read.second[i] = from[at + 3];
   }
 
-  // What the layouts read of each node, in arrays by place: its height,
-  // whether it is a leaf, its records, whether the last step marked it, the
-  // widths of its two key cells and the child of each slot (slot s of
-  // place i at 3 i + s; -1 for a slot that leads to no node of the state):
+  // What the layouts read of each node, in arrays by place (readArrays):
   // from what the walk found of the list (`walk`), or else by `index`.
-  function readNodes(nodes, index, walk) {
-    const count = nodes.length;
-    const read = {
-      heights: new Int32Array(count),
-      isLeaf: new Uint8Array(count),
-      records: new Uint8Array(count),
-      marked: new Uint8Array(count),
-      first: new Float64Array(count),
-      second: new Float64Array(count),
-      slotChild: walk === null ? new Int32Array(3 * count).fill(-1) : walk.slotChild,
-    };
-    if (walk === null) return readEach(nodes, index, read);
-    // The fields of a node of the walk's own list stand in its row of the
-    // walk, written the first time they are read: a node that did not
-    // change keeps them from one state to the next, and the walk hands them
-    // on by place. Those of another node (a marked copy) are read from it.
-    const { ids, latest, kept } = walk;
+  function readNodes(nodes, index, walk, held) {
+    const read = readArrays(nodes.length, held, walk === null ? null : walk.slotChild);
+    return walk === null ? readEach(nodes, index, read) : readWalked(nodes, walk, read);
+  }
+
+  // readNodes for a list of the walk's. The fields of a node of the walk's
+  // own list stand in its row of the walk, written the first time they are
+  // read: a node that did not change keeps them from one state to the next,
+  // and the walk hands them on by place (`kept`). So all are unpacked from
+  // `kept` first, in one pass over arrays alone, and then those of the
+  // nodes it lacks are read again: a node read the first time, or another
+  // node than the walk's (a marked copy), read from itself.
+  function readWalked(nodes, walk, read) {
+    const { kept } = walk;
+    const { heights, isLeaf, records, marked, first, second } = read;
+    for (let i = 0, at = 0; i < nodes.length; i++, at += 4) {
+      const bits = kept[at + 1];
+      heights[i] = kept[at];
+      isLeaf[i] = bits & 1;
+      records[i] = (bits >> 1) & 3;
+      marked[i] = bits >> 3;
+      first[i] = kept[at + 2];
+      second[i] = kept[at + 3];
+    }
     const walkNodes = walk.nodes;
-    const { rows, length, from } = vornal.slotWalk.rows();
-    const own = new Int32Array(4);
-    for (let i = 0; i < count; i++) {
-      let f = kept;
-      let at = 4 * i;
-      const walked = nodes[i] === walkNodes[i];
-      if (!walked || kept[at + 1] === -1) {
-        // Kept in the row only while it is this node's: after the latest walk.
-        [f, at] = walked && latest ? [rows, length * ids[i] + from] : [own, 0];
-        if (f === own || f[at + 1] === -1) keepFields(nodes[i], f, at);
-      }
-      fieldsAt(read, i, f, at);
+    const rows = vornal.slotWalk.rows();
+    for (let i = 0; i < nodes.length; i++) {
+      if (nodes[i] === walkNodes[i] && kept[4 * i + 1] !== -1) continue;
+      readAgain(nodes, walk, rows, read, i);
     }
     return read;
+  }
+
+  // The fields of place `i` of a list of the walk's that `kept` lacks:
+  // kept in the node's row of the walk (`walkRows`, vornal.slotWalk.rows)
+  // while it is the walk's node, after the latest walk; else read from the
+  // node itself.
+  const own = new Int32Array(4);
+  function readAgain(nodes, walk, walkRows, read, i) {
+    const { rows, length, from } = walkRows;
+    const walked = nodes[i] === walk.nodes[i];
+    if (walked && walk.latest) {
+      const at = length * walk.ids[i] + from;
+      if (rows[at + 1] === -1) keepFields(nodes[i], rows, at);
+      fieldsAt(read, i, rows, at);
+      return;
+    }
+    keepFields(nodes[i], own, 0);
+    fieldsAt(read, i, own, 0);
   }
 
   // readNodes for a list that the drawing-order walk did not make: each
   // node read from itself, its children by `index`.
   function readEach(nodes, index, read) {
-    const own = new Int32Array(4);
     for (let i = 0; i < nodes.length; i++) {
       keepFields(nodes[i], own, 0);
       fieldsAt(read, i, own, 0);
@@ -169,71 +245,80 @@
     return read;
   }
 
-  // For each node (by place) the one parent it is drawn under: the first
-  // node whose slot leads to it.
-  function parentsOf(count, slotChild) {
-    const parent = new Int32Array(count).fill(-1);
-    for (let i = 0; i < count; i++) {
-      for (let s = 0; s < 3; s++) {
-        const child = slotChild[3 * i + s];
-        if (child !== -1 && child !== i && parent[child] === -1) parent[child] = i;
-      }
-    }
-    return parent;
-  }
-
-  // The children each node is drawn over, in slot order: those of place i
-  // are childList[childStart[i]] up to childList[childStart[i + 1]].
-  function childrenOf(count, slotChild, parent) {
-    const childStart = new Int32Array(count + 1);
-    const childList = new Int32Array(count);
+  // For each node (by place) the one parent it is drawn under, the first
+  // node whose slot leads to it, and the children each node is drawn over,
+  // in slot order (those of place i are childList[childStart[i]] up to
+  // childList[childStart[i + 1]]), in one pass: the first node to lead to a
+  // child comes first in it. Also whether every node comes after its parent
+  // (`childFirst`).
+  function linksOf(count, slotChild, held) {
+    const parent = arrayOf(Int32Array, count, -1, held);
+    const childStart = arrayOf(Int32Array, count + 1, null, held);
+    const childList = arrayOf(Int32Array, count, null, held);
     let at = 0;
+    let childFirst = true;
     for (let i = 0; i < count; i++) {
       childStart[i] = at;
-      for (let s = 0; s < 3; s++) {
-        const child = slotChild[3 * i + s];
-        if (child !== -1 && parent[child] === i && at < count) childList[at++] = child;
+      for (let s = 3 * i; s < 3 * i + 3; s++) {
+        const child = slotChild[s];
+        if (child === -1 || child === i) continue;
+        if (parent[child] === -1) {
+          parent[child] = i;
+          if (i >= child) childFirst = false;
+        }
+        if (parent[child] === i && at < count) childList[at++] = child;
       }
     }
     childStart[count] = at;
-    return { childStart, childList };
+    return { parent, childStart, childList, childFirst };
   }
 
   // The number of children of place `i`, and its `n`th child.
   vornal.layout.childCount = (shape, i) => shape.childStart[i + 1] - shape.childStart[i];
   vornal.layout.childAt = (shape, i, n) => shape.childList[shape.childStart[i] + n];
 
-  // The places of the nodes, lowest height first, each height in the order
-  // of the nodes; and the tallest height.
-  function byHeight(heights) {
-    let tallest = -1;
-    for (const h of heights) if (h > tallest) tallest = h;
+  // The places of the nodes of `shape`, lowest height first, each height in
+  // the order of the nodes: made when first asked for, as only a shape
+  // whose nodes do not all come after their parents is read in this order.
+  function orderOf(shape) {
+    if (shape.order !== null) return shape.order;
+    const { heights, tallest } = shape;
     const starts = new Int32Array(tallest + 2);
     for (const h of heights) starts[h + 1]++;
     for (let h = 0; h <= tallest; h++) starts[h + 1] += starts[h];
     const order = new Int32Array(heights.length);
     for (let i = 0; i < heights.length; i++) order[starts[heights[i]]++] = i;
-    return { order, tallest };
+    shape.order = order;
+    return order;
+  }
+  vornal.layout.orderOf = orderOf;
+
+  // The tallest height of `read`, and its lowest node that the state's last
+  // step marked (the first of its height) or -1.
+  function heightsOf(read) {
+    const { heights, marked } = read;
+    let tallest = -1;
+    let lowestMark = -1;
+    for (let i = 0; i < heights.length; i++) {
+      const h = heights[i];
+      if (h > tallest) tallest = h;
+      if (marked[i] === 1 && (lowestMark === -1 || h < heights[lowestMark])) lowestMark = i;
+    }
+    return { tallest, lowestMark };
   }
 
-  // Whether every node comes after the one it is drawn under, as in the
-  // order of the drawing: then the places from the last are children first,
-  // and a pass over them reads the arrays in their order, where one height
-  // by height (`order`) jumps through them.
-  function childrenFirst(parent) {
-    for (let i = 0; i < parent.length; i++) if (parent[i] >= i) return false;
-    return true;
-  }
-
-  // How many nodes and records lie below each node, children first.
-  function countBelow(read, parent, order) {
-    const nodesBelow = new Float64Array(parent.length);
-    const recordsBelow = new Float64Array(parent.length);
+  // How many nodes and records lie below each node of `shape`, children
+  // first: from the last place when each node comes after its parent, which
+  // reads the arrays in their order, else height by height.
+  function countBelow(shape, held) {
+    const { parent, records, childFirst } = shape;
     const count = parent.length;
-    const childFirst = childrenFirst(parent);
+    const nodesBelow = arrayOf(Int32Array, count, 0, held);
+    const recordsBelow = arrayOf(Int32Array, count, 0, held);
+    const order = childFirst ? null : orderOf(shape);
     for (let n = 0; n < count; n++) {
       const i = childFirst ? count - 1 - n : order[n];
-      recordsBelow[i] += read.records[i];
+      recordsBelow[i] += records[i];
       const up = parent[i];
       if (up !== -1) {
         nodesBelow[up] += 1 + nodesBelow[i];
@@ -243,43 +328,53 @@
     return { nodesBelow, recordsBelow };
   }
 
-  // The lowest node that the state's last step marked (the first of its
-  // height), or -1.
-  function lowestMarkOf(read) {
-    let best = -1;
-    for (let i = 0; i < read.marked.length; i++) {
-      if (read.marked[i] === 1 && (best === -1 || read.heights[i] < read.heights[best])) best = i;
+  // The root of `shape` (the tallest node no slot leads to, the first of
+  // its height) and the other nodes no slot leads to ("loose"), in order.
+  function rootOf(shape) {
+    const { parent, heights } = shape;
+    let root = -1;
+    const loose = [];
+    for (let i = 0; i < parent.length; i++) {
+      if (parent[i] !== -1) continue;
+      loose.push(i);
+      if (root === -1 || heights[i] > heights[root]) root = i;
     }
-    return best;
+    return { root, loose: loose.filter((i) => i !== root), top: root === -1 ? 0 : heights[root] };
+  }
+
+  // Whether placeInOrder places `shape` as placeByHeight does: every node
+  // after the one it is drawn under (`childFirst`), every leaf at height 0,
+  // and no inner node without children but the root, at place 0.
+  function inDrawingOrder(shape) {
+    if (!shape.childFirst) return false;
+    const { heights, isLeaf, childStart, root } = shape;
+    for (let i = 0; i < heights.length; i++) {
+      if (isLeaf[i] === 1 ? heights[i] !== 0
+        : childStart[i + 1] === childStart[i] && (i !== root || i !== 0)) return false;
+    }
+    return true;
   }
 
   // What the two drawings share about `state`: each node's place by id
   // (`index`), what readNodes reads of it, its parent and children
-  // (places), the places by height (`order`), the root, the nodes no slot
-  // leads to besides it ("loose"), the root's height (`top`) and the
-  // tallest, the counts below each node, the lowest marked node, and
-  // whether every node comes after its parent (`childFirst`). All in arrays
-  // by place: nothing is made per node.
+  // (places), the root, the nodes no slot leads to besides it ("loose"), the
+  // root's height (`top`) and the tallest, the counts below each node, the
+  // lowest marked node, whether every node comes after its parent
+  // (`childFirst`) and whether the full drawing places them in their order
+  // (`inOrder`); the places by height (`order`) through orderOf. All in
+  // arrays by place: nothing is made per node. `held` keeps its arrays, and
+  // those of its full layout, to be let go (letGo) by its last user.
   vornal.layout.shapeOf = function shapeOf(state) {
     const nodes = state.nodes;
+    const held = { arrays: [], users: 1 };
     const walk = vornal.slotWalk.walkOf(nodes);
     const index = indexOf(nodes, walk);
-    const read = readNodes(nodes, index, walk);
-    const parent = parentsOf(nodes.length, read.slotChild);
-    const { childStart, childList } = childrenOf(nodes.length, read.slotChild, parent);
-    const { order, tallest } = byHeight(read.heights);
-    let root = -1;
-    const loose = [];
-    for (let i = 0; i < nodes.length; i++) {
-      if (parent[i] !== -1) continue;
-      loose.push(i);
-      if (root === -1 || read.heights[i] > read.heights[root]) root = i;
-    }
-    const top = root === -1 ? 0 : read.heights[root];
-    return Object.assign(read, { nodes, index, parent, childStart, childList, order, root,
-      loose: loose.filter((i) => i !== root), top, tallest, lowestMark: lowestMarkOf(read),
-      waits: waitsOf(state.loose ?? []), childFirst: childrenFirst(parent) },
-    countBelow(read, parent, order));
+    const shape = readNodes(nodes, index, walk, held);
+    Object.assign(shape, { nodes, index, held, order: null, waits: waitsOf(state.loose ?? []) },
+      linksOf(nodes.length, shape.slotChild, held), heightsOf(shape));
+    Object.assign(shape, rootOf(shape), countBelow(shape, held));
+    shape.inOrder = inDrawingOrder(shape);
+    return shape;
   };
 
   // What the loose nodes of a sub-step's picture ({id, beside, linked})
@@ -319,7 +414,9 @@
   // A layout's boxes by entry, in arrays: the place each shows, its left
   // edge and top, its width, its width with its fold (`wide`), its height
   // and its first cell's width. Each layout also has entryOf(place), the
-  // entry of a place or -1, and at(place), the box of a place as an object.
+  // entry of a place or -1, at(place), the box of a place as an object, and
+  // `cacheKey`, an object that stands for its arrays, by which what is
+  // drawn from them is kept (the layouts of one tree share it).
   function entries(count) {
     return {
       count,
@@ -330,6 +427,7 @@
       wide: new Float64Array(count),
       boxHeight: new Float64Array(count),
       first: new Float64Array(count),
+      cacheKey: {},
     };
   }
 
@@ -361,13 +459,14 @@
     for (let k = 0; k < at.count; k++) at.x[k] = Math.round(at.x[k] + size.margin - left);
   }
 
-  // The x of place `i` centred above its children.
-  function centreOver(shape, i, x, width) {
-    const from = shape.childStart[i];
-    const to = shape.childStart[i + 1];
+  // The x of place `i` centred above its children (of `childStart` and
+  // `childList`), whose boxes are at `x` and `width` wide.
+  function centreOver(childStart, childList, i, x, width) {
+    const from = childStart[i];
+    const to = childStart[i + 1];
     if (from === to) return 0;
-    const first = shape.childList[from];
-    const last = shape.childList[to - 1];
+    const first = childList[from];
+    const last = childList[to - 1];
     return (x[first] + width[first] / 2 + x[last] + width[last] / 2) / 2 - width[i] / 2;
   }
 
@@ -377,36 +476,24 @@
   // over its children, an inner node with none (a new root before its first
   // key) over the row below it, each row spread apart.
   function placeFull(shape, at) {
-    if (inDrawingOrder(shape)) placeInOrder(shape, at);
+    if (shape.inOrder) placeInOrder(shape, at);
     else placeByHeight(shape, at);
-  }
-
-  // Whether placeInOrder places `shape` as placeByHeight does: every node
-  // after the one it is drawn under (`childFirst`), every leaf at height 0,
-  // and no inner node without children but the root, at place 0.
-  function inDrawingOrder(shape) {
-    if (!shape.childFirst) return false;
-    for (let i = 0; i < shape.heights.length; i++) {
-      if (shape.isLeaf[i] === 1 ? shape.heights[i] !== 0
-        : vornal.layout.childCount(shape, i) === 0 && (i !== shape.root || i !== 0)) return false;
-    }
-    return true;
   }
 
   // placeFull by height, lowest first, each height in the order of the nodes.
   function placeByHeight(shape, at) {
-    const { order, heights } = shape;
+    const { heights, childStart, childList } = shape;
     const { x, boxWidth } = at;
     const rowLeft = new Float64Array(shape.tallest + 1).fill(Infinity);
     const rowRight = new Float64Array(shape.tallest + 1).fill(-Infinity);
     let next = 0;
-    for (const i of order) {
+    for (const i of orderOf(shape)) {
       const height = heights[i];
       if (shape.isLeaf[i] === 1) {
         x[i] = next;
         next += boxWidth[i] + size.leafGap;
       } else if (vornal.layout.childCount(shape, i) > 0) {
-        x[i] = centreOver(shape, i, x, boxWidth);
+        x[i] = centreOver(childStart, childList, i, x, boxWidth);
       } else if (i === shape.root && height > 0 && rowLeft[height - 1] !== Infinity) {
         x[i] = (rowLeft[height - 1] + rowRight[height - 1] - boxWidth[i]) / 2;
       } else {
@@ -424,33 +511,36 @@
   // in hundreds of heights, and a pass height by height jumps through them):
   // the leaves from the first place, then the inner nodes from the last, so
   // that each comes after its children; the root, at place 0, last of all.
+  // Only a root with no children yet (the one inner node without, here)
+  // reads the extent of a row, the one below it.
   function placeInOrder(shape, at) {
-    const { heights } = shape;
+    const { heights, isLeaf, childStart, childList } = shape;
     const { x, boxWidth } = at;
     const count = heights.length;
-    const rowLeft = new Float64Array(shape.tallest + 1).fill(Infinity);
-    const rowRight = new Float64Array(shape.tallest + 1).fill(-Infinity);
+    const under = count > 0 && isLeaf[0] !== 1 && childStart[1] === childStart[0]
+      ? heights[0] - 1 : -1;
+    let underLeft = Infinity;
+    let underRight = -Infinity;
     let next = 0;
     for (let i = 0; i < count; i++) {
-      if (shape.isLeaf[i] !== 1) continue;
+      if (isLeaf[i] !== 1) continue;
       x[i] = next;
       next += boxWidth[i] + size.leafGap;
-      rowLeft[0] = Math.min(rowLeft[0], x[i]);
-      rowRight[0] = Math.max(rowRight[0], x[i] + boxWidth[i]);
     }
+    if (under === 0 && next > 0) [underLeft, underRight] = [0, next - size.leafGap];
     for (let i = count - 1; i >= 0; i--) {
-      if (shape.isLeaf[i] === 1) continue;
-      const height = heights[i];
-      if (vornal.layout.childCount(shape, i) > 0) {
-        x[i] = centreOver(shape, i, x, boxWidth);
+      if (isLeaf[i] === 1) continue;
+      if (childStart[i + 1] > childStart[i]) {
+        x[i] = centreOver(childStart, childList, i, x, boxWidth);
       } else {
         // The root with no children yet, over the row below it if it has one,
         // else first of its height.
-        x[i] = height > 0 && rowLeft[height - 1] !== Infinity
-          ? (rowLeft[height - 1] + rowRight[height - 1] - boxWidth[i]) / 2 : 0;
+        x[i] = underLeft !== Infinity ? (underLeft + underRight - boxWidth[i]) / 2 : 0;
       }
-      rowLeft[height] = Math.min(rowLeft[height], x[i]);
-      rowRight[height] = Math.max(rowRight[height], x[i] + boxWidth[i]);
+      if (heights[i] === under) {
+        underLeft = Math.min(underLeft, x[i]);
+        underRight = Math.max(underRight, x[i] + boxWidth[i]);
+      }
     }
     spreadRows(shape, x, boxWidth);
   }
@@ -459,51 +549,93 @@
   // order from left to right: in one pass over the places, as the places of
   // one height are in key order.
   function spreadRows(shape, x, width) {
+    const heights = shape.heights;
     const rowEnd = new Float64Array(shape.tallest + 1).fill(-Infinity);
     for (let i = 0; i < x.length; i++) {
-      const height = shape.heights[i];
+      const height = heights[i];
       const least = rowEnd[height] + size.nodeGap;
       if (x[i] < least) x[i] = least;
       rowEnd[height] = x[i] + width[i];
     }
   }
 
-  // The full drawing: a box for every node (entry k shows place k). Its
-  // boxes as objects (at(place)) are made when first asked for.
-  vornal.layout.fullLayout = function fullLayout(shape) {
+  // The places 0, 1, 2, ... as an array, shared by every full layout (none
+  // writes it).
+  let identity = new Int32Array(0);
+  function placesUpTo(count) {
+    if (identity.length < count) {
+      identity = new Int32Array(count + (count >> 3));
+      for (let i = 0; i < identity.length; i++) identity[i] = i;
+    }
+    return identity.subarray(0, count);
+  }
+
+  // The full drawing's boxes of `shape` at (0, their row's top), entry k
+  // showing place k, and their rows and lowest edge: its first cells are
+  // those of the shape, and a box is as wide with its fold as without (the
+  // full drawing's boxes have none), so those arrays are shared.
+  function fullBoxes(shape) {
     const count = shape.nodes.length;
-    // Its first cells are those of the shape, and a box is as wide with its
-    // fold as without (the full drawing's boxes have none): arrays shared,
-    // none of them written once made.
-    const boxWidth = new Float64Array(count);
-    const at = { count, place: new Int32Array(count), x: new Float64Array(count),
-      y: new Float64Array(count), boxWidth, wide: boxWidth, boxHeight: new Float64Array(count),
-      first: shape.first };
-    const isLoose = new Uint8Array(count);
-    for (const i of shape.loose) isLoose[i] = 1;
+    const { first, second, isLeaf, heights, held, top, tallest } = shape;
+    const boxWidth = arrayOf(Int32Array, count, null, held);
+    const at = { count, place: placesUpTo(count), x: arrayOf(Float64Array, count, null, held),
+      y: arrayOf(Int32Array, count, null, held), boxWidth, wide: boxWidth,
+      boxHeight: arrayOf(Uint8Array, count, null, held), first };
+    const { y, boxHeight } = at;
+    const present = new Uint8Array(tallest + 1);
+    let bottom = 0;
     for (let i = 0; i < count; i++) {
-      at.place[i] = i;
-      at.boxWidth[i] = shape.first[i] + shape.second[i];
-      at.boxHeight[i] = shape.isLeaf[i] === 1 ? size.leafHeight : size.innerHeight;
-      at.y[i] = rowY(shape, shape.heights[i], size.rowGap);
+      boxWidth[i] = first[i] + second[i];
+      boxHeight[i] = isLeaf[i] === 1 ? size.leafHeight : size.innerHeight;
+      y[i] = size.margin + (top - heights[i]) * size.rowGap;
+      if (y[i] + boxHeight[i] > bottom) bottom = y[i] + boxHeight[i];
+      present[heights[i]] = 1;
+    }
+    const rows = [];
+    for (let h = tallest; h >= 0; h--) {
+      if (present[h]) rows.push({ height: h, y: size.margin + (top - h) * size.rowGap });
+    }
+    return { at, rows, bottom };
+  }
+
+  // The full drawing: a box for every node (entry k shows place k). Its
+  // boxes as objects (at(place)) are made when first asked for. Its
+  // `cacheKey` stands for its arrays, which the layouts of the same tree
+  // share (sameLayout): what is drawn from them is kept by it.
+  vornal.layout.fullLayout = function fullLayout(shape) {
+    const { at, rows, bottom } = fullBoxes(shape);
+    if (at.count === 0) {
+      dropSpare();
+      return fullOf(shape, Object.assign(at, { left: 0, width: 200, height: 80, rows: [],
+        cacheKey: {} }));
     }
     placeFull(shape, at);
-    const all = extent(at, shape);
-    startAtMargin(at, all.left);
-    return fullOf(shape, Object.assign(at, all, { isLoose }));
+    let left = Infinity;
+    let right = -Infinity;
+    const { x, boxWidth } = at;
+    for (let k = 0; k < at.count; k++) {
+      if (x[k] < left) left = x[k];
+      if (x[k] + boxWidth[k] > right) right = x[k] + boxWidth[k];
+    }
+    startAtMargin(at, left);
+    dropSpare();
+    return fullOf(shape, Object.assign(at, { left, width: right - left + 2 * size.margin,
+      height: bottom + size.margin, rows, cacheKey: {} }));
   };
 
-  // The full layout `placed` (its arrays and extent) for the nodes of
+  // The full layout `placed` (its arrays, extent and cacheKey) for the nodes of
   // `shape`, with its boxes as objects made when first asked for.
   function fullOf(shape, placed) {
     const count = shape.nodes.length;
-    const boxes = new Array(count);
+    const boxes = new Map();
     const box = (i) => Object.assign(boxOf(shape, i), { x: placed.x[i], y: placed.y[i],
-      loose: placed.isLoose[i] === 1 });
-    return Object.assign({}, placed, {
-      at: (i) => (i >= 0 && i < count ? (boxes[i] ??= box(i)) : undefined),
-      entryOf: (i) => (i >= 0 && i < count ? i : -1),
-    });
+      loose: shape.parent[i] === -1 && i !== shape.root });
+    const at = (i) => {
+      if (!(i >= 0 && i < count)) return undefined;
+      if (!boxes.has(i)) boxes.set(i, box(i));
+      return boxes.get(i);
+    };
+    return Object.assign({}, placed, { at, entryOf: (i) => (i >= 0 && i < count ? i : -1) });
   }
 
   // Whether two nodes are drawn the same, marks aside.
@@ -526,15 +658,16 @@
 
   // The shape and full layout of `state`, whose tree is the same as that
   // of the shape `shape` and its layout `full` (vornal.layout.sameTree): their
-  // arrays shared, the nodes and their marks those of `state`.
+  // arrays shared (and let go by the last of them), the nodes and their
+  // marks those of `state`.
   vornal.layout.sameLayout = function sameLayout(shape, full, state) {
     const marked = new Uint8Array(state.nodes.length);
     for (let i = 0; i < marked.length; i++) marked[i] = state.nodes[i].mark === undefined ? 0 : 1;
     const again = Object.assign({}, shape, { nodes: state.nodes, marked });
-    again.lowestMark = lowestMarkOf(again);
+    again.lowestMark = heightsOf(again).lowestMark;
+    shape.held.users++;
     return { shape: again, full: fullOf(again, full) };
   };
-
   // The rows of the focus drawing, tallest first: the root and the loose
   // nodes, then the children of every open node of the row above.
   function focusRows(shape, open) {

@@ -31,23 +31,22 @@
     into[to + 3] = Math.max(1, Math.round(at.boxHeight[k] * scale.y));
   }
 
-  // The bars of the entries `from` of the layout `at`, on whole pixels, as
-  // a path; bars of one row that touch become one, so that a row of
-  // thousands of nodes costs a few hundred. For most of the entries (a
-  // tall tree's outline, height by height, which jumps through them) the
-  // bars are worked out first in the order of the entries, into one array.
+  // The bars of the entries `from` of the layout `at` (the path to the
+  // focus), on whole pixels, as a path (runsOf).
   function bars(at, from, scale) {
-    let pixels = new Int32Array(4);
-    const most = 2 * from.length > at.count;
-    if (most) {
-      pixels = new Int32Array(4 * at.count);
-      for (let k = 0; k < at.count; k++) barOf(at, k, scale, pixels, 4 * k);
-    }
+    const pixels = new Int32Array(4 * from.length);
+    from.forEach((k, n) => barOf(at, k, scale, pixels, 4 * n));
+    return runsOf(pixels, from.length);
+  }
+
+  // The first `count` bars of `pixels` (four whole numbers each, as barOf
+  // writes them) as a path; each bar that starts on the row of the one
+  // before, within the run of bars it belongs to or a pixel past its end,
+  // joins that run, so that a row of thousands of nodes costs a few hundred.
+  function runsOf(pixels, count) {
     const path = new Path2D();
     let run = null;
-    for (const k of from) {
-      const to = most ? 4 * k : 0;
-      if (!most) barOf(at, k, scale, pixels, 0);
+    for (let to = 0; to < 4 * count; to += 4) {
       const x = pixels[to];
       const y = pixels[to + 1];
       const right = pixels[to + 2];
@@ -62,15 +61,49 @@
     return path;
   }
 
+  // The bars of every entry of the full layout `at` of `shape`, as barOf
+  // writes them, lowest height first and each height in the order of the
+  // places (as vornal.layout.orderOf lists them): each written straight to
+  // its place in that order, in one pass over the boxes in theirs, into an
+  // array kept from one outline to the next (a tall tree's is ten
+  // megabytes, which the browser clears on its first write when made
+  // anew). Its boxes lie right of and below the margin, so the whole part
+  // (`| 0`) of a bar's edge is its floor, and that of its size and a half is
+  // its size rounded (but for a size a hair below a half, where the bar is
+  // one pixel either way).
+  let barPixels = new Int32Array(0);
+  function barsByHeight(shape, at, scale) {
+    const { heights, tallest } = shape;
+    const next = new Int32Array(tallest + 2);
+    for (let k = 0; k < at.count; k++) next[heights[k] + 1]++;
+    for (let h = 0; h <= tallest; h++) next[h + 1] += next[h];
+    if (barPixels.length < 4 * at.count) barPixels = new Int32Array(4 * at.count + (at.count >> 1));
+    const { x, y, boxWidth, boxHeight } = at;
+    const { x: sx, y: sy } = scale;
+    for (let k = 0; k < at.count; k++) {
+      const to = 4 * next[heights[k]]++;
+      const left = (x[k] * sx) | 0;
+      const across = (boxWidth[k] * sx + 0.5) | 0;
+      const down = (boxHeight[k] * sy + 0.5) | 0;
+      barPixels[to] = left;
+      barPixels[to + 1] = (y[k] * sy) | 0;
+      barPixels[to + 2] = left + (across > 1 ? across : 1);
+      barPixels[to + 3] = down > 1 ? down : 1;
+    }
+    return barPixels;
+  }
+
   // The bars of every node of the full drawing `full` on a strip of
-  // `width` by `height` pixels, made once per drawing (by its array of left
-  // edges, which drawings of the same tree share) and strip size.
+  // `width` by `height` pixels, height by height, made once per drawing (by
+  // its cacheKey, which drawings of the same tree share) and strip size.
   const outlines = new WeakMap();
   function outlineOf(view, width, height) {
-    const made = outlines.get(view.full.x);
+    const full = view.full;
+    const made = outlines.get(full.cacheKey);
     if (made !== undefined && made.width === width && made.height === height) return made.path;
-    const path = bars(view.full, view.shape.order, stripScale(view.full, width, height));
-    outlines.set(view.full.x, { width, height, path });
+    const scale = stripScale(full, width, height);
+    const path = runsOf(barsByHeight(view.shape, full, scale), full.count);
+    outlines.set(full.cacheKey, { width, height, path });
     return path;
   }
 

@@ -293,13 +293,17 @@
   // a picture's layout costs a pass over all of its nodes; a state of the
   // same tree as one of them (a step's result and its last picture) shares
   // its layout. Only a few are kept, as each holds arrays the size of its
-  // tree (some 150 bytes a node).
+  // tree (some 60 bytes a node). The arrays of those no longer kept are let
+  // go one layout later (vornal.layout.letGo), when the frame drawn from
+  // them and the motion away from it (motion.js) no longer read them.
   const laidOutKept = 8;
-  const laidOutNodes = 600000; // the most nodes kept in all, but for the latest
+  let laidOutNodes = 600000; // the most nodes kept in all, but for the latest
   const laidOutLast = [];
+  let laidOutGone = [];
   function laidOut(state) {
     let found = laidOutLast.findIndex((entry) => entry.state === state);
     if (found === -1) {
+      for (const entry of laidOutGone) vornal.layout.letGo(entry.shape);
       const sameTree = (entry) => vornal.layout.sameTree(entry.state.nodes, state.nodes);
       const same = laidOutLast.find(sameTree);
       if (same !== undefined) {
@@ -314,7 +318,7 @@
         nodes += laidOutLast[keep].state.nodes.length;
         if (nodes > laidOutNodes) break;
       }
-      laidOutLast.length = keep;
+      laidOutGone = laidOutLast.splice(keep);
       found = 0;
     }
     const [entry] = laidOutLast.splice(found, 1);
@@ -519,6 +523,11 @@
     choose,
     canvasSize,
     scale: () => view.camera.scale,
+    // Keeps the layouts of at most `nodes` nodes besides the latest (a test
+    // keeps none, so that each layout is made in the arrays of one let go).
+    keepLaidOut: (nodes) => {
+      laidOutNodes = nodes;
+    },
     // Folds the full drawing's narrow subtrees, or with false draws every
     // box: for measuring what the folds save.
     foldFull: (on) => {
