@@ -141,34 +141,53 @@ bool NodeViews::ReachedNow(Seen& seen) {
   // Up by the links the walks left, to a node this walk came to: the node
   // is reached if each link still holds (the node above went to each of
   // its children no more since) and that walk did not go to each child of
-  // the node it stops at, which would have come to the one below.
+  // the node it stops at, which would have come to the one below. Each
+  // link is followed by the entry of the node above, which stands as long
+  // as the entry below it: entries go only all at once, and a walk comes
+  // to a node only from one whose entry it holds.
+  //
+  // The climb's answer is not kept: the walk under way comes to more
+  // nodes as it goes on. What is kept, across walks, is the way up: a tall
+  // tree's loose nodes hang hundreds of levels below where the walk of each
+  // picture goes, and each picture asks for each of them. From each entry
+  // a climb went through, `jump` leads to the last entry it went through,
+  // by links that held and through entries no walk had come to. That way
+  // reads the same for as long as no walk comes to an entry on it, since
+  // only coming to an entry changes what the climb reads of it (`walk`,
+  // `whole`, `above`). A walk comes to an entry from the entry above it,
+  // which it came to first, and that is the next one up the way as long as
+  // no walk came to a node from another node than the one it came to it
+  // from before, nor started at one that had one above (`relinks_` counts
+  // both). So a walk that came to any entry on the way after the jump was
+  // made came to each one above it as well, up to the jump's end, whose
+  // `walk` then differs from the one it had; an end with the same `walk`
+  // says that the way reads as it read, and the climb goes on from there.
   std::vector<Seen*>& chain = chain_;
   chain.clear();
   bool reached = false;
-  const Seen* below = nullptr;
-  // Each link is followed by the entry of the node above, which stands as
-  // long as the entry below it: entries go only all at once, and a walk
-  // comes to a node only from one whose entry it holds.
+  Seen* below = nullptr;
   for (Seen* at = &seen; at != nullptr;) {
-    Seen& on = *at;
-    if (below != nullptr && below->walk < on.whole) {
+    if (below != nullptr && below->walk < at->whole) {
       break;
     }
-    if (on.walk == walk_) {
-      reached = below == nullptr || on.whole != walk_;
+    if (at->walk == walk_) {
+      reached = below == nullptr || at->whole != walk_;
       break;
     }
-    if (on.reachedAt == walks_) {
-      reached = on.reached;
-      break;
-    }
-    chain.push_back(&on);
-    below = &on;
-    at = on.above;
+    chain.push_back(at);
+    below = JumpHolds(*at) ? at->jump : at;
+    at = below->above;
   }
-  for (Seen* on : chain) {
-    on->reachedAt = walks_;
-    on->reached = reached;
+  // Each entry the climb went through, but the last, now leads to the last.
+  if (chain.size() > 1) {
+    Seen* end = below;
+    for (Seen* on : chain) {
+      if (on != end) {
+        on->jump = end;
+        on->jumpTopWalk = end->walk;
+        on->jumpRelinks = relinks_;
+      }
+    }
   }
   return reached;
 }
@@ -186,7 +205,6 @@ void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const N
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, NodeIds& ids,
                      std::vector<Change>& changes) {
-  ++walks_;  // what ReachedNow found before may change with this walk
   // Depth first with children in slot order, as WalkDescents goes. `start`
   // is come to whether named or not; below it, only named nodes: every one
   // below a node walked in full, else only those passed.
@@ -256,6 +274,9 @@ std::optional<NodeViews::Below> NodeViews::Arrive(const Node& node, int32_t heig
                                                   std::vector<Change>& changes) {
   const bool whole = !seen.viewed || seen.changed || seen.skipped || seen.made.height != height ||
                      !Same(seen.range, range);
+  if (seen.above != nullptr && seen.above != from.seen) {
+    ++relinks_;
+  }
   seen.walk = walk_;
   seen.parent = from.node;
   seen.above = from.seen;

@@ -165,8 +165,13 @@ class NodeViews {
     const Node* parent = nullptr;  // where that walk came from; null: it started there
     Seen* above = nullptr;         // the entry of `parent`, null with it
     HeldRange range;
-    std::uint64_t reachedAt = 0;  // the walk for which `reached` was found
-    bool reached = false;
+    // A way up that ReachedNow found, kept across walks: an entry above this
+    // one, by links that held, through entries no walk had come to since,
+    // which had `jumpTopWalk` as its `walk` and was made while `relinks_`
+    // was `jumpRelinks`. Null: none.
+    Seen* jump = nullptr;
+    std::uint64_t jumpTopWalk = 0;
+    std::uint64_t jumpRelinks = 0;
   };
   // How the walk goes on below a node it came to.
   struct Below {
@@ -212,6 +217,12 @@ class NodeViews {
   bool ReachedNow(Seen& seen);
   // The same for `node`, false when no walk came to it.
   bool ReachedNow(const Node* node);
+  // Whether `seen.jump` still leads up to where it led when it was made.
+  [[nodiscard]] bool JumpHolds(const Seen& seen) const {
+    return seen.jump != nullptr && seen.jumpRelinks == relinks_ &&
+           seen.jump->walk == seen.jumpTopWalk;
+  }
+
   // The entries of the nodes the walks came to, found by the node's address
   // in an open table of entry numbers kept at most half full, searched slot
   // by slot from where the address points; the entries in blocks that never
@@ -292,9 +303,12 @@ class NodeViews {
   // is walked below in full.
   SeenTable seen_;
   std::uint64_t walk_ = 0;  // the number of the walk under way
-  std::uint64_t walks_ = 0;  // the number of walks from a start, Root or a loose node
-  std::vector<Seen*> chain_;    // ReachedNow's way up, kept for its room
-  std::vector<Pending> stack_;  // Walk's nodes still to come to, kept for its room
+  // How often a walk came to a node from another node than the one the
+  // walks last came to it from, or started at a node they had come to from
+  // one: each makes the ways up that ReachedNow kept no longer sure.
+  std::uint64_t relinks_ = 0;
+  std::vector<Seen*> chain_;      // ReachedNow's way up, kept for its room
+  std::vector<Pending> stack_;    // Walk's nodes still to come to, kept for its room
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number
