@@ -159,9 +159,9 @@ class NodeViews {
     // Its last walk below it skipped a child that the walk had come to
     // before: what lies below it then hangs on the order of the walk.
     bool skipped = false;
-    std::uint64_t walk = 0;       // the last walk that came to it
-    std::uint64_t passed = 0;     // the walk before which a descent passed it
-    std::uint64_t whole = 0;      // the last walk that went to each of its named children
+    std::uint64_t walk = 0;        // the last walk that came to it
+    std::uint64_t passed = 0;      // the walk before which a descent passed it
+    std::uint64_t whole = 0;       // the last walk that went to each of its named children
     const Node* parent = nullptr;  // where that walk came from; null: it started there
     Seen* above = nullptr;         // the entry of `parent`, null with it
     HeldRange range;
@@ -307,8 +307,8 @@ class NodeViews {
   // walks last came to it from, or started at a node they had come to from
   // one: each makes the ways up that ReachedNow kept no longer sure.
   std::uint64_t relinks_ = 0;
-  std::vector<Seen*> chain_;      // ReachedNow's way up, kept for its room
-  std::vector<Pending> stack_;    // Walk's nodes still to come to, kept for its room
+  std::vector<Seen*> chain_;    // ReachedNow's way up, kept for its room
+  std::vector<Pending> stack_;  // Walk's nodes still to come to, kept for its room
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number

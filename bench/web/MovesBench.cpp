@@ -7,7 +7,8 @@
 // frames: Back by an insertion from the last step and Forward again, and a
 // jump to the middle and back to the end, and each move of that jump
 // alone. And the last insertion of a build
-// of such keys, shown, with what the page reads of it.
+// of such keys, shown, with what the page reads of it; and Back and
+// Forward in a tree of one repeated key.
 
 #include <benchmark/benchmark.h>
 
@@ -129,6 +130,34 @@ BENCHMARK(BM_LastInsertionOfDescendingKeys)
     ->Arg(400)
     ->Arg(1600)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each iteration moves Back by an insertion and Forward again in the tree
+// of `count` records of one repeated key, appended, the last shown: about
+// n²/4 nodes over n/2 levels too, where each picture of a step has as many
+// nodes a split made and nothing links in yet as the step made splits.
+void BM_MovesInOneRepeatedKey(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  explorer_reset(0);
+  for (int32_t i = 1; i <= count; ++i) {
+    benchmark::DoNotOptimize(i == count ? explorer_insert("same", 4, i)
+                                        : explorer_append("same", 4, i));
+  }
+  benchmark::DoNotOptimize(explorer_state());
+  explorer_state_read();
+  for (auto _ : state) {
+    MoveTo(count - 1);
+    MoveTo(count);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  state.SetLabel("back by an insertion and forward");
+}
+
+BENCHMARK(BM_MovesInOneRepeatedKey)
+    ->ArgNames({"records"})
+    ->Arg(500)
+    ->Arg(2035)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
