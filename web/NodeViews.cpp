@@ -172,38 +172,61 @@ KeyRange NodeViews::RangeBeside(const Loose& loose) {
 }
 
 bool NodeViews::ReachedNow(const Node* node) {
+  Seen* seen = seen_.Find(node);
+  return seen != nullptr && ReachedNow(*seen);
+}
+
+bool NodeViews::ReachedNow(Seen& seen) {
   // Up by the links the walks left, to a node this walk came to: the node
   // is reached if each link still holds (the node above went to each of
   // its children no more since) and that walk did not go to each child of
-  // the node it stops at, which would have come to the one below.
+  // the node it stops at, which would have come to the one below. Each
+  // link is followed by the entry of the node above, which stands as long
+  // as the entry below it: entries go only all at once, and a walk comes
+  // to a node only from one whose entry it holds.
+  //
+  // The climb's answer is not kept: the walk under way comes to more
+  // nodes as it goes on. What is kept, across walks, is the way up: a tall
+  // tree's loose nodes hang hundreds of levels below where the walk of each
+  // picture goes, and each picture asks for each of them. From each entry
+  // a climb went through, `jump` leads to the last entry it went through,
+  // by links that held and through entries no walk had come to. That way
+  // reads the same for as long as no walk comes to an entry on it, since
+  // only coming to an entry changes what the climb reads of it (`walk`,
+  // `whole`, `above`). A walk comes to an entry from the entry above it,
+  // which it came to first, and that is the next one up the way as long as
+  // no walk came to a node from another node than the one it came to it
+  // from before, nor started at one that had one above (`relinks_` counts
+  // both). So a walk that came to any entry on the way after the jump was
+  // made came to each one above it as well, up to the jump's end, whose
+  // `walk` then differs from the one it had; an end with the same `walk`
+  // says that the way reads as it read, and the climb goes on from there.
   std::vector<Seen*>& chain = chain_;
   chain.clear();
   bool reached = false;
-  const Seen* below = nullptr;
-  // Each link is followed by the entry of the node above, which stands as
-  // long as the entry below it: entries go only all at once, and a walk
-  // comes to a node only from one whose entry it holds.
-  const auto found = seen_.find(node);
-  for (Seen* at = found == seen_.end() ? nullptr : &found->second; at != nullptr;) {
-    Seen& seen = *at;
-    if (below != nullptr && below->walk < seen.whole) {
+  Seen* below = nullptr;
+  for (Seen* at = &seen; at != nullptr;) {
+    if (below != nullptr && below->walk < at->whole) {
       break;
     }
-    if (seen.walk == walk_) {
-      reached = below == nullptr || seen.whole != walk_;
+    if (at->walk == walk_) {
+      reached = below == nullptr || at->whole != walk_;
       break;
     }
-    if (seen.reachedAt == walks_) {
-      reached = seen.reached;
-      break;
-    }
-    chain.push_back(&seen);
-    below = &seen;
-    at = seen.above;
+    chain.push_back(at);
+    below = JumpHolds(*at) ? at->jump : at;
+    at = below->above;
   }
-  for (Seen* seen : chain) {
-    seen->reachedAt = walks_;
-    seen->reached = reached;
+  // Each entry the climb went through, but the last, now leads to the last.
+  if (chain.size() > 1) {
+    Seen* end = below;
+    for (Seen* on : chain) {
+      if (on != end) {
+        on->jump = end;
+        on->jumpTopWalk = end->walk;
+        on->jumpRelinks = relinks_;
+      }
+    }
   }
   return reached;
 }
@@ -221,41 +244,68 @@ void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const N
 void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, NodeIds& ids,
                      std::vector<Change>& changes) {
-  ++walks_;  // what ReachedNow found before may change with this walk
-  // `start` is come to whether named or not; below it, only named nodes:
-  // every one below a node walked in full, else only those passed.
-  const auto arrive = [&](const Node* node, int32_t at, KeyRange received, Below from,
-                          int32_t slot) -> std::optional<Below> {
-    if (node == nullptr) {
-      return std::nullopt;
+  // Depth first with children in slot order, as WalkDescents goes. `start`
+  // is come to whether named or not; below it, only named nodes: every one
+  // below a node walked in full, else only those passed.
+  stack_.clear();
+  stack_.push_back({&start, height, range, Below{nullptr, nullptr, true}, &seen_[&start], -1});
+  while (!stack_.empty()) {
+    const Pending next = stack_.back();
+    stack_.pop_back();
+    Visit(next, named, ids, changes);
+  }
+}
+
+void NodeViews::Visit(const Pending& next, const std::unordered_set<const Node*>& named,
+                      NodeIds& ids, std::vector<Change>& changes) {
+  Seen& seen = *next.seen;
+  // A node that the walk last came to from elsewhere may be reached there
+  // still, below a node this walk found as before: then this walk came to
+  // it already, as the walk everywhere would have.
+  const bool before = seen.walk == walk_ || (next.slot >= 0 && seen.walk != 0 &&
+                                             seen.parent != next.from.node && ReachedNow(seen));
+  if (before) {
+    if (next.from.seen != nullptr) {
+      next.from.seen->skipped = true;
+    }
+    return;
+  }
+  const std::optional<Below> below =
+      Arrive(*next.node, next.height, next.range, next.from, seen, ids, changes);
+  if (below.has_value() && !EndsDescent(*next.node, next.height)) {
+    PushChildren(*next.node, next.height, next.range, *below, named);
+  }
+}
+
+void NodeViews::PushChildren(const Node& node, int32_t height, KeyRange range, Below below,
+                             const std::unordered_set<const Node*>& named) {
+  const int32_t keys = ChoiceKeys(node);  // no slot past it is selected
+  // Pushed from the last slot down, so that slot 0 is walked first.
+  for (int32_t slot = keys; slot >= 0; --slot) {
+    const Node* child = node.Ptr[slot];
+    if (child == nullptr) {
+      continue;  // a selected slot that holds no child leads the walk nowhere
     }
     Seen* seen = nullptr;
-    if (slot < 0 || from.whole) {
-      if (slot >= 0 && !named.contains(node)) {
-        return std::nullopt;
+    if (below.whole) {
+      if (!named.contains(child)) {
+        continue;
       }
-      seen = &seen_[node];
     } else {
-      const auto found = seen_.find(node);
-      if (found == seen_.end() || found->second.passed != walk_) {
-        return std::nullopt;
+      seen = seen_.Find(child);
+      if (seen == nullptr || seen->passed != walk_) {
+        continue;
       }
-      seen = &found->second;
     }
-    // A node that the walk last came to from elsewhere may be reached
-    // there still, below a node this walk found as before: then this walk
-    // came to it already, as the walk everywhere would have.
-    const bool before = seen->walk == walk_ || (slot >= 0 && seen->walk != 0 &&
-                                                seen->parent != from.node && ReachedNow(node));
-    if (before) {
-      if (from.seen != nullptr) {
-        from.seen->skipped = true;
-      }
-      return std::nullopt;
+    const KeyRange received = ChildRange(node, slot, keys, range);
+    if (received.Empty()) {
+      continue;  // no descent selects the slot
     }
-    return Arrive(*node, at, received, from, *seen, ids, changes);
-  };
-  WalkDescents(&start, height, range, Below{nullptr, nullptr, true}, arrive);
+    if (seen == nullptr) {
+      seen = &seen_[child];
+    }
+    stack_.push_back({child, height - 1, received, below, seen, slot});
+  }
 }
 
 std::optional<NodeViews::Below> NodeViews::Arrive(const Node& node, int32_t height, KeyRange range,
@@ -263,6 +313,9 @@ std::optional<NodeViews::Below> NodeViews::Arrive(const Node& node, int32_t heig
                                                   std::vector<Change>& changes) {
   const bool whole = !seen.viewed || seen.changed || seen.skipped || seen.made.height != height ||
                      !Same(seen.range, range);
+  if (seen.above != nullptr && seen.above != from.seen) {
+    ++relinks_;
+  }
   seen.walk = walk_;
   seen.parent = from.node;
   seen.above = from.seen;
@@ -335,6 +388,80 @@ void NodeViews::Slots::Grow(std::size_t count) {
     blocks_.push_back(std::make_unique<Block>());
   }
   size_ = std::max(size_, count);
+}
+
+std::size_t NodeViews::SeenTable::Home(const Node* node) const {
+  // Nodes start on a cache line, so the low bits of their address say
+  // nothing; a multiply spreads the rest over the table's bits.
+  const auto address = reinterpret_cast<std::uintptr_t>(node) >> 6;
+  return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
+}
+
+std::size_t NodeViews::SeenTable::SlotOf(const Node* node) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = Home(node);
+  while (slots_[slot] != 0 && Entry(slots_[slot] - 1).node != node) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+NodeViews::Seen* NodeViews::SeenTable::Find(const Node* node) const {
+  if (count_ == 0) {
+    return nullptr;
+  }
+  const std::uint32_t held = slots_[SlotOf(node)];
+  return held == 0 ? nullptr : &Entry(held - 1);
+}
+
+NodeViews::Seen& NodeViews::SeenTable::operator[](const Node* node) {
+  if (count_ != 0) {
+    const std::uint32_t held = slots_[SlotOf(node)];
+    if (held != 0) {
+      return Entry(held - 1);
+    }
+  }
+  // Room first, for the table at most half full and for the entry, so
+  // that a lack of it leaves the table as it was.
+  if (2 * (count_ + 1) > slots_.size()) {
+    Grow();
+  }
+  if (count_ == blocks_.size() * kPerBlock) {
+    RoomByAQuarter(blocks_, 1);
+    blocks_.push_back(std::make_unique<Block>());
+  }
+  Seen& entry = Entry(count_);
+  entry.node = node;
+  slots_[SlotOf(node)] = static_cast<std::uint32_t>(++count_);
+  return entry;
+}
+
+void NodeViews::SeenTable::Grow() {
+  const int bits = bits_ == 0 ? kFirstBits : bits_ + 1;
+  std::vector<std::uint32_t> slots(std::size_t{1} << bits, 0);
+  slots_.swap(slots);
+  bits_ = bits;
+  for (std::size_t index = 0; index < count_; ++index) {
+    slots_[SlotOf(Entry(index).node)] = static_cast<std::uint32_t>(index + 1);
+  }
+}
+
+void NodeViews::SeenTable::clear() {
+  // Emptied in place, letting go of the keys the entries hold; of the room,
+  // what a step's entries need stays for the next step.
+  for (std::size_t index = 0; index < count_; ++index) {
+    Entry(index) = Seen{};
+  }
+  count_ = 0;
+  if (blocks_.size() > kKeptBlocks) {
+    blocks_.resize(kKeptBlocks);
+  }
+  if (slots_.size() > 2 * kKeptBlocks * kPerBlock) {
+    std::vector<std::uint32_t>().swap(slots_);
+    bits_ = 0;
+  } else {
+    std::fill(slots_.begin(), slots_.end(), 0);
+  }
 }
 
 void NodeViews::Make(std::size_t count) {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -168,20 +167,26 @@ class NodeViews {
   // A node as the walks saw it: what its last view was made of, and how
   // the walk that last came to it came, with the keys it carried there.
   struct Seen {
+    const Node* node = nullptr;  // whose entry it is
     Made made;
     bool viewed = false;   // `made` is what its view held now was made of
     bool changed = false;  // a call changed it since it was last viewed
     // Its last walk below it skipped a child that the walk had come to
     // before: what lies below it then hangs on the order of the walk.
     bool skipped = false;
-    std::uint64_t walk = 0;       // the last walk that came to it
-    std::uint64_t passed = 0;     // the walk before which a descent passed it
-    std::uint64_t whole = 0;      // the last walk that went to each of its named children
-    std::uint64_t reachedAt = 0;  // the walk for which `reached` was found
-    bool reached = false;
+    std::uint64_t walk = 0;        // the last walk that came to it
+    std::uint64_t passed = 0;      // the walk before which a descent passed it
+    std::uint64_t whole = 0;       // the last walk that went to each of its named children
     const Node* parent = nullptr;  // where that walk came from; null: it started there
     Seen* above = nullptr;         // the entry of `parent`, null with it
     HeldRange range;
+    // A way up that ReachedNow found, kept across walks: an entry above this
+    // one, by links that held, through entries no walk had come to since,
+    // which had `jumpTopWalk` as its `walk` and was made while `relinks_`
+    // was `jumpRelinks`. Null: none.
+    Seen* jump = nullptr;
+    std::uint64_t jumpTopWalk = 0;
+    std::uint64_t jumpRelinks = 0;
   };
   // How the walk goes on below a node it came to.
   struct Below {
@@ -199,10 +204,79 @@ class NodeViews {
   // and says how the walk goes on below it, if at all.
   std::optional<Below> Arrive(const Node& node, int32_t height, KeyRange range, Below from,
                               Seen& seen, NodeIds& ids, std::vector<Change>& changes);
+  // A node the walk is still to come to, along child slot `slot` of the
+  // node whose arrival gave `from` (-1 for the start), with its entry.
+  struct Pending {
+    const Node* node;
+    int32_t height;
+    KeyRange range;
+    Below from;
+    Seen* seen;
+    int32_t slot;
+  };
+  // Comes to the node of `next`, unless the walk came to it before, and
+  // puts the children the walk goes on to onto its stack.
+  void Visit(const Pending& next, const std::unordered_set<const Node*>& named, NodeIds& ids,
+             std::vector<Change>& changes);
+  // Puts onto the walk's stack the children of `node` (of `height`,
+  // receiving `range`) that it goes on to as `below` says: the child slots
+  // the descents select whose node is named, or, below a node not walked in
+  // full, that a descent passed since the last walk. Only they would not
+  // leave the walk at once, as the others would, and which they are stays
+  // the same while the walk goes on.
+  void PushChildren(const Node& node, int32_t height, KeyRange range, Below below,
+                    const std::unordered_set<const Node*>& named);
   // Whether the walk under way, or the walks before it where this one did
-  // not go, reaches `node`: it came to it, or to a node above it that the
-  // walks found as before, by links still whole.
+  // not go, reaches the node of `seen`: it came to it, or to a node above it
+  // that the walks found as before, by links still whole.
+  bool ReachedNow(Seen& seen);
+  // The same for `node`, false when no walk came to it.
   bool ReachedNow(const Node* node);
+  // Whether `seen.jump` still leads up to where it led when it was made.
+  [[nodiscard]] bool JumpHolds(const Seen& seen) const {
+    return seen.jump != nullptr && seen.jumpRelinks == relinks_ &&
+           seen.jump->walk == seen.jumpTopWalk;
+  }
+
+  // The entries of the nodes the walks came to, found by the node's address
+  // in an open table of entry numbers kept at most half full, searched slot
+  // by slot from where the address points; the entries in blocks that never
+  // move, so that the links between them hold as the table grows.
+  class SeenTable {
+   public:
+    [[nodiscard]] std::size_t size() const { return count_; }
+    // The entry of `node`, or null if it has none.
+    [[nodiscard]] Seen* Find(const Node* node) const;
+    // The entry of `node`, made empty if it had none; throws std::bad_alloc,
+    // the table as it was, when there is no room for one.
+    Seen& operator[](const Node* node);
+    // The entry of `node`, which has one.
+    [[nodiscard]] Seen& at(const Node* node) const { return *Find(node); }
+    // Lets every entry go, keeping room for the entries of a step or so.
+    void clear();
+
+   private:
+    [[nodiscard]] Seen& Entry(std::size_t index) const {
+      return (*blocks_[index / kPerBlock])[index % kPerBlock];
+    }
+    // The slot where the search for `node` starts.
+    [[nodiscard]] std::size_t Home(const Node* node) const;
+    // The table slot that holds the entry number of `node`, or the empty
+    // slot where it would go.
+    [[nodiscard]] std::size_t SlotOf(const Node* node) const;
+    // Makes the table of slots twice as large, each entry in its slot anew.
+    void Grow();
+
+    static constexpr std::size_t kPerBlock = 256;
+    static constexpr std::size_t kKeptBlocks = 16;  // what clear() keeps of the blocks
+    static constexpr int kFirstBits = 6;            // 64 slots before the first entry
+    using Block = std::array<Seen, kPerBlock>;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::size_t count_ = 0;
+    // Entry number + 1 per slot, 0 for an empty slot; 2^bits_ of them.
+    std::vector<std::uint32_t> slots_;
+    int bits_ = 0;
+  };
 
   // The views by node number, in blocks that never move: a tall tree's
   // views come to tens of megabytes, and one list of them, moved into a
@@ -256,10 +330,14 @@ class NodeViews {
   // again (ViewAll) and before Restore walks, which is also when a node's
   // address can come to stand for another node or number. A node it lacks
   // is walked below in full.
-  std::unordered_map<const Node*, Seen> seen_;
-  std::uint64_t walk_ = 0;    // the number of the walk under way
-  std::uint64_t walks_ = 0;   // the number of walks from a start, Root or a loose node
-  std::vector<Seen*> chain_;  // ReachedNow's way up, kept for its room
+  SeenTable seen_;
+  std::uint64_t walk_ = 0;  // the number of the walk under way
+  // How often a walk came to a node from another node than the one the
+  // walks last came to it from, or started at a node they had come to from
+  // one: each makes the ways up that ReachedNow kept no longer sure.
+  std::uint64_t relinks_ = 0;
+  std::vector<Seen*> chain_;    // ReachedNow's way up, kept for its room
+  std::vector<Pending> stack_;  // Walk's nodes still to come to, kept for its room
   std::optional<std::size_t> root_;
   std::vector<std::size_t> unread_;
   std::vector<bool> isUnread_;  // by node number

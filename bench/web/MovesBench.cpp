@@ -8,7 +8,8 @@
 // jump to the middle and back to the end, and each move of that jump
 // alone. And the last insertion of a build of such keys, shown, with what
 // the page reads of it: with the whole view of the tree in it, or with that
-// view made in parts before it, as the page makes it.
+// view made in parts before it, as the page makes it. And Back and Forward
+// in a tree of one repeated key.
 
 #include <benchmark/benchmark.h>
 
@@ -170,6 +171,34 @@ BENCHMARK(BM_LastInsertionAfterViewParts)
     ->ArgNames({"keys"})
     ->Arg(1600)
     ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Each iteration moves Back by an insertion and Forward again in the tree
+// of `count` records of one repeated key, appended, the last shown: about
+// n²/4 nodes over n/2 levels too, where each picture of a step has as many
+// nodes a split made and nothing links in yet as the step made splits.
+void BM_MovesInOneRepeatedKey(benchmark::State& state) {
+  const auto count = static_cast<int32_t>(state.range(0));
+  explorer_reset(0);
+  for (int32_t i = 1; i <= count; ++i) {
+    benchmark::DoNotOptimize(i == count ? explorer_insert("same", 4, i)
+                                        : explorer_append("same", 4, i));
+  }
+  benchmark::DoNotOptimize(explorer_state());
+  explorer_state_read();
+  for (auto _ : state) {
+    MoveTo(count - 1);
+    MoveTo(count);
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+  state.SetLabel("back by an insertion and forward");
+}
+
+BENCHMARK(BM_MovesInOneRepeatedKey)
+    ->ArgNames({"records"})
+    ->Arg(500)
+    ->Arg(2035)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
