@@ -87,8 +87,8 @@ void NodeViews::StartWholeWalk(NumberedTree tree) {
   }
 }
 
-template <typename Visit>
-bool NodeViews::WalkWholeOn(NumberedTree tree, std::size_t& count, Visit visit) {
+template <typename Visitor>
+bool NodeViews::WalkWholeOn(NumberedTree tree, std::size_t& count, Visitor visit) {
   std::vector<WholePending>& pending = whole_.pending;
   std::vector<bool>& walked = whole_.walked;
   while (count > 0 && !pending.empty()) {

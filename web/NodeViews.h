@@ -124,8 +124,8 @@ class NodeViews {
   // (less those it came to), to each once, along the child slots that the
   // descents select, depth first, and calls `visit(node, height, range)`
   // on each until it says false; false then, the walk ended.
-  template <typename Visit>
-  bool WalkWholeOn(NumberedTree tree, std::size_t& count, Visit visit);
+  template <typename Visitor>
+  bool WalkWholeOn(NumberedTree tree, std::size_t& count, Visitor visit);
   // Makes room for the views of `count` nodes, and for noting each unread.
   void Make(std::size_t count);
   // The same before all `count` are viewed: room for each in the list of
