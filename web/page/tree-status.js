@@ -69,16 +69,24 @@
     return { reachable, waiting, older, keys };
   }
 
-  // The counts of `tree` (a state or a sub-step's picture, vornal.subStepTree)
-  // that stores `stored` records: {records, reachable, leaves, nodes, words}.
-  // A state's records reached are the module's (web/ExplorerJson.h).
-  vornal.treeStatus.treeCounts = function treeCounts(tree, stored) {
+  // The leaves and records of `nodes`, counted one by one.
+  function countedEach(nodes) {
     let records = 0;
     let leaves = 0;
-    for (const node of tree.nodes) {
+    for (const node of nodes) {
       records += recordsOf(node);
       leaves += node.leaf ? 1 : 0;
     }
+    return { records, leaves };
+  }
+
+  // The counts of `tree` (a state or a sub-step's picture, vornal.subStepTree)
+  // that stores `stored` records: {records, reachable, leaves, nodes, words}.
+  // A state's records reached are the module's (web/ExplorerJson.h).
+  // The leaves and records are the drawing-order walk's, for a list it
+  // made (vornal.slotWalk.countsOf), else counted here.
+  vornal.treeStatus.treeCounts = function treeCounts(tree, stored) {
+    const { records, leaves } = vornal.slotWalk.countsOf(tree.nodes) ?? countedEach(tree.nodes);
     const loose = tree.loose ?? [];
     const shape = `${counted(leaves, "leaf", "leaves")}, ${counted(tree.nodes.length, "node")}, ` +
       `levels ${number(tree.levels)}`;
