@@ -292,6 +292,7 @@ MODULES = {
         page, checks, at.url),
     "tall": plain("browser_tall"),
     "layout": plain("browser_layout"),
+    "walk": plain("browser_walk"),
     "address": plain("browser_address"),
     "reverse_order": check_scripts_in_reverse_order,
     "served_share": served_checks(
