@@ -268,20 +268,58 @@
     };
   }
 
+  // The arrays that a walk hands on ({ids, slotChild, kept, places}, for
+  // `room` places and every id read), made ahead while the page idles: a
+  // typed array written for the first time costs some ten times more than
+  // one written before, as the system hands its memory over page by page
+  // on the first writes, so a walk of a tall tree that made its own would
+  // spend half its time on that. Each walk takes them, new ones are made
+  // after it, and they are never handed on twice. Null while none wait.
+  let madeAhead = null;
+  let makingAhead = false;
+  // Fewer places than this make their arrays in no time.
+  const fewPlaces = 1 << 14;
+
+  // The arrays a walk hands on, with room for `room` places, each written
+  // once (`places` with -1, for none).
+  function handedLists(room) {
+    const lists = { ids: new Int32Array(room), slotChild: new Int32Array(3 * room),
+      kept: new Int32Array(4 * room), places: new Int32Array(walked.nodes.length) };
+    lists.ids.fill(0);
+    lists.slotChild.fill(0);
+    lists.kept.fill(0);
+    lists.places.fill(-1);
+    return lists;
+  }
+
+  // Has the arrays for a walk of some `count` places made once the page
+  // idles (after the frame the walk is for is painted).
+  function makeAhead(count) {
+    if (makingAhead || count < fewPlaces) return;
+    makingAhead = true;
+    const whenIdle = globalThis.requestIdleCallback ?? ((then) => setTimeout(then, 0));
+    whenIdle(() => {
+      makingAhead = false;
+      madeAhead = handedLists(count + (count >> 3) + 1024);
+    });
+  }
+
   // The arrays by place that a walk fills, with room for `room` places,
-  // and the place of each id (`places`, by id, -1 for none); those of its
-  // `inner` are `spare`'s (an inner no walk needs any more) while they have
-  // the room.
+  // and the place of each id (`places`, by id, -1 for none): those made
+  // ahead while they have the room; those of its `inner` are `spare`'s (an
+  // inner no walk needs any more) while they have the room.
   function placeLists(room, spare) {
     const roomy = spare !== null && spare.up.length >= room;
+    const ahead = madeAhead !== null && madeAhead.ids.length >= room &&
+      madeAhead.places.length >= walked.nodes.length ? madeAhead : null;
+    madeAhead = null;
+    const handed = ahead ?? { ids: new Int32Array(room), slotChild: new Int32Array(3 * room),
+      kept: new Int32Array(4 * room), places: new Int32Array(walked.nodes.length).fill(-1) };
     return {
-      ids: new Int32Array(room),
-      slotChild: new Int32Array(3 * room),
-      kept: new Int32Array(4 * room),
+      ...handed,
       up: roomy ? spare.up : new Int32Array(room),
       sizes: roomy ? spare.sizes : new Int32Array(room),
       info: roomy ? spare.info : new Uint8Array(room),
-      places: new Int32Array(walked.nodes.length).fill(-1),
       // Room for places up to `count`, and for every id the walk has read.
       roomFor(count) {
         if (count > this.ids.length) {
@@ -407,6 +445,7 @@
       }
     }
     const count = nodes.count;
+    makeAhead(count);
     if (tree) subtreeSizes(out, count, old === null ? null : walkedOne);
     let leaves = 0;
     let records = 0;
