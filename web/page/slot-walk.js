@@ -192,8 +192,14 @@
     }
     const old = from !== null && from.byId === byId && loose.length === 0
       ? changedPlaces(from, changed) : null;
-    const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner)) ??
-      numberedWalk(byId, starts, after, null, spareInner);
+    // Room for as many nodes as the last walk found, or as the highest id
+    // changed tells (a jump to a taller tree sends its new nodes, numbered
+    // after the others), and some.
+    let room = lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length;
+    for (const id of changed ?? []) if (isNumber(id) && id >= room) room = id + 1;
+    room += 1024;
+    const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner, room)) ??
+      numberedWalk(byId, starts, after, null, spareInner, room);
     const { inner, ...entry } = made;
     const all = entry.nodes;
     lastWalks.unshift(entry);
@@ -388,12 +394,11 @@
   // With `old` ({made, inner, dirty}, changedPlaces) a node whose place in
   // the walk before is not dirty brings its subtree from there whole; that
   // walk takes only a tree, and gives null for any other (a node reached
-  // twice).
-  function numberedWalk(byId, starts, after, old, spare) {
+  // twice). The arrays by place start with `room` places, and grow.
+  function numberedWalk(byId, starts, after, old, spare, room) {
     const nodes = nodeParts();
     const stack = tripleStack();
-    // Room for as many nodes as the last walk found, and some.
-    const out = placeLists((lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length) + 1024, spare);
+    const out = placeLists(room, spare);
     const walkedOne = []; // the places of the nodes read one by one, when copying
     let tree = starts.length === 1;
     for (const start of starts) {
