@@ -72,6 +72,18 @@ return {
 """
 
 
+# The status line's counts of the sub-step shown, from what the walk found
+# of the picture's nodes and from the nodes themselves (a copy of the list,
+# which the walk did not make), and whether the picture has loose nodes.
+SUB_STEP_COUNTS = """
+const picture = vornal.session.shown().picture;
+const counts = vornal.treeStatus.treeCounts;
+return [counts(picture, picture.records).words,
+  counts({ ...picture, nodes: picture.nodes.slice() }, picture.records).words,
+  (picture.loose ?? []).length > 0];
+"""
+
+
 def descending(count):
     return [(f"m{i:05d}{'x' * (i % 7)}", i ** (i % 3)) for i in range(count, 0, -1)]
 
@@ -123,6 +135,9 @@ HISTORIES = [
 
 
 def move(page, what):
+    """Makes the move `what`; for sub-steps, the counts of each sub-step
+    shown (SUB_STEP_COUNTS)."""
+    counts = []
     if isinstance(what, str):
         page.click(what)
     elif what[0] == "jump":
@@ -131,10 +146,13 @@ def move(page, what):
         for _ in range(what[1]):
             page.click("back")
             page.settle()
+            counts.append(page.js(SUB_STEP_COUNTS))
         while page.js("const s = vornal.session.shown(); return s.position < s.frames"):
             page.click("forward")
             page.settle()
+            counts.append(page.js(SUB_STEP_COUNTS))
     page.settle()
+    return counts
 
 
 def said(what):
@@ -147,9 +165,11 @@ def check_history(page, checks, url, name, records, start, moves, copies):
     page.settle()
     copied_seen = False
     for n, what in enumerate(moves):
-        move(page, what)
+        counts = move(page, what)
         seen = page.js(WALK)
         where = f"{name}: move {n + 1} ({said(what)}), step {seen['step']}"
+        checks.equal(f"{where}: each sub-step's counts by the walk are those counted node by node",
+                     [walked for walked, _, _ in counts], [counted for _, counted, _ in counts])
         checks.equal(f"{where}: the state's nodes are those of a plain walk, in its order",
                      [seen["node"], seen["nodes"]], [None, seen["drawn"]])
         # Sub-steps' pictures are walks of their own, and the walk knows

@@ -274,7 +274,7 @@
     };
   }
 
-  // The arrays that a walk hands on ({ids, slotChild, kept, places}, for
+  // The arrays that a walk hands on ({ids, slotChild, kept, info, places}, for
   // `room` places and every id read), made ahead while the page idles: a
   // typed array written for the first time costs some ten times more than
   // one written before, as the system hands its memory over page by page
@@ -290,10 +290,12 @@
   // once (`places` with -1, for none).
   function handedLists(room) {
     const lists = { ids: new Int32Array(room), slotChild: new Int32Array(3 * room),
-      kept: new Int32Array(4 * room), places: new Int32Array(walked.nodes.length) };
+      kept: new Int32Array(4 * room), info: new Uint8Array(room),
+      places: new Int32Array(walked.nodes.length) };
     lists.ids.fill(0);
     lists.slotChild.fill(0);
     lists.kept.fill(0);
+    lists.info.fill(0);
     lists.places.fill(-1);
     return lists;
   }
@@ -320,12 +322,12 @@
       madeAhead.places.length >= walked.nodes.length ? madeAhead : null;
     madeAhead = null;
     const handed = ahead ?? { ids: new Int32Array(room), slotChild: new Int32Array(3 * room),
-      kept: new Int32Array(4 * room), places: new Int32Array(walked.nodes.length).fill(-1) };
+      kept: new Int32Array(4 * room), info: new Uint8Array(room),
+      places: new Int32Array(walked.nodes.length).fill(-1) };
     return {
       ...handed,
       up: roomy ? spare.up : new Int32Array(room),
       sizes: roomy ? spare.sizes : new Int32Array(room),
-      info: roomy ? spare.info : new Uint8Array(room),
       // Room for places up to `count`, and for every id the walk has read.
       roomFor(count) {
         if (count > this.ids.length) {
@@ -333,12 +335,12 @@
           this.ids = grownTo(this.ids, length, 0);
           this.slotChild = grownTo(this.slotChild, 3 * length, 0);
           this.kept = grownTo(this.kept, 4 * length, 0);
+          this.info = grownTo(this.info, length, 0);
         }
         if (count > this.up.length) {
           const length = Math.max(2 * this.up.length, count);
           this.up = grownTo(this.up, length, 0);
           this.sizes = grownTo(this.sizes, length, 0);
-          this.info = grownTo(this.info, length, 0);
         }
         if (this.places.length < walked.nodes.length) {
           this.places = grownTo(this.places, walked.nodes.length, -1);
@@ -383,14 +385,14 @@
   // reader's four numbers of each row (`kept`, from 4 i), and the place of
   // each id (`places`, -1 for none): all that the layout reads of the
   // slots, found as the walk goes, so that it reads no node again by its id.
-  // Then the list's `leaves` and `records`, whether it is a tree (`tree`:
-  // one start, each node reached once), whether it copied, and its `inner`,
-  // what the walk keeps for the next alone: by place, how many places back
-  // the node it is drawn under is (`up`, 0 for a start), how many places its
-  // subtree takes, itself among them (`sizes`, while `tree`), and its leaf
-  // and records (`info`), none of them a place, so that a subtree copied
-  // elsewhere keeps them as they are; the arrays are `spare`'s while they
-  // have the room, and longer than the list.
+  // Then by place each node's leaf and records (`info`, leaf | records << 1),
+  // the list's `leaves` and `records`, whether it is a tree (`tree`: one
+  // start, each node reached once), whether it copied, and its `inner`, what
+  // the walk keeps for the next alone: by place, how many places back the
+  // node it is drawn under is (`up`, 0 for a start) and how many places its
+  // subtree takes, itself among them (`sizes`, while `tree`), neither of them
+  // a place, so that a subtree copied elsewhere keeps them as they are; the
+  // arrays are `spare`'s while they have the room, and longer than the list.
   // With `old` ({made, inner, dirty}, changedPlaces) a node whose place in
   // the walk before is not dirty brings its subtree from there whole; that
   // walk takes only a tree, and gives null for any other (a node reached
@@ -461,7 +463,7 @@
     return { nodes: nodes.joined(), ids: out.ids.subarray(0, count), places: out.places,
       slotChild: out.slotChild.subarray(0, 3 * count), kept: out.kept.subarray(0, 4 * count),
       leaves, records, tree, copied: old !== null,
-      inner: { up: out.up, sizes: out.sizes, info: out.info } };
+      info: out.info.subarray(0, count), inner: { up: out.up, sizes: out.sizes } };
   }
 
   // Puts into `out` from place nodes.count the subtree at place `at` of the
@@ -485,7 +487,7 @@
       places[id] = place;
     }
     out.kept.set(made.kept.subarray(4 * at, 4 * (at + size)), 4 * start);
-    out.info.set(inner.info.subarray(at, at + size), start);
+    out.info.set(made.info.subarray(at, at + size), start);
     out.up.set(inner.up.subarray(at, at + size), start);
     out.up[start] = from === -1 ? 0 : start - from;
     out.sizes.set(inner.sizes.subarray(at, at + size), start);
