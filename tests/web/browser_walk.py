@@ -23,12 +23,29 @@ layout by place, copied from the walk before, draws the same.
 from browser_driver import each_part
 from browser_layout import PICTURE
 
-# The state shown (a step's result) against a plain walk over the nodes
-# the page holds: the first difference found in each of the walk's lists,
-# or null, and whether the walk copied from the walk before.
+# The picture shown against a plain walk over the nodes the page holds:
+# the first difference found in each of the walk's lists, or null, and
+# whether the walk copied from the walk before. A step's result is its
+# state, which this keeps (walkState) for its sub-steps; a sub-step's
+# picture holds those nodes with the nodes of each later picture's
+# "earlier" put back and those of its "added" taken away.
 WALK = """
-const state = vornal.session.shown().picture;
+const shown = vornal.session.shown();
+const state = shown.picture;
 const sw = vornal.slotWalk;
+let byId = state.known;
+if (shown.position < shown.frames) {
+  const whole = window.walkState;
+  const index = whole.frame(shown.position).picture;
+  const over = new Map();
+  for (let k = whole.pictures.length - 1; k > index; k--) {
+    for (const id of whole.pictures[k].added) over.set(id, undefined);
+    for (const node of whole.pictures[k].earlier) over.set(node.id, node);
+  }
+  byId = { get: (id) => (over.has(id) ? over.get(id) : whole.known.get(id)) };
+} else {
+  window.walkState = state;
+}
 const after = new Map();
 const starts = state.root === null ? [] : [state.root];
 for (const { id, beside } of state.loose) {
@@ -37,7 +54,7 @@ for (const { id, beside } of state.loose) {
 }
 for (const { id } of state.loose) starts.push(id);
 const order = [];
-sw.walk(state.known, starts, (node) => order.push(node), sw.idSet(), after);
+sw.walk(byId, starts, (node) => order.push(node), sw.idSet(), after);
 const placeOf = new Map(order.map((node, i) => [node.id, i]));
 const first = (count, differs) => {
   for (let i = 0; i < count; i++) if (differs(i)) return i;
@@ -135,24 +152,42 @@ HISTORIES = [
 
 
 def move(page, what):
-    """Makes the move `what`; for sub-steps, the counts of each sub-step
-    shown (SUB_STEP_COUNTS)."""
-    counts = []
+    """Makes the move `what`; for sub-steps, what WALK and SUB_STEP_COUNTS
+    see of each sub-step shown, by its number."""
+    sub_steps = []
     if isinstance(what, str):
         page.click(what)
     elif what[0] == "jump":
         jump(page, what[1])
     else:
+        page.js(WALK)  # keeps the step's state
         for _ in range(what[1]):
             page.click("back")
             page.settle()
-            counts.append(page.js(SUB_STEP_COUNTS))
+            sub_steps.append((page.js("return vornal.session.shown().position"),
+                              page.js(WALK), page.js(SUB_STEP_COUNTS)))
         while page.js("const s = vornal.session.shown(); return s.position < s.frames"):
             page.click("forward")
             page.settle()
-            counts.append(page.js(SUB_STEP_COUNTS))
+            sub_steps.append((page.js("return vornal.session.shown().position"),
+                              page.js(WALK), page.js(SUB_STEP_COUNTS)))
     page.settle()
-    return counts
+    return sub_steps
+
+
+def check_walk(checks, where, seen):
+    """The checks of WALK's answer `seen`, but for whether it copied. A
+    list the walk no longer knows (it knows its last two: a picture walked
+    before others) is drawn from its nodes, and only their order counts."""
+    checks.equal(f"{where}: the nodes are those of a plain walk, in its order",
+                 [seen["node"], seen["nodes"]], [None, seen["drawn"]])
+    if not seen["walk"]:
+        return
+    for part in ["ids", "places", "slotChild"]:
+        checks.equal(f"{where}: the walk's {part} agree with the plain walk", seen[part], None)
+    checks.equal(f"{where}: the walk places every node drawn and no other", seen["placed"],
+                 seen["drawn"])
+    checks.equal(f"{where}: the walk's leaves and records", seen["counts"], seen["counted"])
 
 
 def said(what):
@@ -164,25 +199,21 @@ def check_history(page, checks, url, name, records, start, moves, copies):
     page.open(address(url, records, start))
     page.settle()
     copied_seen = False
+    pictures_copied = 0
     for n, what in enumerate(moves):
-        counts = move(page, what)
+        sub_steps = move(page, what)
         seen = page.js(WALK)
         where = f"{name}: move {n + 1} ({said(what)}), step {seen['step']}"
-        checks.equal(f"{where}: each sub-step's counts by the walk are those counted node by node",
-                     [walked for walked, _, _ in counts], [counted for _, counted, _ in counts])
-        checks.equal(f"{where}: the state's nodes are those of a plain walk, in its order",
-                     [seen["node"], seen["nodes"]], [None, seen["drawn"]])
-        # Sub-steps' pictures are walks of their own, and the walk knows
-        # its last two lists: after many, the layout reads the state's nodes.
+        for position, walked, (by_walk, by_nodes, _) in sub_steps:
+            at = f"{where}: sub-step {position}"
+            checks.equal(f"{at}: the counts by the walk are those counted node by node",
+                         by_walk, by_nodes)
+            check_walk(checks, at, walked)
+            pictures_copied += 1 if walked["copied"] else 0
+        check_walk(checks, where, seen)
         if not seen["walk"] and what[0] == "sub":
-            continue
+            continue  # the sub-steps' pictures were walked after the state
         checks.true(f"{where}: the walk knows the state's list", seen["walk"])
-        for part in ["ids", "places", "slotChild"]:
-            checks.equal(f"{where}: the walk's {part} agree with the plain walk", seen[part],
-                         None)
-        checks.equal(f"{where}: the walk places every node drawn and no other", seen["placed"],
-                     seen["drawn"])
-        checks.equal(f"{where}: the walk's leaves and records", seen["counts"], seen["counted"])
         if seen["loose"] > 0:
             checks.equal(f"{where}: with loose nodes the walk reads every node", seen["copied"],
                          False)
@@ -192,6 +223,9 @@ def check_history(page, checks, url, name, records, start, moves, copies):
         copied_seen = copied_seen or seen["copied"]
     if copies:
         checks.true(f"{name}: some walk copied", copied_seen)
+    if copies and any(not isinstance(what, str) and what[0] == "sub" for what in moves):
+        checks.true(f"{name}: some sub-step's picture copied from the state's walk",
+                    pictures_copied > 0)
     step = page.js("return vornal.session.shown().step")
     moved = page.js(PICTURE)
     page.driver.get("about:blank")

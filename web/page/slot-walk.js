@@ -172,8 +172,13 @@
   // since the walk over it before: then the walk copies each subtree that
   // holds none of them from that walk, in bulk, and reads only the rest
   // (a move in a tall tree changes a few hundred of its hundreds of
-  // thousands of nodes).
-  vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null) {
+  // thousands of nodes). With `over` too, `byId` is that store's nodes with
+  // those of the ids `changed` lists put over them (a sub-step's picture,
+  // frames.js), and the walk copies from the last walk over `over` in the
+  // same way, the nodes beside which loose ones are drawn read one by one
+  // too; such a walk is none that a later one copies from.
+  vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null,
+    over = byId) {
     const after = new Map(); // node id -> the loose nodes drawn after its subtree
     const starts = root === null ? [] : [root];
     for (const { id, beside } of loose) {
@@ -183,15 +188,20 @@
     for (const { id } of loose) starts.push(id);
     const numbered = starts.every(isNumber) &&
       loose.every(({ beside }) => beside === null || isNumber(beside));
+    const derived = over !== byId;
     const from = changed === null ? null : lastTree;
-    if (changed !== null) lastTree = null; // until this walk is whole
+    if (changed !== null && !derived) lastTree = null; // until this walk is whole
     if (!numbered) {
       const all = [];
       vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
       return all;
     }
-    const old = from !== null && from.byId === byId && loose.length === 0
-      ? changedPlaces(from, changed) : null;
+    // A loose node and the one it is drawn beside are read one by one, as
+    // the loose one comes right after the other's subtree.
+    const read = derived ? changed.concat(loose.flatMap(({ id, beside }) =>
+      (beside === null ? [id] : [id, beside]))) : changed;
+    const old = from !== null && from.byId === over && (derived || loose.length === 0)
+      ? changedPlaces(from, read) : null;
     // Room for as many nodes as the last walk found, or as the highest id
     // changed tells (a jump to a taller tree sends its new nodes, numbered
     // after the others), and some.
@@ -206,7 +216,7 @@
     lastWalks.length = Math.min(lastWalks.length, 2);
     countsByList.set(all, { leaves: made.leaves, records: made.records });
     spareInner = inner;
-    if (changed !== null && made.tree) {
+    if (changed !== null && !derived && made.tree) {
       lastTree = { byId, made: entry, inner };
       spareInner = from?.inner ?? null;
       walked.replaced = [];
@@ -411,8 +421,9 @@
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
         if (id < out.places.length && out.places[id] !== -1) {
-          // Reached before: the slot leads to it where it is drawn.
-          if (old !== null) return null;
+          // Reached before: the slot leads to it where it is drawn. A copy
+          // takes a start reached before (a loose node), no other.
+          if (old !== null && from !== -1) return null;
           tree = false;
           if (from !== -1) out.slotChild[3 * from + slot] = out.places[id];
           continue;
