@@ -100,9 +100,10 @@
   // so the walk over the hundreds of thousands of nodes of a tall tree
   // reads the slots of the few that its step changed, and of the others
   // only these arrays. `replaced` lists the ids whose node object the walk
-  // read anew since the last walk over a state's nodes (a sub-step's
-  // picture holds nodes as they were before the step), up to a limit past
-  // which `replacedAll` says that any may have been.
+  // read anew since the last walk over a state's nodes made their rows
+  // right for it again (a sub-step's picture holds nodes as they were
+  // before the step), up to a limit past which `replacedAll` says that any
+  // may have been.
   const rowLength = 8;
   const mostReplaced = 1 << 16;
   const walked = { nodes: new Array(1024).fill(null), rows: new Int32Array(rowLength * 1024),
@@ -249,12 +250,14 @@
       }
     }
     // A node that a sub-step's picture read as it was before has its row
-    // made again of the state's node, as the copy hands the layout that row.
+    // made again of the state's node, as the copy hands the layout that row;
+    // one that this walk reads anew, if it reaches it, stays listed.
     const replaced = walked.replaced;
     walked.replaced = [];
     for (const id of replaced) {
       const place = id < made.places.length ? made.places[id] : -1;
       if (place !== -1 && !dirty.has(place)) readChildren(id, made.nodes[place]);
+      else walked.replaced.push(id);
     }
     return { made, inner, dirty };
   }
