@@ -203,6 +203,15 @@
       (beside === null ? [id] : [id, beside]))) : changed;
     const old = from !== null && from.byId === over && (derived || loose.length === 0)
       ? changedPlaces(from, read) : null;
+    if (derived && old !== null && read.length === 0 && from.made.ids[0] === root) {
+      // The same nodes from the same root (a step's last picture): the
+      // state's walk, made the latest again.
+      const at = lastWalks.indexOf(from.made);
+      if (at !== -1) lastWalks.splice(at, 1);
+      lastWalks.unshift(from.made);
+      lastWalks.length = Math.min(lastWalks.length, 2);
+      return from.made.nodes;
+    }
     // Room for as many nodes as the last walk found, or as the highest id
     // changed tells (a jump to a taller tree sends its new nodes, numbered
     // after the others), and some.
