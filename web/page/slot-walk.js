@@ -180,13 +180,7 @@
   // too; such a walk is none that a later one copies from.
   vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null,
     over = byId) {
-    const after = new Map(); // node id -> the loose nodes drawn after its subtree
-    const starts = root === null ? [] : [root];
-    for (const { id, beside } of loose) {
-      if (beside === null) starts.push(id);
-      else after.set(beside, (after.get(beside) ?? []).concat(id));
-    }
-    for (const { id } of loose) starts.push(id);
+    const { starts, after } = startsOf(root, loose);
     const numbered = starts.every(isNumber) &&
       loose.every(({ beside }) => beside === null || isNumber(beside));
     const derived = over !== byId;
@@ -204,13 +198,8 @@
     const old = from !== null && from.byId === over && (derived || loose.length === 0)
       ? changedPlaces(from, read) : null;
     if (derived && old !== null && read.length === 0 && from.made.ids[0] === root) {
-      // The same nodes from the same root (a step's last picture): the
-      // state's walk, made the latest again.
-      const at = lastWalks.indexOf(from.made);
-      if (at !== -1) lastWalks.splice(at, 1);
-      lastWalks.unshift(from.made);
-      lastWalks.length = Math.min(lastWalks.length, 2);
-      return from.made.nodes;
+      // The same nodes from the same root (a step's last picture).
+      return latestAgain(from.made).nodes;
     }
     // Room for as many nodes as the last walk found, or as the highest id
     // changed tells (a jump to a taller tree sends its new nodes, numbered
@@ -221,9 +210,7 @@
     const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner, room)) ??
       numberedWalk(byId, starts, after, null, spareInner, room);
     const { inner, ...entry } = made;
-    const all = entry.nodes;
-    lastWalks.unshift(entry);
-    lastWalks.length = Math.min(lastWalks.length, 2);
+    const all = latestAgain(entry).nodes;
     countsByList.set(all, { leaves: made.leaves, records: made.records });
     spareInner = inner;
     if (changed !== null && !derived && made.tree) {
@@ -234,6 +221,30 @@
     }
     return all;
   };
+
+  // Where the walk starts, in order: `root`, the loose nodes beside none,
+  // then every loose node (those drawn after a node's subtree are walked
+  // there already); and `after`, by node id the loose nodes drawn right
+  // after its subtree.
+  function startsOf(root, loose) {
+    const after = new Map();
+    const starts = root === null ? [] : [root];
+    for (const { id, beside } of loose) {
+      if (beside === null) starts.push(id);
+      else after.set(beside, (after.get(beside) ?? []).concat(id));
+    }
+    for (const { id } of loose) starts.push(id);
+    return { starts, after };
+  }
+
+  // `made`, one of the walk's lists, made the latest one again.
+  function latestAgain(made) {
+    const at = lastWalks.indexOf(made);
+    if (at !== -1) lastWalks.splice(at, 1);
+    lastWalks.unshift(made);
+    lastWalks.length = Math.min(lastWalks.length, 2);
+    return made;
+  }
 
   // The leaves and records of the list `nodes` that the walk made (or a
   // copy of one with marks), {leaves, records}, else null.
