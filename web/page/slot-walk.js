@@ -197,10 +197,6 @@
       (beside === null ? [id] : [id, beside]))) : changed;
     const old = from !== null && from.byId === over && (derived || loose.length === 0)
       ? changedPlaces(from, read) : null;
-    if (derived && old !== null && read.length === 0 && from.made.ids[0] === root) {
-      // The same nodes from the same root (a step's last picture).
-      return latestAgain(from.made).nodes;
-    }
     // Room for as many nodes as the last walk found, or as the highest id
     // changed tells (a jump to a taller tree sends its new nodes, numbered
     // after the others), and some.
@@ -210,7 +206,9 @@
     const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner, room)) ??
       numberedWalk(byId, starts, after, null, spareInner, room);
     const { inner, ...entry } = made;
-    const all = latestAgain(entry).nodes;
+    const all = entry.nodes;
+    lastWalks.unshift(entry);
+    lastWalks.length = Math.min(lastWalks.length, 2);
     countsByList.set(all, { leaves: made.leaves, records: made.records });
     spareInner = inner;
     if (changed !== null && !derived && made.tree) {
@@ -235,15 +233,6 @@
     }
     for (const { id } of loose) starts.push(id);
     return { starts, after };
-  }
-
-  // `made`, one of the walk's lists, made the latest one again.
-  function latestAgain(made) {
-    const at = lastWalks.indexOf(made);
-    if (at !== -1) lastWalks.splice(at, 1);
-    lastWalks.unshift(made);
-    lastWalks.length = Math.min(lastWalks.length, 2);
-    return made;
   }
 
   // The leaves and records of the list `nodes` that the walk made (or a
