@@ -91,7 +91,8 @@
       if (fromRoot[i] === 0) continue;
       const node = tree.nodes[i];
       const [low, high] = node.keys;
-      if (!node.leaf && low !== null && low === high && node.slots[1] === "unselected") keys.add(low);
+      const between = node.slots[1] === "unselected";
+      if (!node.leaf && low !== null && low === high && between) keys.add(low);
     }
     return { reachable, waiting, older, keys: [...keys] };
   }
