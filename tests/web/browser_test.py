@@ -293,6 +293,7 @@ MODULES = {
     "tall": plain("browser_tall"),
     "view_parts": plain("browser_view_parts"),
     "layout": plain("browser_layout"),
+    "walk": plain("browser_walk"),
     "address": plain("browser_address"),
     "reverse_order": check_scripts_in_reverse_order,
     "served_share": served_checks(

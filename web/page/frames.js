@@ -12,7 +12,9 @@
   // its root, its loose nodes and the records stored then. The later
   // pictures' changes lie over the nodes the page was sent (state.known):
   // a node that no descent reaches after the step, such as one behind two
-  // equal separators, is there too.
+  // equal separators, is there too. The walk is told which ids the later
+  // pictures put back or took away, so that it copies the rest from the
+  // walk of the state's own nodes.
   vornal.subStepTree = function subStepTree(state, index) {
     if (!built.has(state)) built.set(state, new Map());
     const cache = built.get(state);
@@ -33,7 +35,7 @@
       root: picture.root,
       records: picture.records,
       loose: picture.loose,
-      nodes: vornal.slotWalk.drawnNodes(byId, picture.root, picture.loose),
+      nodes: vornal.slotWalk.drawnNodes(byId, picture.root, picture.loose, [...over.keys()], known),
     };
     cache.set(index, tree);
     return tree;

@@ -93,22 +93,28 @@
   // it read last with that id, and a row of `rowLength` whole numbers from
   // rowLength * id, side by side so that one read finds them together: the
   // ids its three child slots (as every node has) lead to (-1 for none),
-  // the number of the last walk that reached it (`walks` counts them), and
-  // four for its reader (vornal.slotWalk.rows), the second of them -1 each
-  // time the walk reads another node object with the id. A node that did
-  // not change is the same object from one state to the next
-  // (tree-module.js), so the walk over the hundreds of thousands of nodes of
-  // a tall tree reads the slots of the few that its step changed, and of the
-  // others only these arrays.
+  // whether it is a leaf and its records (leaf | records << 1), and four
+  // for its reader (vornal.slotWalk.rows), the second of them -1 each time
+  // the walk reads another node object with the id. A node that did not
+  // change is the same object from one state to the next (tree-module.js),
+  // so the walk over the hundreds of thousands of nodes of a tall tree
+  // reads the slots of the few that its step changed, and of the others
+  // only these arrays. `replaced` lists the ids whose node object the walk
+  // read anew since the last walk over a state's nodes made their rows
+  // right for it again (a sub-step's picture holds nodes as they were
+  // before the step), up to a limit past which `replacedAll` says that any
+  // may have been.
   const rowLength = 8;
+  const mostReplaced = 1 << 16;
   const walked = { nodes: new Array(1024).fill(null), rows: new Int32Array(rowLength * 1024),
-    walks: 0 };
+    replaced: [], replacedAll: false };
 
   // Whether `id` is one of the module's node numbers, which index arrays.
   const isNumber = (id) => (id | 0) === id && id >= 0 && id < 1 << 24;
 
-  // The ids that the child slots of `node` (numbered `id`) lead to, read
-  // into its row unless `node` is the object read last.
+  // The ids that the child slots of `node` (numbered `id`) lead to, and
+  // its leaf and records, read into its row unless `node` is the object
+  // read last.
   function readChildren(id, node) {
     if (walked.nodes[id] === node) return;
     if (id >= walked.nodes.length) {
@@ -117,11 +123,17 @@
       // Filled in order, so that the array stays a plain list and not a table.
       while (walked.nodes.length < room) walked.nodes.push(null);
     }
+    if (walked.nodes[id] !== null) {
+      if (walked.replaced.length < mostReplaced) walked.replaced.push(id);
+      else walked.replacedAll = true;
+    }
     const row = rowLength * id;
     for (let s = 0; s < 3; s++) {
       const below = child(node, s);
       walked.rows[row + s] = below !== null && isNumber(below) ? below : -1;
     }
+    const { keys, leaf } = node;
+    walked.rows[row + 3] = leaf ? 1 | (((keys[0] !== null) + (keys[1] !== null)) << 1) : 0;
     walked.rows[row + 5] = -1;
     walked.nodes[id] = node;
   }
@@ -136,30 +148,128 @@
   // The last lists the walk made, each with what numberedWalk found of it.
   const lastWalks = [];
 
+  // The leaves and records of each list the walk made, and of each copy
+  // of one with marks: {leaves, records}.
+  const countsByList = new WeakMap();
+
+  // The last walk over the nodes of a state (those that `byId` keeps
+  // across states) from which the next may copy the subtrees that did not
+  // change: {byId, made, inner}, `made` a walk of a tree (a root alone, each
+  // node reached once) and `inner` what the walk keeps of it for the next
+  // alone (numberedWalk), or null.
+  let lastTree = null;
+  // Arrays of an `inner` that no walk needs any more, for the next walk to
+  // fill: a typed array written for the first time costs some ten times
+  // more than one written before, as its memory is the system's to hand
+  // over page by page, and these stay the walk's own.
+  let spareInner = null;
+
   // The nodes of `byId` in the order of the drawing: the walk from `root`,
   // with each loose node ({id, beside}) right after what lies below the
   // node it split from, so that every height is in key order; a loose node
   // beside none (the old root while a new one grows), or whose node is not
-  // drawn, after the rest.
-  vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose) {
-    const after = new Map(); // node id -> the loose nodes drawn after its subtree
+  // drawn, after the rest. `changed`, when given, says that `byId` is the
+  // one store of a state's nodes and lists the ids of the nodes put into it
+  // since the walk over it before: then the walk copies each subtree that
+  // holds none of them from that walk, in bulk, and reads only the rest
+  // (a move in a tall tree changes a few hundred of its hundreds of
+  // thousands of nodes). With `over` too, `byId` is that store's nodes with
+  // those of the ids `changed` lists put over them (a sub-step's picture,
+  // frames.js), and the walk copies from the last walk over `over` in the
+  // same way, the nodes beside which loose ones are drawn read one by one
+  // too; such a walk is none that a later one copies from.
+  vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null,
+    over = byId) {
+    const { starts, after } = startsOf(root, loose);
+    const numbered = starts.every(isNumber) &&
+      loose.every(({ beside }) => beside === null || isNumber(beside));
+    const derived = over !== byId;
+    const from = changed === null ? null : lastTree;
+    if (changed !== null && !derived) lastTree = null; // until this walk is whole
+    if (!numbered) {
+      const all = [];
+      vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
+      return all;
+    }
+    // A loose node and the one it is drawn beside are read one by one, as
+    // the loose one comes right after the other's subtree.
+    const read = derived ? changed.concat(loose.flatMap(({ id, beside }) =>
+      (beside === null ? [id] : [id, beside]))) : changed;
+    const old = from !== null && from.byId === over && (derived || loose.length === 0)
+      ? changedPlaces(from, read) : null;
+    // Room for as many nodes as the last walk found, or as the highest id
+    // changed tells (a jump to a taller tree sends its new nodes, numbered
+    // after the others), and some.
+    let room = lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length;
+    for (const id of changed ?? []) if (isNumber(id) && id >= room) room = id + 1;
+    room += 1024;
+    const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner, room)) ??
+      numberedWalk(byId, starts, after, null, spareInner, room);
+    const { inner, ...entry } = made;
+    const all = entry.nodes;
+    lastWalks.unshift(entry);
+    lastWalks.length = Math.min(lastWalks.length, 2);
+    countsByList.set(all, { leaves: made.leaves, records: made.records });
+    spareInner = inner;
+    if (changed !== null && !derived && made.tree) {
+      lastTree = { byId, made: entry, inner };
+      spareInner = from?.inner ?? null;
+      walked.replaced = [];
+      walked.replacedAll = false;
+    }
+    return all;
+  };
+
+  // Where the walk starts, in order: `root`, the loose nodes beside none,
+  // then every loose node (those drawn after a node's subtree are walked
+  // there already); and `after`, by node id the loose nodes drawn right
+  // after its subtree.
+  function startsOf(root, loose) {
+    const after = new Map();
     const starts = root === null ? [] : [root];
     for (const { id, beside } of loose) {
       if (beside === null) starts.push(id);
       else after.set(beside, (after.get(beside) ?? []).concat(id));
     }
     for (const { id } of loose) starts.push(id);
-    const all = [];
-    const numbered = starts.every(isNumber) &&
-      loose.every(({ beside }) => beside === null || isNumber(beside));
-    if (!numbered) {
-      vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
-      return all;
+    return { starts, after };
+  }
+
+  // The leaves and records of the list `nodes` that the walk made (or a
+  // copy of one with marks), {leaves, records}, else null.
+  vornal.slotWalk.countsOf = (nodes) => countsByList.get(nodes) ?? null;
+
+  // What the walk needs of `last` (lastTree), the walk over a state's nodes
+  // before, to copy from it: {made, inner, dirty}, `dirty` the places of the
+  // nodes that `changed` names and of those above them (which hold a
+  // changed node below), or null when the walk is better made whole: too
+  // many changed (a tall build's first state sends every node), an id no
+  // node number, or too many nodes read anew for the rows to be made right
+  // again.
+  function changedPlaces(last, changed) {
+    const { made, inner } = last;
+    if (changed.length > made.ids.length / 4 || walked.replacedAll) return null;
+    const dirty = new Set();
+    for (const id of changed) {
+      if (!isNumber(id)) return null;
+      let place = id < made.places.length ? made.places[id] : -1;
+      while (place !== -1 && !dirty.has(place)) {
+        dirty.add(place);
+        place = inner.up[place] === 0 ? -1 : place - inner.up[place];
+      }
     }
-    lastWalks.unshift({ nodes: all, ...numberedWalk(byId, starts, after, all) });
-    lastWalks.length = Math.min(lastWalks.length, 2);
-    return all;
-  };
+    // A node that a sub-step's picture read as it was before has its row
+    // made again of the state's node, as the copy hands the layout that row;
+    // one that this walk reads anew, if it reaches it, stays listed.
+    const replaced = walked.replaced;
+    walked.replaced = [];
+    for (const id of replaced) {
+      const place = id < made.places.length ? made.places[id] : -1;
+      if (place !== -1 && !dirty.has(place)) readChildren(id, made.nodes[place]);
+      else walked.replaced.push(id);
+    }
+    return { made, inner, dirty };
+  }
 
   // The place of each node id in `nodes` (an Int32Array by id, -1 for
   // none) when `nodes` is the list that drawnNodes made last, else null.
@@ -186,22 +296,135 @@
     };
   }
 
-  // drawnNodes' walk where every id is a node number: pushes the nodes onto
-  // `nodes`, and returns, by place in the order of the drawing, their ids,
+  // The arrays that a walk hands on ({ids, slotChild, kept, info, places}, for
+  // `room` places and every id read), made ahead while the page idles: a
+  // typed array written for the first time costs some ten times more than
+  // one written before, as the system hands its memory over page by page
+  // on the first writes, so a walk of a tall tree that made its own would
+  // spend half its time on that. Each walk takes them, new ones are made
+  // after it, and they are never handed on twice. Null while none wait.
+  let madeAhead = null;
+  let makingAhead = false;
+  // Fewer places than this make their arrays in no time.
+  const fewPlaces = 1 << 14;
+
+  // The arrays a walk hands on, with room for `room` places, each written
+  // once (`places` with -1, for none).
+  function handedLists(room) {
+    const lists = { ids: new Int32Array(room), slotChild: new Int32Array(3 * room),
+      kept: new Int32Array(4 * room), info: new Uint8Array(room),
+      places: new Int32Array(walked.nodes.length) };
+    lists.ids.fill(0);
+    lists.slotChild.fill(0);
+    lists.kept.fill(0);
+    lists.info.fill(0);
+    lists.places.fill(-1);
+    return lists;
+  }
+
+  // Has the arrays for a walk of some `count` places made once the page
+  // idles (after the frame the walk is for is painted).
+  function makeAhead(count) {
+    if (makingAhead || count < fewPlaces) return;
+    makingAhead = true;
+    const whenIdle = globalThis.requestIdleCallback ?? ((then) => setTimeout(then, 0));
+    whenIdle(() => {
+      makingAhead = false;
+      madeAhead = handedLists(count + (count >> 3) + 1024);
+    });
+  }
+
+  // The arrays by place that a walk fills, with room for `room` places,
+  // and the place of each id (`places`, by id, -1 for none): those made
+  // ahead while they have the room; those of its `inner` are `spare`'s (an
+  // inner no walk needs any more) while they have the room.
+  function placeLists(room, spare) {
+    const roomy = spare !== null && spare.up.length >= room;
+    const ahead = madeAhead !== null && madeAhead.ids.length >= room &&
+      madeAhead.places.length >= walked.nodes.length ? madeAhead : null;
+    madeAhead = null;
+    const handed = ahead ?? { ids: new Int32Array(room), slotChild: new Int32Array(3 * room),
+      kept: new Int32Array(4 * room), info: new Uint8Array(room),
+      places: new Int32Array(walked.nodes.length).fill(-1) };
+    return {
+      ...handed,
+      up: roomy ? spare.up : new Int32Array(room),
+      sizes: roomy ? spare.sizes : new Int32Array(room),
+      // Room for places up to `count`, and for every id the walk has read.
+      roomFor(count) {
+        if (count > this.ids.length) {
+          const length = Math.max(2 * this.ids.length, count);
+          this.ids = grownTo(this.ids, length, 0);
+          this.slotChild = grownTo(this.slotChild, 3 * length, 0);
+          this.kept = grownTo(this.kept, 4 * length, 0);
+          this.info = grownTo(this.info, length, 0);
+        }
+        if (count > this.up.length) {
+          const length = Math.max(2 * this.up.length, count);
+          this.up = grownTo(this.up, length, 0);
+          this.sizes = grownTo(this.sizes, length, 0);
+        }
+        if (this.places.length < walked.nodes.length) {
+          this.places = grownTo(this.places, walked.nodes.length, -1);
+        }
+      },
+    };
+  }
+
+  // The list of nodes that a walk makes, in parts: the nodes it reads one
+  // by one, and the runs it copies from a list before, joined at the end,
+  // so that a copied run is copied in bulk.
+  function nodeParts() {
+    let current = [];
+    const parts = [];
+    return {
+      count: 0,
+      push(node) {
+        current.push(node);
+        this.count++;
+      },
+      copy(list, from, to) {
+        if (current.length > 0) parts.push(current);
+        parts.push(list.slice(from, to));
+        current = [];
+        this.count += to - from;
+      },
+      joined() {
+        if (parts.length === 0) return current;
+        parts.push(current);
+        let all = [];
+        // A call takes so many arguments at most.
+        for (let i = 0; i < parts.length; i += 8192) all = all.concat(...parts.slice(i, i + 8192));
+        return all;
+      },
+    };
+  }
+
+  // drawnNodes' walk where every id is a node number: returns the nodes
+  // (`nodes`), and, by place in the order of the drawing, their ids,
   // the place that each child slot leads to (`slotChild`, slot s of place i
   // at 3 i + s, -1 for a slot that leads to no node of the list) and the
   // reader's four numbers of each row (`kept`, from 4 i), and the place of
   // each id (`places`, -1 for none): all that the layout reads of the
   // slots, found as the walk goes, so that it reads no node again by its id.
-  function numberedWalk(byId, starts, after, nodes) {
-    let places = new Int32Array(walked.nodes.length).fill(-1);
+  // Then by place each node's leaf and records (`info`, leaf | records << 1),
+  // the list's `leaves` and `records`, whether it is a tree (`tree`: one
+  // start, each node reached once), whether it copied, and its `inner`, what
+  // the walk keeps for the next alone: by place, how many places back the
+  // node it is drawn under is (`up`, 0 for a start) and how many places its
+  // subtree takes, itself among them (`sizes`, while `tree`), neither of them
+  // a place, so that a subtree copied elsewhere keeps them as they are; the
+  // arrays are `spare`'s while they have the room, and longer than the list.
+  // With `old` ({made, inner, dirty}, changedPlaces) a node whose place in
+  // the walk before is not dirty brings its subtree from there whole; that
+  // walk takes only a tree, and gives null for any other (a node reached
+  // twice). The arrays by place start with `room` places, and grow.
+  function numberedWalk(byId, starts, after, old, spare, room) {
+    const nodes = nodeParts();
     const stack = tripleStack();
-    // Room for as many nodes as the last walk found, and some.
-    const room = (lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length) + 1024;
-    let ids = new Int32Array(room);
-    let slotChild = new Int32Array(3 * room).fill(-1);
-    let kept = new Int32Array(4 * room);
-    const walk = ++walked.walks;
+    const out = placeLists(room, spare);
+    const walkedOne = []; // the places of the nodes read one by one, when copying
+    let tree = starts.length === 1;
     for (const start of starts) {
       if (!isNumber(start)) continue;
       stack.push(start, -1, -1);
@@ -209,40 +432,119 @@
         const slot = stack.items[--stack.top];
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
-        if (id < walked.nodes.length && walked.rows[rowLength * id + 3] === walk) {
-          if (from !== -1) slotChild[3 * from + slot] = places[id];
+        if (id < out.places.length && out.places[id] !== -1) {
+          // Reached before: the slot leads to it where it is drawn. A copy
+          // takes a start reached before (a loose node), no other.
+          if (old !== null && from !== -1) return null;
+          tree = false;
+          if (from !== -1) out.slotChild[3 * from + slot] = out.places[id];
           continue;
+        }
+        const place = nodes.count;
+        if (old !== null) {
+          const before = id < old.made.places.length ? old.made.places[id] : -1;
+          if (before !== -1 && !old.dirty.has(before)) {
+            if (!copySubtree(old, before, out, nodes, from)) return null;
+            if (from !== -1) out.slotChild[3 * from + slot] = place;
+            continue;
+          }
         }
         const node = byId.get(id);
         if (node === undefined) continue;
         readChildren(id, node);
-        walked.rows[rowLength * id + 3] = walk;
-        const place = nodes.length;
-        if (place === ids.length) {
-          ids = grownTo(ids, 2 * ids.length, 0);
-          slotChild = grownTo(slotChild, 2 * slotChild.length, -1);
-          kept = grownTo(kept, 2 * kept.length, 0);
-        }
-        ids[place] = id;
+        out.roomFor(place + 1);
+        const row = rowLength * id;
+        out.ids[place] = id;
         // The reader's four numbers, while the row is at hand.
-        for (let n = 0; n < 4; n++) kept[4 * place + n] = walked.rows[rowLength * id + 4 + n];
-        if (id >= places.length) places = grownTo(places, walked.nodes.length, -1);
-        places[id] = place;
-        if (from !== -1) slotChild[3 * from + slot] = place;
+        for (let n = 0; n < 4; n++) out.kept[4 * place + n] = walked.rows[row + 4 + n];
+        out.info[place] = walked.rows[row + 3];
+        out.up[place] = from === -1 ? 0 : place - from;
+        for (let s = 0; s < 3; s++) out.slotChild[3 * place + s] = -1; // until a child is placed
+        out.places[id] = place;
+        if (from !== -1) out.slotChild[3 * from + slot] = place;
         nodes.push(node);
+        if (old !== null) walkedOne.push(place);
         const next = after.size === 0 ? undefined : after.get(id);
         for (let i = (next ?? []).length - 1; i >= 0; i--) {
           if (isNumber(next[i])) stack.push(next[i], -1, -1);
         }
         for (let s = 2; s >= 0; s--) {
-          const below = walked.rows[rowLength * id + s];
+          const below = walked.rows[row + s];
           if (below !== -1) stack.push(below, place, s);
         }
       }
     }
-    const count = nodes.length;
-    return { ids: ids.subarray(0, count), places, slotChild: slotChild.subarray(0, 3 * count),
-      kept: kept.subarray(0, 4 * count) };
+    const count = nodes.count;
+    makeAhead(count);
+    if (tree) subtreeSizes(out, count, old === null ? null : walkedOne);
+    let leaves = 0;
+    let records = 0;
+    for (let i = 0; i < count; i++) {
+      leaves += out.info[i] & 1;
+      records += out.info[i] >> 1;
+    }
+    return { nodes: nodes.joined(), ids: out.ids.subarray(0, count), places: out.places,
+      slotChild: out.slotChild.subarray(0, 3 * count), kept: out.kept.subarray(0, 4 * count),
+      leaves, records, tree, copied: old !== null,
+      info: out.info.subarray(0, count), inner: { up: out.up, sizes: out.sizes } };
+  }
+
+  // Puts into `out` from place nodes.count the subtree at place `at` of the
+  // walk `old.made` (with its `old.inner`), drawn under place `from`: its
+  // nodes and what the walk found of them as they were, the places its
+  // child slots lead to shifted by where it now starts. A node whose row
+  // the reader had not filled then takes the row as it is now. False when
+  // one of its nodes is drawn already (the list is no tree). Array by
+  // array, in bulk where it can.
+  function copySubtree(old, at, out, nodes, from) {
+    const { made, inner } = old;
+    const size = inner.sizes[at];
+    const start = nodes.count;
+    const shift = start - at;
+    out.roomFor(start + size);
+    const { ids, places, slotChild, kept } = out;
+    ids.set(made.ids.subarray(at, at + size), start);
+    for (let place = start; place < start + size; place++) {
+      const id = ids[place];
+      if (places[id] !== -1) return false;
+      places[id] = place;
+    }
+    out.kept.set(made.kept.subarray(4 * at, 4 * (at + size)), 4 * start);
+    out.info.set(made.info.subarray(at, at + size), start);
+    out.up.set(inner.up.subarray(at, at + size), start);
+    out.up[start] = from === -1 ? 0 : start - from;
+    out.sizes.set(inner.sizes.subarray(at, at + size), start);
+    slotChild.set(made.slotChild.subarray(3 * at, 3 * (at + size)), 3 * start);
+    for (let i = 3 * start; i < 3 * (start + size); i++) {
+      // -1 (no child) stays: its sign bit, spread, masks the shift away.
+      const below = slotChild[i];
+      slotChild[i] = below + (shift & ~(below >> 31));
+    }
+    for (let place = start; place < start + size; place++) {
+      if (kept[4 * place + 1] !== -1) continue;
+      const row = rowLength * ids[place] + 4;
+      for (let n = 0; n < 4; n++) kept[4 * place + n] = walked.rows[row + n];
+    }
+    nodes.copy(made.nodes, at, at + size);
+    return true;
+  }
+
+  // How many places the subtree of each place takes in a tree walked in the
+  // order of the drawing (where a subtree's places follow its node's), by
+  // the children: of every place, or (`walkedOne`, in the order walked) of
+  // those read one by one, the others copied with theirs.
+  function subtreeSizes(out, count, walkedOne) {
+    const { sizes, slotChild, up } = out;
+    const sizeOf = (i) => {
+      let end = i + 1;
+      for (let s = 0; s < 3; s++) {
+        const below = slotChild[3 * i + s];
+        if (below > i && below - up[below] === i) end = Math.max(end, below + sizes[below]);
+      }
+      sizes[i] = end - i;
+    };
+    if (walkedOne === null) for (let i = count - 1; i >= 0; i--) sizeOf(i);
+    else for (let k = walkedOne.length - 1; k >= 0; k--) sizeOf(walkedOne[k]);
   }
 
   // `array` copied into a new one of `length`, the rest filled with `fill`.
@@ -257,7 +559,10 @@
   // replaced by marked copies of theirs (same ids and child slots), each
   // with the list it copies: walkOf finds their walk without reading them.
   const copies = new WeakMap();
-  vornal.slotWalk.copiedWithMarks = (copy, nodes) => copies.set(copy, nodes);
+  vornal.slotWalk.copiedWithMarks = (copy, nodes) => {
+    copies.set(copy, nodes);
+    if (countsByList.has(nodes)) countsByList.set(copy, countsByList.get(nodes));
+  };
 
   // What the walk found of the list `nodes` (numberedWalk's ids, places and
   // slotChild, its own list `nodes`, and whether it was the latest walk),

@@ -426,11 +426,14 @@
   // keeps `known` too: its sub-steps' pictures lie over it (frames.js).
   // The result draws the loose nodes of its step's last picture, the same
   // tree: those made behind equal separators, which no descent reaches.
+  // The walk is told which nodes came, so that it walks only those and
+  // the nodes above them, and copies the rest from its walk before.
   function withNodes(answer, known) {
+    const changed = answer.nodes.map((node) => node.id);
     for (const node of answer.nodes) known.set(node.id, node);
     answer.known = known;
     answer.loose = answer.pictures.at(-1)?.loose ?? [];
-    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, answer.loose);
+    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, answer.loose, changed);
     answer.nodes = withMarks(drawn, answer.marks, vornal.slotWalk.placesOf(drawn));
     return answer;
   }
