@@ -5,9 +5,11 @@ run(page, checks, url) opens the page at `url` (index.html from disk) and
 checks that the build from its address shows its progress and answers the
 page between chunks, refusing an action on the half-built tree; that it
 reads of its last step the state and no more of its frames than the
-state's first part, in parts between paints, so that no task holds the
-page much longer than the longest call it cannot cut, the watched last
-insertion or the state's answer; that a part of the state that fails
+state's first part, in parts between paints, and lays out its first
+drawing ahead in parts too, so that no task holds the page much longer
+than the longest call it cannot cut (the watched last insertion, the
+state's answer, the walk over its nodes) and the frame the build ends
+with draws within 200 ms, as the build in one run draws it; that a part of the state that fails
 mid-read leaves the page and the tree agreeing; that Start
 or a new address stops the build, which keeps the records made so far; that
 the build ends as a build in one run does; that Tree as DOT writes the tall
@@ -44,8 +46,31 @@ READING = "Building the tree: 1,600 of 1,600 records; reading the tree with the 
 WATCH_BUILD = """
 const status = document.getElementById('tree-status');
 window.watch = { lines: [], ticks: [], ms: null, tasks: [], insertMs: null, answerMs: null,
-  parts: 0 };
+  parts: 0, walkMs: 0, layoutParts: 0, layoutsAtOnce: 0 };
 const watch = window.watch;
+const building = () => watch.ms === null;
+const drawnNodes = vornal.slotWalk.drawnNodes;
+vornal.slotWalk.drawnNodes = (...args) => {
+  const began = performance.now();
+  try { return drawnNodes(...args); } finally {
+    if (building()) watch.walkMs = Math.max(watch.walkMs, performance.now() - began);
+  }
+};
+const shapeOf = vornal.layout.shapeOf;
+vornal.layout.shapeOf = (...args) => {
+  if (building()) watch.layoutsAtOnce++;
+  return shapeOf(...args);
+};
+const laidOutInParts = vornal.layout.laidOutInParts;
+vornal.layout.laidOutInParts = (...args) => {
+  const making = laidOutInParts(...args);
+  const workUntil = making.workUntil;
+  making.workUntil = (until) => {
+    if (building()) watch.layoutParts++;
+    return workUntil(until);
+  };
+  return making;
+};
 const tree = vornal.session.tree();
 const insert = tree.insert;
 tree.insert = (...args) => {
@@ -98,14 +123,20 @@ LAST_LOG = ("const l = document.querySelectorAll('#log > li');"
             "return l[l.length - 1].firstChild.textContent")
 
 # What a build ends with: its steps, the status line's words of the tree,
-# the log's last line of a build, the notes and the address.
+# the log's last line of a build, the notes, the picture (the node groups
+# drawn, the camera, the overview strip's pixels: every node of the full
+# drawing) and the address.
 ENDING = """
 const s = vornal.session.shown();
 const log = [...document.querySelectorAll('#log > li')].map((li) => li.firstChild.textContent);
 return { steps: [s.step, s.steps],
   tree: document.getElementById('tree-status').textContent.split('. Last action')[0],
   log: log.filter((line) => line.startsWith('open address')).slice(-1),
-  notes: [...document.querySelectorAll('#address-notes li')].map((li) => li.textContent) };
+  notes: [...document.querySelectorAll('#address-notes li')].map((li) => li.textContent),
+  nodes: [...document.querySelectorAll('#world g.node')]
+    .map((g) => [g.dataset.id, g.getAttribute('class'), g.getAttribute('transform')]).sort(),
+  camera: document.getElementById('world').getAttribute('transform'),
+  overview: document.getElementById('overview').toDataURL() };
 """
 
 # What the full drawing draws: its boxes (in outline, one part of the
@@ -176,22 +207,28 @@ def check_build_answers(share, checks):
     frames = page.js("return vornal.session.shown().frames")
     checks.true("and of its sub-steps no part besides the state's first, all of them counted",
                 watch["parts"] == 0 and frames > 300_000, (watch["parts"], frames))
-    # The watched insertion is one call into the tree, and the state's
-    # answer one call and its parse; neither can be cut. The drawing of the
-    # step the build ends with is one task as well (the page's own figure of
-    # it). No task holds the page much longer than the longest of them: the
-    # state's nodes, the whole view of the tree before the last insertion
-    # and the drawing each come in tasks of their own.
+    # The watched insertion is one call into the tree, the state's answer
+    # one call and its parse, and the drawing-order walk over the state's
+    # nodes one pass; none is cut. No task holds the page much longer than
+    # the longest of them: the state's nodes, the whole view of the tree
+    # before the last insertion and the layout of its first drawing come in
+    # tasks of their own. The layout is made ahead, in parts between paints,
+    # so that the frame the build ends with (the page's own figure of its
+    # drawing) makes none and stays within the page's 200 ms for a task.
     longest = max(watch["tasks"] or [0])
     drawn = page.js("const t = vornal.hooks.timings; return t.length ? t[t.length - 1].drawMs "
                     ": null")
-    uncut = max(watch["insertMs"] or 0, watch["answerMs"] or 0, drawn or 0)
+    uncut = max(watch["insertMs"] or 0, watch["answerMs"] or 0, watch["walkMs"])
     checks.true("no task holds the page much longer than the call of the watched last "
-                "insertion, the state's answer or the drawing", watch["insertMs"] is not None and
-                watch["answerMs"] is not None and drawn is not None and
+                "insertion, the state's answer or the walk over its nodes",
+                watch["insertMs"] is not None and watch["answerMs"] is not None and
                 longest <= 1.5 * uncut + 100,
                 f"{longest:.0f} ms, the insertion {watch['insertMs'] or 0:.0f} ms, the answer "
-                f"{watch['answerMs'] or 0:.0f} ms, the drawing {drawn or 0:.0f} ms")
+                f"{watch['answerMs'] or 0:.0f} ms, the walk {watch['walkMs']:.0f} ms")
+    checks.true("the tall tree's first drawing is laid out ahead in parts between paints, and "
+                "the frame that shows it lays out nothing and draws within 200 ms",
+                watch["layoutParts"] >= 2 and watch["layoutsAtOnce"] == 0 and drawn is not None
+                and drawn <= 200, (watch["layoutParts"], watch["layoutsAtOnce"], drawn))
     checks.true("timers run while it builds", len(watch["ticks"]) >= 2, len(watch["ticks"]))
     checks.true("a click on Insert while it builds is answered at once: refused, with the "
                 "records made so far", re.fullmatch(
@@ -217,7 +254,7 @@ def check_build_answers(share, checks):
     once["hash"] = share.hash()
     page.js("delete vornal.hooks.buildChunkMs")
     checks.equal("and it ends as the build in one run does: the same steps, tree, log line, "
-                 "notes and address", chunked, once)
+                 "notes, picture and address", chunked, once)
     print(f"figure: the address of 1,600 descending keys built in chunks in "
           f"{watch['ms'] / 1000:.1f} s ({len(watch['lines'])} progress lines, {len(ticks)} timer "
           f"ticks, the waits between two: median {statistics.median(gaps or [0]):.0f} ms, the "
@@ -228,7 +265,9 @@ def check_build_answers(share, checks):
     tasks = sorted(watch["tasks"], reverse=True)
     print(f"figure: its long tasks: {len(tasks)} over 50 ms, {sum(t > 200 for t in tasks)} over "
           f"200 ms, the longest {', '.join(f'{t:.0f}' for t in tasks[:4])} ms; the call of the "
-          f"watched last insertion {watch['insertMs']:.0f} ms")
+          f"watched last insertion {watch['insertMs']:.0f} ms, the walk over the state's nodes "
+          f"{watch['walkMs']:.0f} ms; its first drawing laid out in {watch['layoutParts']} parts, "
+          f"its frame drawn in {drawn or 0:.0f} ms")
 
 
 # Makes the fifth part of a state's frames that the page asks for fail, as

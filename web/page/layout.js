@@ -149,7 +149,7 @@
     into[at + 3] = cellWidth(keys[1], leaf, node.data[1]);
   }
 
-  // The arrays by place that readNodes fills for `count` nodes, kept with
+  // The arrays by place that nodeReader fills for `count` nodes, kept with
   // those of `held`: each node's height, whether it is a leaf, its records,
   // whether the last step marked it, the widths of its two key cells (whole
   // numbers), and the child of each slot.
@@ -177,24 +177,28 @@
     read.second[i] = from[at + 3];
   }
 
-  // What the layouts read of each node, in arrays by place (readArrays):
-  // from what the walk found of the list (`walk`), or else by `index`.
-  function readNodes(nodes, index, walk, held) {
+  // What the layouts read of each node, in arrays by place (readArrays),
+  // and readPart(from, to), which fills its places from `from` up to `to`:
+  // from what the walk found of the list (`walk`), or else by `index`. Read
+  // in parts, a tall tree's first drawing reads its fresh nodes between
+  // paints (vornal.layout.laidOutInParts).
+  function nodeReader(nodes, index, walk, held) {
     const read = readArrays(nodes.length, held, walk === null ? null : walk.slotChild);
-    return walk === null ? readEach(nodes, index, read) : readWalked(nodes, walk, read);
+    if (walk === null) return { read, readPart: (from, to) => readEach(nodes, index, read, from, to) };
+    unpackKept(walk.kept, read, nodes.length);
+    return { read, readPart: (from, to) => readWalked(nodes, walk, read, from, to) };
   }
 
-  // readNodes for a list of the walk's. The fields of a node of the walk's
-  // own list stand in its row of the walk, written the first time they are
-  // read: a node that did not change keeps them from one state to the next,
-  // and the walk hands them on by place (`kept`). So all are unpacked from
-  // `kept` first, in one pass over arrays alone, and then those of the
-  // nodes it lacks are read again: a node read the first time, or another
-  // node than the walk's (a marked copy), read from itself.
-  function readWalked(nodes, walk, read) {
-    const { kept } = walk;
+  // For a list of the walk's: the fields of a node of the walk's own list
+  // stand in its row of the walk, written the first time they are read: a
+  // node that did not change keeps them from one state to the next, and
+  // the walk hands them on by place (`kept`). So all are unpacked from
+  // `kept` first, in one pass over arrays alone, and then readWalked reads
+  // again those of the nodes it lacks: a node read the first time, or
+  // another node than the walk's (a marked copy), read from itself.
+  function unpackKept(kept, read, count) {
     const { heights, isLeaf, records, marked, first, second } = read;
-    for (let i = 0, at = 0; i < nodes.length; i++, at += 4) {
+    for (let i = 0, at = 0; i < count; i++, at += 4) {
       const bits = kept[at + 1];
       heights[i] = kept[at];
       isLeaf[i] = bits & 1;
@@ -203,13 +207,18 @@
       first[i] = kept[at + 2];
       second[i] = kept[at + 3];
     }
+  }
+
+  // The fields that `kept` lacks of the places `from` up to `to` of a list
+  // of the walk's, read again (readAgain).
+  function readWalked(nodes, walk, read, from, to) {
+    const { kept } = walk;
     const walkNodes = walk.nodes;
     const rows = vornal.slotWalk.rows();
-    for (let i = 0; i < nodes.length; i++) {
+    for (let i = from; i < to; i++) {
       if (nodes[i] === walkNodes[i] && kept[4 * i + 1] !== -1) continue;
       readAgain(nodes, walk, rows, read, i);
     }
-    return read;
   }
 
   // The fields of place `i` of a list of the walk's that `kept` lacks:
@@ -230,10 +239,10 @@
     fieldsAt(read, i, own, 0);
   }
 
-  // readNodes for a list that the drawing-order walk did not make: each
-  // node read from itself, its children by `index`.
-  function readEach(nodes, index, read) {
-    for (let i = 0; i < nodes.length; i++) {
+  // For a list that the drawing-order walk did not make, the places `from`
+  // up to `to`: each node read from itself, its children by `index`.
+  function readEach(nodes, index, read, from, to) {
+    for (let i = from; i < to; i++) {
       keepFields(nodes[i], own, 0);
       fieldsAt(read, i, own, 0);
       for (let s = 0; s < 3; s++) {
@@ -242,7 +251,6 @@
         if (child !== undefined) read.slotChild[3 * i + s] = child;
       }
     }
-    return read;
   }
 
   // For each node (by place) the one parent it is drawn under, the first
@@ -356,7 +364,7 @@
   }
 
   // What the two drawings share about `state`: each node's place by id
-  // (`index`), what readNodes reads of it, its parent and children
+  // (`index`), what nodeReader reads of it, its parent and children
   // (places), the root, the nodes no slot leads to besides it ("loose"), the
   // root's height (`top`) and the tallest, the counts below each node, the
   // lowest marked node, whether every node comes after its parent
@@ -365,16 +373,84 @@
   // arrays by place: nothing is made per node. `held` keeps its arrays, and
   // those of its full layout, to be let go (letGo) by its last user.
   vornal.layout.shapeOf = function shapeOf(state) {
+    const making = shapeInParts(state);
+    making.workUntil(Infinity);
+    return making.made();
+  };
+
+  // The nodes that one part of the shape's reading reads: some 5 ms of
+  // nodes read for the first time.
+  const nodesAtOnce = 16384;
+
+  // The stages of shapeOf, in parts: workUntil(until) works on until
+  // performance.now() passes `until` and says whether the shape is made,
+  // which made() then gives. The nodes are read nodesAtOnce at a time,
+  // the longest pass in a tree's first drawing, as each node is read for
+  // the first time; the passes over arrays alone run whole.
+  function shapeInParts(state) {
     const nodes = state.nodes;
-    const held = { arrays: [], users: 1 };
-    const walk = vornal.slotWalk.walkOf(nodes);
-    const index = indexOf(nodes, walk);
-    const shape = readNodes(nodes, index, walk, held);
-    Object.assign(shape, { nodes, index, held, order: null, waits: waitsOf(state.loose ?? []) },
-      linksOf(nodes.length, shape.slotChild, held), heightsOf(shape));
-    Object.assign(shape, rootOf(shape), countBelow(shape, held));
-    shape.inOrder = inDrawingOrder(shape);
-    return shape;
+    let shape = null;
+    let reader = null;
+    let readTo = 0;
+    return inParts([
+      () => {
+        const held = { arrays: [], users: 1 };
+        const walk = vornal.slotWalk.walkOf(nodes);
+        const index = indexOf(nodes, walk);
+        reader = nodeReader(nodes, index, walk, held);
+        shape = Object.assign(reader.read, { nodes, index, held, order: null });
+        return true;
+      },
+      () => {
+        const to = Math.min(readTo + nodesAtOnce, nodes.length);
+        reader.readPart(readTo, to);
+        readTo = to;
+        return readTo === nodes.length;
+      },
+      () => {
+        Object.assign(shape, { waits: waitsOf(state.loose ?? []) },
+          linksOf(nodes.length, shape.slotChild, shape.held), heightsOf(shape));
+        Object.assign(shape, rootOf(shape), countBelow(shape, shape.held));
+        shape.inOrder = inDrawingOrder(shape);
+        return true;
+      },
+    ], () => shape);
+  }
+
+  // Work done in `stages`, each a function that does a part of its stage
+  // and says whether its stage is done: workUntil(until) runs them in turn
+  // until performance.now() passes `until` (one part at least) and says
+  // whether all are done; then `made()` is what they made.
+  function inParts(stages, made) {
+    let stage = 0;
+    return {
+      workUntil(until) {
+        while (stage < stages.length) {
+          if (stages[stage]()) stage++;
+          if (performance.now() > until) break;
+        }
+        return stage === stages.length;
+      },
+      made,
+    };
+  }
+
+  // The shape (shapeOf) and full layout (fullLayout) of `state`, made in
+  // parts for a tall tree's first drawing, so that no task of it is long:
+  // workUntil(until) works on until performance.now() passes `until` and
+  // says whether both are made, which made() then gives as {shape, full}.
+  // They are the same as those made at once.
+  vornal.layout.laidOutInParts = function laidOutInParts(state) {
+    const making = shapeInParts(state);
+    let full = null;
+    const both = inParts([
+      () => making.workUntil(-Infinity),
+      () => {
+        full = vornal.layout.fullLayout(making.made());
+        return true;
+      },
+    ], () => ({ shape: making.made(), full }));
+    return both;
   };
 
   // What the loose nodes of a sub-step's picture ({id, beside, linked})

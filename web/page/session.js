@@ -419,8 +419,28 @@
     tell({ kind: "progress", made: running.added, total: running.list.length });
     vornal.dom.afterPaint(guarded(() => {
       if (build !== running) return;
-      if (whole) close(running, () => finish(running)); // drawn in a task of its own
+      if (whole) layOutAhead(running);
       else readOn(running, chunkBudget());
+    }));
+  }
+
+  // Lays out the last step of `running`, read whole, for about a chunk's
+  // time between paints (vornal.view.layOutAhead), the build still
+  // running; once it is laid out, the step is shown in a task of its own.
+  // A layout that fails is left to the frame, which makes it again and
+  // shows its failure on the picture's error line.
+  function layOutAhead(running) {
+    let done = true;
+    try {
+      running.layout ??= vornal.view.layOutAhead(running.reader.state());
+      done = running.layout.workUntil(performance.now() + chunkBudget());
+    } catch {
+      done = true;
+    }
+    vornal.dom.afterPaint(guarded(() => {
+      if (build !== running) return;
+      if (done) close(running, () => finish(running));
+      else layOutAhead(running);
     }));
   }
 

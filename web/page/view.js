@@ -303,27 +303,68 @@
   function laidOut(state) {
     let found = laidOutLast.findIndex((entry) => entry.state === state);
     if (found === -1) {
-      for (const entry of laidOutGone) vornal.layout.letGo(entry.shape);
-      const sameTree = (entry) => vornal.layout.sameTree(entry.state.nodes, state.nodes);
-      const same = laidOutLast.find(sameTree);
+      letGoOfGone();
+      const same = sameTreeAs(state);
       if (same !== undefined) {
-        laidOutLast.unshift({ state, ...vornal.layout.sameLayout(same.shape, same.full, state) });
+        keepLaidOut({ state, ...vornal.layout.sameLayout(same.shape, same.full, state) });
       } else {
         const shape = vornal.layout.shapeOf(state);
-        laidOutLast.unshift({ state, shape, full: vornal.layout.fullLayout(shape) });
+        keepLaidOut({ state, shape, full: vornal.layout.fullLayout(shape) });
       }
-      let keep = 1;
-      let nodes = state.nodes.length;
-      for (; keep < Math.min(laidOutLast.length, laidOutKept); keep++) {
-        nodes += laidOutLast[keep].state.nodes.length;
-        if (nodes > laidOutNodes) break;
-      }
-      laidOutGone = laidOutLast.splice(keep);
       found = 0;
     }
     const [entry] = laidOutLast.splice(found, 1);
     laidOutLast.unshift(entry);
     return entry;
+  }
+
+  // The kept layout of a state of the same tree as `state`, or undefined.
+  const sameTreeAs = (state) =>
+    laidOutLast.find((entry) => vornal.layout.sameTree(entry.state.nodes, state.nodes));
+
+  // Lets go of the arrays of the layouts no longer kept, for the next
+  // layout to take.
+  function letGoOfGone() {
+    for (const entry of laidOutGone) vornal.layout.letGo(entry.shape);
+    laidOutGone = [];
+  }
+
+  // Keeps the layout `entry` ({state, shape, full}) first, and of the
+  // others as many as laidOutKept and laidOutNodes allow.
+  function keepLaidOut(entry) {
+    laidOutLast.unshift(entry);
+    let keep = 1;
+    let nodes = entry.state.nodes.length;
+    for (; keep < Math.min(laidOutLast.length, laidOutKept); keep++) {
+      nodes += laidOutLast[keep].state.nodes.length;
+      if (nodes > laidOutNodes) break;
+    }
+    laidOutGone = laidOutLast.splice(keep);
+  }
+
+  // Lays out `state` ahead of its frame, in parts (vornal.layout.
+  // laidOutInParts): a build's last step, laid out between paints while
+  // the page still shows the step before it, so that the frame that shows
+  // a tall tree's first drawing is no long task. workUntil(until) works on
+  // until performance.now() passes `until` and says whether the layout is
+  // made; it is then kept, and show(state) draws from it. A state laid
+  // out already, or of a tree laid out already, needs none.
+  function layOutAhead(state) {
+    if (laidOutLast.some((entry) => entry.state === state) || sameTreeAs(state) !== undefined) {
+      return { workUntil: () => true };
+    }
+    letGoOfGone();
+    const making = vornal.layout.laidOutInParts(state);
+    let done = false;
+    return {
+      workUntil(until) {
+        if (!done && making.workUntil(until)) {
+          done = true;
+          keepLaidOut({ state, ...making.made() });
+        }
+        return done;
+      },
+    };
   }
 
   // Draws the tree `state` with `highlight` (or null); returns when it is
@@ -513,6 +554,7 @@
     show,
     fit,
     shown: () => ({ state: view.state, highlight: view.highlight }),
+    layOutAhead,
     zoomAt,
     zoomBy,
     panBy,
