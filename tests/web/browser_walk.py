@@ -13,8 +13,8 @@ are those that a walk node by node over the nodes the page holds finds
 (vornal.slotWalk.walk: depth first in slot order, each loose node after
 the subtree of the node it split from); and whether the walk copied the
 subtrees that no change touched from the walk before, as it does after a
-move by an insertion in a tree with no loose node, or walked every node,
-as it must with loose nodes. After the last move of a history the
+move by an insertion, loose nodes or none (the loose nodes of both walks
+and the nodes they are drawn beside read one by one). After the last move of a history the
 picture is compared with the one a fresh page opened at the same step
 draws (browser_layout.py's PICTURE), so that what the walk hands the
 layout by place, copied from the walk before, draws the same.
@@ -114,6 +114,12 @@ def repeated(count):
     return [("same", i) for i in range(1, count + 1)]
 
 
+def mixed(count):
+    # Every third record the repeated key, which sorts among the others.
+    return [("k0500", i) if i % 3 == 0 else key_data for i, key_data in
+            enumerate(scattered(count))]
+
+
 def address(url, records, step=None):
     listed = ",".join(f"{key}:{data}" for key, data in records)
     return f"{url}#start=empty&insert={listed}" + ("" if step is None else f"&step={step}")
@@ -127,27 +133,45 @@ def jump(page, step):
 # Each history: its name, its records, the step it opens at (None: the
 # last), and its moves, each a button to click, ("jump", step) or
 # ("sub", n): n sub-steps back from the result, then Forward until the
-# result again; and whether the walk after each move by an insertion
-# copies (None: not checked).
+# result again; whether the walk after each move by an insertion
+# copies (None: not checked; "some": some walk of the history copies, as
+# a move back in a small tree of one repeated key changes more than a
+# quarter of its nodes, which the walk then reads whole); and whether
+# some state shown has loose nodes.
 HISTORIES = [
     ("descending keys: back and forward by an insertion", descending(300), None,
      ["back-step", "back-step", "forward-step", "back-step", "forward-step", "forward-step"],
-     True),
+     True, False),
     ("descending keys: sub-steps shown between the moves", descending(300), None,
      [("sub", 3), "back-step", ("sub", 40), "back-step", "forward-step", ("sub", 2),
-      "forward-step"], True),
+      "forward-step"], True, False),
     ("descending keys: a jump far back and to the last again", descending(300), None,
-     [("jump", 20), "forward-step", "forward-step", ("jump", 300), "back-step"], None),
+     [("jump", 20), "forward-step", "forward-step", ("jump", 300), "back-step"], None, False),
     ("scattered keys: splits in the middle of the order", scattered(400), None,
      ["back-step", "back-step", "back-step", "forward-step", ("jump", 200), "forward-step",
-      "back-step"], True),
+      "back-step"], True, False),
     # A step's sub-steps show its nodes as they were before it; the next
     # step leaves some of them as the step made them, to copy.
     ("scattered keys: sub-steps shown, then forward", scattered(400), 200,
-     [("sub", 4), "forward-step", ("sub", 3), "forward-step", ("sub", 2), "forward-step"], True),
+     [("sub", 4), "forward-step", ("sub", 3), "forward-step", ("sub", 2), "forward-step"],
+     True, False),
     ("one repeated key: loose nodes", repeated(60), None,
      ["back-step", "back-step", "forward-step", ("sub", 5), "back-step", ("jump", 30),
-      "forward-step"], None),
+      "forward-step"], "some", True),
+    # Loose nodes come with the first records of the repeated key and go
+    # again going back before them: a walk copies from one that drew
+    # loose nodes where the tree now has none.
+    ("loose nodes come and go: descending keys, then one repeated key",
+     descending(40) + repeated(30), None,
+     [("jump", 45), "back-step", "back-step", "back-step", "back-step", "back-step",
+      "forward-step", "forward-step", "forward-step", ("sub", 4), "forward-step", "forward-step",
+      ("jump", 70), "back-step"], True, True),
+    # The repeated key in the middle of the others: its loose nodes are
+    # drawn after a subtree that others follow, inside the places of the
+    # subtrees above it.
+    ("a repeated key among scattered ones", mixed(120), None,
+     ["back-step", "back-step", "forward-step", ("sub", 3), "back-step", ("jump", 60),
+      "forward-step", "forward-step"], True, True),
 ]
 
 
@@ -194,11 +218,12 @@ def said(what):
     return what if isinstance(what, str) else f"{what[0]} {what[1]}"
 
 
-def check_history(page, checks, url, name, records, start, moves, copies):
+def check_history(page, checks, url, name, records, start, moves, copies, loose):
     page.driver.get("about:blank")
     page.open(address(url, records, start))
     page.settle()
     copied_seen = False
+    loose_seen = False
     pictures_copied = 0
     for n, what in enumerate(moves):
         sub_steps = move(page, what)
@@ -214,13 +239,12 @@ def check_history(page, checks, url, name, records, start, moves, copies):
         if not seen["walk"] and what[0] == "sub":
             continue  # the sub-steps' pictures were walked after the state
         checks.true(f"{where}: the walk knows the state's list", seen["walk"])
-        if seen["loose"] > 0:
-            checks.equal(f"{where}: with loose nodes the walk reads every node", seen["copied"],
-                         False)
-        if copies is not None and what in ("back-step", "forward-step"):
+        if copies is True and what in ("back-step", "forward-step"):
             checks.equal(f"{where}: the walk copies what the step did not change",
                          seen["copied"], copies)
         copied_seen = copied_seen or seen["copied"]
+        loose_seen = loose_seen or seen["loose"] > 0
+    checks.equal(f"{name}: some state shown has loose nodes", loose_seen, loose)
     if copies:
         checks.true(f"{name}: some walk copied", copied_seen)
     if copies and any(not isinstance(what, str) and what[0] == "sub" for what in moves):

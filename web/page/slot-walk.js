@@ -154,9 +154,10 @@
 
   // The last walk over the nodes of a state (those that `byId` keeps
   // across states) from which the next may copy the subtrees that did not
-  // change: {byId, made, inner}, `made` a walk of a tree (a root alone, each
-  // node reached once) and `inner` what the walk keeps of it for the next
-  // alone (numberedWalk), or null.
+  // change: {byId, made, inner, loose}, `made` a walk of a tree (each node
+  // reached once by a child slot or as a start), `inner` what the walk
+  // keeps of it for the next alone (numberedWalk) and `loose` the loose
+  // nodes it drew, or null.
   let lastTree = null;
   // Arrays of an `inner` that no walk needs any more, for the next walk to
   // fill: a typed array written for the first time costs some ten times
@@ -176,8 +177,11 @@
   // thousands of nodes). With `over` too, `byId` is that store's nodes with
   // those of the ids `changed` lists put over them (a sub-step's picture,
   // frames.js), and the walk copies from the last walk over `over` in the
-  // same way, the nodes beside which loose ones are drawn read one by one
-  // too; such a walk is none that a later one copies from.
+  // same way; such a walk is none that a later one copies from. The loose
+  // nodes of the walk and of the one it copies from, and the nodes they are
+  // drawn beside, are read one by one: a loose node comes right after the
+  // subtree of its node, inside the places of the subtrees above, so a
+  // subtree copied whole holds none of them.
   vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null,
     over = byId) {
     const { starts, after } = startsOf(root, loose);
@@ -191,12 +195,8 @@
       vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
       return all;
     }
-    // A loose node and the one it is drawn beside are read one by one, as
-    // the loose one comes right after the other's subtree.
-    const read = derived ? changed.concat(loose.flatMap(({ id, beside }) =>
-      (beside === null ? [id] : [id, beside]))) : changed;
-    const old = from !== null && from.byId === over && (derived || loose.length === 0)
-      ? changedPlaces(from, read) : null;
+    const old = from !== null && from.byId === over
+      ? changedPlaces(from, changed, looseIds(loose).concat(looseIds(from.loose))) : null;
     // Room for as many nodes as the last walk found, or as the highest id
     // changed tells (a jump to a taller tree sends its new nodes, numbered
     // after the others), and some.
@@ -212,7 +212,7 @@
     countsByList.set(all, { leaves: made.leaves, records: made.records });
     spareInner = inner;
     if (changed !== null && !derived && made.tree) {
-      lastTree = { byId, made: entry, inner };
+      lastTree = { byId, made: entry, inner, loose };
       spareInner = from?.inner ?? null;
       walked.replaced = [];
       walked.replacedAll = false;
@@ -235,22 +235,28 @@
     return { starts, after };
   }
 
+  // The ids of the loose nodes `loose` and of the nodes they are drawn beside.
+  const looseIds = (loose) => loose.flatMap(({ id, beside }) =>
+    (beside === null ? [id] : [id, beside]));
+
   // The leaves and records of the list `nodes` that the walk made (or a
   // copy of one with marks), {leaves, records}, else null.
   vornal.slotWalk.countsOf = (nodes) => countsByList.get(nodes) ?? null;
 
   // What the walk needs of `last` (lastTree), the walk over a state's nodes
   // before, to copy from it: {made, inner, dirty}, `dirty` the places of the
-  // nodes that `changed` names and of those above them (which hold a
-  // changed node below), or null when the walk is better made whole: too
-  // many changed (a tall build's first state sends every node), an id no
-  // node number, or too many nodes read anew for the rows to be made right
-  // again.
-  function changedPlaces(last, changed) {
+  // nodes that `changed` and `alsoRead` name and of those above them (which
+  // hold such a node below), or null when the walk is better made whole:
+  // too many changed (a tall build's first state sends every node), an id
+  // no node number, or too many nodes read anew for the rows to be made
+  // right again. The loose nodes and those they are drawn beside
+  // (`alsoRead`) count for none of that: a tree of one repeated key has
+  // one for every few nodes, each on the way down of the one before.
+  function changedPlaces(last, changed, alsoRead) {
     const { made, inner } = last;
     if (changed.length > made.ids.length / 4 || walked.replacedAll) return null;
     const dirty = new Set();
-    for (const id of changed) {
+    for (const id of changed.concat(alsoRead)) {
       if (!isNumber(id)) return null;
       let place = id < made.places.length ? made.places[id] : -1;
       while (place !== -1 && !dirty.has(place)) {
@@ -408,8 +414,9 @@
   // each id (`places`, -1 for none): all that the layout reads of the
   // slots, found as the walk goes, so that it reads no node again by its id.
   // Then by place each node's leaf and records (`info`, leaf | records << 1),
-  // the list's `leaves` and `records`, whether it is a tree (`tree`: one
-  // start, each node reached once), whether it copied, and its `inner`, what
+  // the list's `leaves` and `records`, whether it is a tree (`tree`: each
+  // node reached once by a child slot or as a start; a loose node is a start
+  // again after it is drawn), whether it copied, and its `inner`, what
   // the walk keeps for the next alone: by place, how many places back the
   // node it is drawn under is (`up`, 0 for a start) and how many places its
   // subtree takes, itself among them (`sizes`, while `tree`), neither of them
@@ -418,13 +425,14 @@
   // With `old` ({made, inner, dirty}, changedPlaces) a node whose place in
   // the walk before is not dirty brings its subtree from there whole; that
   // walk takes only a tree, and gives null for any other (a node reached
-  // twice). The arrays by place start with `room` places, and grow.
+  // twice by a child slot). The arrays by place start with `room` places,
+  // and grow.
   function numberedWalk(byId, starts, after, old, spare, room) {
     const nodes = nodeParts();
     const stack = tripleStack();
     const out = placeLists(room, spare);
     const walkedOne = []; // the places of the nodes read one by one, when copying
-    let tree = starts.length === 1;
+    let tree = true;
     for (const start of starts) {
       if (!isNumber(start)) continue;
       stack.push(start, -1, -1);
@@ -433,11 +441,13 @@
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
         if (id < out.places.length && out.places[id] !== -1) {
-          // Reached before: the slot leads to it where it is drawn. A copy
-          // takes a start reached before (a loose node), no other.
-          if (old !== null && from !== -1) return null;
+          // Reached before: the slot leads to it where it is drawn. A start
+          // reached before (a loose node drawn after its node's subtree)
+          // leaves the walk a tree; a copy takes no other.
+          if (from === -1) continue;
+          if (old !== null) return null;
           tree = false;
-          if (from !== -1) out.slotChild[3 * from + slot] = out.places[id];
+          out.slotChild[3 * from + slot] = out.places[id];
           continue;
         }
         const place = nodes.count;
