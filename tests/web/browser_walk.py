@@ -14,10 +14,13 @@ are those that a walk node by node over the nodes the page holds finds
 the subtree of the node it split from); and whether the walk copied the
 subtrees that no change touched from the walk before, as it does after a
 move by an insertion, loose nodes or none (the loose nodes of both walks
-and the nodes they are drawn beside read one by one). After the last move of a history the
-picture is compared with the one a fresh page opened at the same step
-draws (browser_layout.py's PICTURE), so that what the walk hands the
-layout by place, copied from the walk before, draws the same.
+and the nodes they are drawn beside read one by one). After the last move
+of a history the picture is compared with the one a fresh page opened at
+the same step draws (browser_layout.py's PICTURE), so that what the walk
+hands the layout by place, copied from the walk before, draws the same.
+A state whose nodes are nearly all new (as at a build's end) is walked in
+parts between paints: read in slices of no time at all, its walk takes
+many slices, and its list is still a plain walk's.
 """
 
 from browser_driver import each_part
@@ -261,6 +264,61 @@ def check_history(page, checks, url, name, records, start, moves, copies, loose)
                      moved[part], fresh[part])
 
 
+# Reads the state of step arguments[0] as a build's end does, in slices of
+# no time at all (readUntil(0): each slice does one part, or walks a few
+# thousand nodes), after the module alone moved there from the step the
+# page shows: nearly every node comes new. Returns the slices taken, the
+# nodes drawn, and the first place where they differ from a plain walk over
+# the nodes the page holds (null for none).
+SLICED_READ = """
+const tree = vornal.session.tree();
+tree.goTo(arguments[0]);
+const reader = tree.stateReader();
+let slices = 1;
+while (!reader.readUntil(0)) slices++;
+const state = reader.state();
+const after = new Map();
+const starts = state.root === null ? [] : [state.root];
+for (const { id, beside } of state.loose) {
+  if (beside === null) starts.push(id);
+  else after.set(beside, (after.get(beside) ?? []).concat(id));
+}
+for (const { id } of state.loose) starts.push(id);
+const order = [];
+vornal.slotWalk.walk(state.known, starts, (node) => order.push(node), vornal.slotWalk.idSet(),
+  after);
+let differs = null;
+for (let i = 0; i < Math.max(order.length, state.nodes.length) && differs === null; i++) {
+  if (state.nodes[i]?.id !== order[i]?.id) differs = i;
+}
+const counts = vornal.slotWalk.countsOf(state.nodes);
+return { slices, nodes: state.nodes.length, drawn: order.length, differs,
+  counted: counts === null ? null : [counts.leaves, counts.records],
+  step: state.step, walk: vornal.slotWalk.walkOf(state.nodes) !== null };
+"""
+
+
+def check_sliced_read(page, checks, url):
+    """A state walked in slices: opened at step 20 of 300 descending keys
+    (some 100 nodes), the module moves to the last step (some 22,000)
+    and the page reads it as a build's end does. The page is left out of
+    step with the module, and is opened afresh after."""
+    records = descending(300)
+    page.driver.get("about:blank")
+    page.open(address(url, records, 20))
+    page.settle()
+    seen = page.js(SLICED_READ, 300)
+    checks.equal("a state read in slices: its step, and its nodes those of a plain walk",
+                 [seen["step"], seen["differs"], seen["nodes"]], [300, None, seen["drawn"]])
+    # Read whole, the answer and the nodes that came take some four slices.
+    checks.true("a state read in slices: the walk took a slice for every few thousand nodes",
+                seen["slices"] > seen["drawn"] // 4096, f"{seen['slices']} slices of "
+                f"{seen['drawn']} nodes")
+    checks.equal("a state read in slices: the walk knows its list and counts all its records",
+                 [seen["walk"], seen["counted"] and seen["counted"][1]], [True, 300])
+    page.driver.get("about:blank")
+
+
 def run(page, checks, url):
     each_part(page, checks, *[(check_history, page, checks, url, *history)
-                              for history in HISTORIES])
+                              for history in HISTORIES], (check_sliced_read, page, checks, url))

@@ -145,7 +145,7 @@
   // were when it walked.
   vornal.slotWalk.rows = () => ({ rows: walked.rows, length: rowLength, from: 4 });
 
-  // The last lists the walk made, each with what numberedWalk found of it.
+  // The last lists the walk made, each with what numberedWalker found of it.
   const lastWalks = [];
 
   // The leaves and records of each list the walk made, and of each copy
@@ -156,7 +156,7 @@
   // across states) from which the next may copy the subtrees that did not
   // change: {byId, made, inner, loose}, `made` a walk of a tree (each node
   // reached once by a child slot or as a start), `inner` what the walk
-  // keeps of it for the next alone (numberedWalk) and `loose` the loose
+  // keeps of it for the next alone (numberedWalker) and `loose` the loose
   // nodes it drew, or null.
   let lastTree = null;
   // Arrays of an `inner` that no walk needs any more, for the next walk to
@@ -184,6 +184,21 @@
   // subtree copied whole holds none of them.
   vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null,
     over = byId) {
+    const walk = drawnWalk(byId, root, loose, changed, over);
+    walk.walkUntil(Infinity);
+    return walk.nodes();
+  };
+
+  // drawnNodes in parts ({walkUntil, nodes}, drawnWalk below).
+  vornal.slotWalk.drawnNodesInParts = (byId, root, loose, changed = null) =>
+    drawnWalk(byId, root, loose, changed, byId);
+
+  // drawnNodes in parts, for the first walk of a tall tree's state (some
+  // 640,000 nodes, all new, in a quarter of a second): each call of
+  // walkUntil(until) walks on until performance.now() passes `until`, and
+  // says whether the walk is done; nodes() then gives drawnNodes' list.
+  // Between the parts no other walk may run over the same store.
+  function drawnWalk(byId, root, loose, changed, over) {
     const { starts, after } = startsOf(root, loose);
     const numbered = starts.every(isNumber) &&
       loose.every(({ beside }) => beside === null || isNumber(beside));
@@ -193,7 +208,7 @@
     if (!numbered) {
       const all = [];
       vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
-      return all;
+      return { walkUntil: () => true, nodes: () => all };
     }
     const old = from !== null && from.byId === over
       ? changedPlaces(from, changed, looseIds(loose).concat(looseIds(from.loose))) : null;
@@ -203,22 +218,42 @@
     let room = lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length;
     for (const id of changed ?? []) if (isNumber(id) && id >= room) room = id + 1;
     room += 1024;
-    const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner, room)) ??
-      numberedWalk(byId, starts, after, null, spareInner, room);
-    const { inner, ...entry } = made;
-    const all = entry.nodes;
-    lastWalks.unshift(entry);
-    lastWalks.length = Math.min(lastWalks.length, 2);
-    countsByList.set(all, { leaves: made.leaves, records: made.records });
-    spareInner = inner;
-    if (changed !== null && !derived && made.tree) {
-      lastTree = { byId, made: entry, inner, loose };
-      spareInner = from?.inner ?? null;
-      walked.replaced = [];
-      walked.replacedAll = false;
-    }
-    return all;
-  };
+    const spare = spareInner;
+    spareInner = null; // this walk's, until it ends
+    let walker = numberedWalker(byId, starts, after, old, spare, room);
+    let all = null;
+    // Keeps what the walk found, once it is done, for the walks after it.
+    const ended = (made) => {
+      const { inner, ...entry } = made;
+      all = entry.nodes;
+      lastWalks.unshift(entry);
+      lastWalks.length = Math.min(lastWalks.length, 2);
+      countsByList.set(all, { leaves: made.leaves, records: made.records });
+      spareInner = inner;
+      if (changed !== null && !derived && made.tree) {
+        lastTree = { byId, made: entry, inner, loose };
+        spareInner = from?.inner ?? null;
+        walked.replaced = [];
+        walked.replacedAll = false;
+      }
+    };
+    return {
+      walkUntil(until) {
+        while (all === null) {
+          const done = walker.walkUntil(until);
+          if (done === null) { // a copy that finds no tree: every node read instead
+            walker = numberedWalker(byId, starts, after, null, spare, room);
+          } else if (done) {
+            ended(walker.made());
+          } else {
+            return false;
+          }
+        }
+        return true;
+      },
+      nodes: () => all,
+    };
+  }
 
   // Where the walk starts, in order: `root`, the loose nodes beside none,
   // then every loose node (those drawn after a node's subtree are walked
@@ -426,17 +461,31 @@
   // the walk before is not dirty brings its subtree from there whole; that
   // walk takes only a tree, and gives null for any other (a node reached
   // twice by a child slot). The arrays by place start with `room` places,
-  // and grow.
-  function numberedWalk(byId, starts, after, old, spare, room) {
+  // and grow. The walk goes in parts: walkUntil(until) walks on until
+  // performance.now() passes `until` (looked at every so many nodes) and
+  // says whether it is done (null when a copy finds no tree); made() then
+  // gives all of the above.
+  function numberedWalker(byId, starts, after, old, spare, room) {
     const nodes = nodeParts();
     const stack = tripleStack();
     const out = placeLists(room, spare);
     const walkedOne = []; // the places of the nodes read one by one, when copying
     let tree = true;
-    for (const start of starts) {
-      if (!isNumber(start)) continue;
-      stack.push(start, -1, -1);
-      while (stack.top > 0) {
+    let nextStart = 0;
+    const nodesBetweenClocks = 4096;
+    function walkUntil(until) {
+      let untilClock = nodesBetweenClocks;
+      for (;;) {
+        if (stack.top === 0) {
+          if (nextStart === starts.length) return true;
+          const start = starts[nextStart++];
+          if (isNumber(start)) stack.push(start, -1, -1);
+          continue;
+        }
+        if (--untilClock === 0) {
+          untilClock = nodesBetweenClocks;
+          if (performance.now() > until) return false;
+        }
         const slot = stack.items[--stack.top];
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
@@ -484,19 +533,22 @@
         }
       }
     }
-    const count = nodes.count;
-    makeAhead(count);
-    if (tree) subtreeSizes(out, count, old === null ? null : walkedOne);
-    let leaves = 0;
-    let records = 0;
-    for (let i = 0; i < count; i++) {
-      leaves += out.info[i] & 1;
-      records += out.info[i] >> 1;
+    function made() {
+      const count = nodes.count;
+      makeAhead(count);
+      if (tree) subtreeSizes(out, count, old === null ? null : walkedOne);
+      let leaves = 0;
+      let records = 0;
+      for (let i = 0; i < count; i++) {
+        leaves += out.info[i] & 1;
+        records += out.info[i] >> 1;
+      }
+      return { nodes: nodes.joined(), ids: out.ids.subarray(0, count), places: out.places,
+        slotChild: out.slotChild.subarray(0, 3 * count), kept: out.kept.subarray(0, 4 * count),
+        leaves, records, tree, copied: old !== null,
+        info: out.info.subarray(0, count), inner: { up: out.up, sizes: out.sizes } };
     }
-    return { nodes: nodes.joined(), ids: out.ids.subarray(0, count), places: out.places,
-      slotChild: out.slotChild.subarray(0, 3 * count), kept: out.kept.subarray(0, 4 * count),
-      leaves, records, tree, copied: old !== null,
-      info: out.info.subarray(0, count), inner: { up: out.up, sizes: out.sizes } };
+    return { walkUntil, made };
   }
 
   // Puts into `out` from place nodes.count the subtree at place `at` of the
@@ -574,7 +626,7 @@
     if (countsByList.has(nodes)) countsByList.set(copy, countsByList.get(nodes));
   };
 
-  // What the walk found of the list `nodes` (numberedWalk's ids, places and
+  // What the walk found of the list `nodes` (numberedWalker's ids, places and
   // slotChild, its own list `nodes`, and whether it was the latest walk),
   // when it is one the walk made lately or a copy of it with some nodes
   // replaced by others of the same ids and child slots (as a state's marked
