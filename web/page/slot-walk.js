@@ -285,8 +285,8 @@
   // too many changed (a tall build's first state sends every node), an id
   // no node number, or too many nodes read anew for the rows to be made
   // right again. The loose nodes and those they are drawn beside
-  // (`alsoRead`) count for none of that: a tree of one repeated key has
-  // one for every few nodes, each on the way down of the one before.
+  // (`alsoRead`) count for none of that: a tree of one repeated key draws
+  // a loose node for every three nodes.
   function changedPlaces(last, changed, alsoRead) {
     const { made, inner } = last;
     if (changed.length > made.ids.length / 4 || walked.replacedAll) return null;
