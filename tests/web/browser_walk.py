@@ -13,11 +13,14 @@ are those that a walk node by node over the nodes the page holds finds
 (vornal.slotWalk.walk: depth first in slot order, each loose node after
 the subtree of the node it split from); and whether the walk copied the
 subtrees that no change touched from the walk before, as it does after a
-move by an insertion in a tree with no loose node, or walked every node,
-as it must with loose nodes. After the last move of a history the
-picture is compared with the one a fresh page opened at the same step
-draws (browser_layout.py's PICTURE), so that what the walk hands the
-layout by place, copied from the walk before, draws the same.
+move by an insertion, loose nodes or none (the loose nodes of both walks
+and the nodes they are drawn beside read one by one). After the last move
+of a history the picture is compared with the one a fresh page opened at
+the same step draws (browser_layout.py's PICTURE), so that what the walk
+hands the layout by place, copied from the walk before, draws the same.
+A state whose nodes are nearly all new (as at a build's end) is walked in
+parts between paints: read in slices of no time at all, its walk takes
+many slices, and its list is still a plain walk's.
 """
 
 from browser_driver import each_part
@@ -114,6 +117,12 @@ def repeated(count):
     return [("same", i) for i in range(1, count + 1)]
 
 
+def mixed(count):
+    # Every third record the repeated key, which sorts among the others.
+    return [("k0500", i) if i % 3 == 0 else key_data for i, key_data in
+            enumerate(scattered(count))]
+
+
 def address(url, records, step=None):
     listed = ",".join(f"{key}:{data}" for key, data in records)
     return f"{url}#start=empty&insert={listed}" + ("" if step is None else f"&step={step}")
@@ -127,27 +136,45 @@ def jump(page, step):
 # Each history: its name, its records, the step it opens at (None: the
 # last), and its moves, each a button to click, ("jump", step) or
 # ("sub", n): n sub-steps back from the result, then Forward until the
-# result again; and whether the walk after each move by an insertion
-# copies (None: not checked).
+# result again; whether the walk after each move by an insertion
+# copies (None: not checked; "some": some walk of the history copies, as
+# a move back in a small tree of one repeated key changes more than a
+# quarter of its nodes, which the walk then reads whole); and whether
+# some state shown has loose nodes.
 HISTORIES = [
     ("descending keys: back and forward by an insertion", descending(300), None,
      ["back-step", "back-step", "forward-step", "back-step", "forward-step", "forward-step"],
-     True),
+     True, False),
     ("descending keys: sub-steps shown between the moves", descending(300), None,
      [("sub", 3), "back-step", ("sub", 40), "back-step", "forward-step", ("sub", 2),
-      "forward-step"], True),
+      "forward-step"], True, False),
     ("descending keys: a jump far back and to the last again", descending(300), None,
-     [("jump", 20), "forward-step", "forward-step", ("jump", 300), "back-step"], None),
+     [("jump", 20), "forward-step", "forward-step", ("jump", 300), "back-step"], None, False),
     ("scattered keys: splits in the middle of the order", scattered(400), None,
      ["back-step", "back-step", "back-step", "forward-step", ("jump", 200), "forward-step",
-      "back-step"], True),
+      "back-step"], True, False),
     # A step's sub-steps show its nodes as they were before it; the next
     # step leaves some of them as the step made them, to copy.
     ("scattered keys: sub-steps shown, then forward", scattered(400), 200,
-     [("sub", 4), "forward-step", ("sub", 3), "forward-step", ("sub", 2), "forward-step"], True),
+     [("sub", 4), "forward-step", ("sub", 3), "forward-step", ("sub", 2), "forward-step"],
+     True, False),
     ("one repeated key: loose nodes", repeated(60), None,
      ["back-step", "back-step", "forward-step", ("sub", 5), "back-step", ("jump", 30),
-      "forward-step"], None),
+      "forward-step"], "some", True),
+    # Loose nodes come with the first records of the repeated key and go
+    # again going back before them: a walk copies from one that drew
+    # loose nodes where the tree now has none.
+    ("loose nodes come and go: descending keys, then one repeated key",
+     descending(40) + repeated(30), None,
+     [("jump", 45), "back-step", "back-step", "back-step", "back-step", "back-step",
+      "forward-step", "forward-step", "forward-step", ("sub", 4), "forward-step", "forward-step",
+      ("jump", 70), "back-step"], True, True),
+    # The repeated key in the middle of the others: its loose nodes are
+    # drawn after a subtree that others follow, inside the places of the
+    # subtrees above it.
+    ("a repeated key among scattered ones", mixed(120), None,
+     ["back-step", "back-step", "forward-step", ("sub", 3), "back-step", ("jump", 60),
+      "forward-step", "forward-step"], True, True),
 ]
 
 
@@ -194,11 +221,12 @@ def said(what):
     return what if isinstance(what, str) else f"{what[0]} {what[1]}"
 
 
-def check_history(page, checks, url, name, records, start, moves, copies):
+def check_history(page, checks, url, name, records, start, moves, copies, loose):
     page.driver.get("about:blank")
     page.open(address(url, records, start))
     page.settle()
     copied_seen = False
+    loose_seen = False
     pictures_copied = 0
     for n, what in enumerate(moves):
         sub_steps = move(page, what)
@@ -214,13 +242,12 @@ def check_history(page, checks, url, name, records, start, moves, copies):
         if not seen["walk"] and what[0] == "sub":
             continue  # the sub-steps' pictures were walked after the state
         checks.true(f"{where}: the walk knows the state's list", seen["walk"])
-        if seen["loose"] > 0:
-            checks.equal(f"{where}: with loose nodes the walk reads every node", seen["copied"],
-                         False)
-        if copies is not None and what in ("back-step", "forward-step"):
+        if copies is True and what in ("back-step", "forward-step"):
             checks.equal(f"{where}: the walk copies what the step did not change",
                          seen["copied"], copies)
         copied_seen = copied_seen or seen["copied"]
+        loose_seen = loose_seen or seen["loose"] > 0
+    checks.equal(f"{name}: some state shown has loose nodes", loose_seen, loose)
     if copies:
         checks.true(f"{name}: some walk copied", copied_seen)
     if copies and any(not isinstance(what, str) and what[0] == "sub" for what in moves):
@@ -237,6 +264,61 @@ def check_history(page, checks, url, name, records, start, moves, copies):
                      moved[part], fresh[part])
 
 
+# Reads the state of step arguments[0] as a build's end does, in slices of
+# no time at all (readUntil(0): each slice does one part, or walks a few
+# thousand nodes), after the module alone moved there from the step the
+# page shows: nearly every node comes new. Returns the slices taken, the
+# nodes drawn, and the first place where they differ from a plain walk over
+# the nodes the page holds (null for none).
+SLICED_READ = """
+const tree = vornal.session.tree();
+tree.goTo(arguments[0]);
+const reader = tree.stateReader();
+let slices = 1;
+while (!reader.readUntil(0)) slices++;
+const state = reader.state();
+const after = new Map();
+const starts = state.root === null ? [] : [state.root];
+for (const { id, beside } of state.loose) {
+  if (beside === null) starts.push(id);
+  else after.set(beside, (after.get(beside) ?? []).concat(id));
+}
+for (const { id } of state.loose) starts.push(id);
+const order = [];
+vornal.slotWalk.walk(state.known, starts, (node) => order.push(node), vornal.slotWalk.idSet(),
+  after);
+let differs = null;
+for (let i = 0; i < Math.max(order.length, state.nodes.length) && differs === null; i++) {
+  if (state.nodes[i]?.id !== order[i]?.id) differs = i;
+}
+const counts = vornal.slotWalk.countsOf(state.nodes);
+return { slices, nodes: state.nodes.length, drawn: order.length, differs,
+  counted: counts === null ? null : [counts.leaves, counts.records],
+  step: state.step, walk: vornal.slotWalk.walkOf(state.nodes) !== null };
+"""
+
+
+def check_sliced_read(page, checks, url):
+    """A state walked in slices: opened at step 20 of 300 descending keys
+    (some 100 nodes), the module moves to the last step (some 22,000)
+    and the page reads it as a build's end does. The page is left out of
+    step with the module, and is opened afresh after."""
+    records = descending(300)
+    page.driver.get("about:blank")
+    page.open(address(url, records, 20))
+    page.settle()
+    seen = page.js(SLICED_READ, 300)
+    checks.equal("a state read in slices: its step, and its nodes those of a plain walk",
+                 [seen["step"], seen["differs"], seen["nodes"]], [300, None, seen["drawn"]])
+    # Read whole, the answer and the nodes that came take some four slices.
+    checks.true("a state read in slices: the walk took a slice for every few thousand nodes",
+                seen["slices"] > seen["drawn"] // 4096, f"{seen['slices']} slices of "
+                f"{seen['drawn']} nodes")
+    checks.equal("a state read in slices: the walk knows its list and counts all its records",
+                 [seen["walk"], seen["counted"] and seen["counted"][1]], [True, 300])
+    page.driver.get("about:blank")
+
+
 def run(page, checks, url):
     each_part(page, checks, *[(check_history, page, checks, url, *history)
-                              for history in HISTORIES])
+                              for history in HISTORIES], (check_sliced_read, page, checks, url))

@@ -145,7 +145,7 @@
   // were when it walked.
   vornal.slotWalk.rows = () => ({ rows: walked.rows, length: rowLength, from: 4 });
 
-  // The last lists the walk made, each with what numberedWalk found of it.
+  // The last lists the walk made, each with what numberedWalker found of it.
   const lastWalks = [];
 
   // The leaves and records of each list the walk made, and of each copy
@@ -154,9 +154,10 @@
 
   // The last walk over the nodes of a state (those that `byId` keeps
   // across states) from which the next may copy the subtrees that did not
-  // change: {byId, made, inner}, `made` a walk of a tree (a root alone, each
-  // node reached once) and `inner` what the walk keeps of it for the next
-  // alone (numberedWalk), or null.
+  // change: {byId, made, inner, loose}, `made` a walk of a tree (each node
+  // reached once by a child slot or as a start), `inner` what the walk
+  // keeps of it for the next alone (numberedWalker) and `loose` the loose
+  // nodes it drew, or null.
   let lastTree = null;
   // Arrays of an `inner` that no walk needs any more, for the next walk to
   // fill: a typed array written for the first time costs some ten times
@@ -176,10 +177,28 @@
   // thousands of nodes). With `over` too, `byId` is that store's nodes with
   // those of the ids `changed` lists put over them (a sub-step's picture,
   // frames.js), and the walk copies from the last walk over `over` in the
-  // same way, the nodes beside which loose ones are drawn read one by one
-  // too; such a walk is none that a later one copies from.
+  // same way; such a walk is none that a later one copies from. The loose
+  // nodes of the walk and of the one it copies from, and the nodes they are
+  // drawn beside, are read one by one: a loose node comes right after the
+  // subtree of its node, inside the places of the subtrees above, so a
+  // subtree copied whole holds none of them.
   vornal.slotWalk.drawnNodes = function drawnNodes(byId, root, loose, changed = null,
     over = byId) {
+    const walk = drawnWalk(byId, root, loose, changed, over);
+    walk.walkUntil(Infinity);
+    return walk.nodes();
+  };
+
+  // drawnNodes in parts ({walkUntil, nodes}, drawnWalk below).
+  vornal.slotWalk.drawnNodesInParts = (byId, root, loose, changed = null) =>
+    drawnWalk(byId, root, loose, changed, byId);
+
+  // drawnNodes in parts, for the first walk of a tall tree's state (some
+  // 640,000 nodes, all new, in a quarter of a second): each call of
+  // walkUntil(until) walks on until performance.now() passes `until`, and
+  // says whether the walk is done; nodes() then gives drawnNodes' list.
+  // Between the parts no other walk may run over the same store.
+  function drawnWalk(byId, root, loose, changed, over) {
     const { starts, after } = startsOf(root, loose);
     const numbered = starts.every(isNumber) &&
       loose.every(({ beside }) => beside === null || isNumber(beside));
@@ -189,36 +208,52 @@
     if (!numbered) {
       const all = [];
       vornal.slotWalk.walk(byId, starts, (node) => all.push(node), idSet(), after);
-      return all;
+      return { walkUntil: () => true, nodes: () => all };
     }
-    // A loose node and the one it is drawn beside are read one by one, as
-    // the loose one comes right after the other's subtree.
-    const read = derived ? changed.concat(loose.flatMap(({ id, beside }) =>
-      (beside === null ? [id] : [id, beside]))) : changed;
-    const old = from !== null && from.byId === over && (derived || loose.length === 0)
-      ? changedPlaces(from, read) : null;
+    const old = from !== null && from.byId === over
+      ? changedPlaces(from, changed, looseIds(loose).concat(looseIds(from.loose))) : null;
     // Room for as many nodes as the last walk found, or as the highest id
     // changed tells (a jump to a taller tree sends its new nodes, numbered
     // after the others), and some.
     let room = lastWalks.length === 0 ? 0 : lastWalks[0].nodes.length;
     for (const id of changed ?? []) if (isNumber(id) && id >= room) room = id + 1;
     room += 1024;
-    const made = (old === null ? null : numberedWalk(byId, starts, after, old, spareInner, room)) ??
-      numberedWalk(byId, starts, after, null, spareInner, room);
-    const { inner, ...entry } = made;
-    const all = entry.nodes;
-    lastWalks.unshift(entry);
-    lastWalks.length = Math.min(lastWalks.length, 2);
-    countsByList.set(all, { leaves: made.leaves, records: made.records });
-    spareInner = inner;
-    if (changed !== null && !derived && made.tree) {
-      lastTree = { byId, made: entry, inner };
-      spareInner = from?.inner ?? null;
-      walked.replaced = [];
-      walked.replacedAll = false;
-    }
-    return all;
-  };
+    const spare = spareInner;
+    spareInner = null; // this walk's, until it ends
+    let walker = numberedWalker(byId, starts, after, old, spare, room);
+    let all = null;
+    // Keeps what the walk found, once it is done, for the walks after it.
+    const ended = (made) => {
+      const { inner, ...entry } = made;
+      all = entry.nodes;
+      lastWalks.unshift(entry);
+      lastWalks.length = Math.min(lastWalks.length, 2);
+      countsByList.set(all, { leaves: made.leaves, records: made.records });
+      spareInner = inner;
+      if (changed !== null && !derived && made.tree) {
+        lastTree = { byId, made: entry, inner, loose };
+        spareInner = from?.inner ?? null;
+        walked.replaced = [];
+        walked.replacedAll = false;
+      }
+    };
+    return {
+      walkUntil(until) {
+        while (all === null) {
+          const done = walker.walkUntil(until);
+          if (done === null) { // a copy that finds no tree: every node read instead
+            walker = numberedWalker(byId, starts, after, null, spare, room);
+          } else if (done) {
+            ended(walker.made());
+          } else {
+            return false;
+          }
+        }
+        return true;
+      },
+      nodes: () => all,
+    };
+  }
 
   // Where the walk starts, in order: `root`, the loose nodes beside none,
   // then every loose node (those drawn after a node's subtree are walked
@@ -235,22 +270,28 @@
     return { starts, after };
   }
 
+  // The ids of the loose nodes `loose` and of the nodes they are drawn beside.
+  const looseIds = (loose) => loose.flatMap(({ id, beside }) =>
+    (beside === null ? [id] : [id, beside]));
+
   // The leaves and records of the list `nodes` that the walk made (or a
   // copy of one with marks), {leaves, records}, else null.
   vornal.slotWalk.countsOf = (nodes) => countsByList.get(nodes) ?? null;
 
   // What the walk needs of `last` (lastTree), the walk over a state's nodes
   // before, to copy from it: {made, inner, dirty}, `dirty` the places of the
-  // nodes that `changed` names and of those above them (which hold a
-  // changed node below), or null when the walk is better made whole: too
-  // many changed (a tall build's first state sends every node), an id no
-  // node number, or too many nodes read anew for the rows to be made right
-  // again.
-  function changedPlaces(last, changed) {
+  // nodes that `changed` and `alsoRead` name and of those above them (which
+  // hold such a node below), or null when the walk is better made whole:
+  // too many changed (a tall build's first state sends every node), an id
+  // no node number, or too many nodes read anew for the rows to be made
+  // right again. The loose nodes and those they are drawn beside
+  // (`alsoRead`) count for none of that: a tree of one repeated key draws
+  // a loose node for every three nodes.
+  function changedPlaces(last, changed, alsoRead) {
     const { made, inner } = last;
     if (changed.length > made.ids.length / 4 || walked.replacedAll) return null;
     const dirty = new Set();
-    for (const id of changed) {
+    for (const id of changed.concat(alsoRead)) {
       if (!isNumber(id)) return null;
       let place = id < made.places.length ? made.places[id] : -1;
       while (place !== -1 && !dirty.has(place)) {
@@ -408,8 +449,9 @@
   // each id (`places`, -1 for none): all that the layout reads of the
   // slots, found as the walk goes, so that it reads no node again by its id.
   // Then by place each node's leaf and records (`info`, leaf | records << 1),
-  // the list's `leaves` and `records`, whether it is a tree (`tree`: one
-  // start, each node reached once), whether it copied, and its `inner`, what
+  // the list's `leaves` and `records`, whether it is a tree (`tree`: each
+  // node reached once by a child slot or as a start; a loose node is a start
+  // again after it is drawn), whether it copied, and its `inner`, what
   // the walk keeps for the next alone: by place, how many places back the
   // node it is drawn under is (`up`, 0 for a start) and how many places its
   // subtree takes, itself among them (`sizes`, while `tree`), neither of them
@@ -418,26 +460,43 @@
   // With `old` ({made, inner, dirty}, changedPlaces) a node whose place in
   // the walk before is not dirty brings its subtree from there whole; that
   // walk takes only a tree, and gives null for any other (a node reached
-  // twice). The arrays by place start with `room` places, and grow.
-  function numberedWalk(byId, starts, after, old, spare, room) {
+  // twice by a child slot). The arrays by place start with `room` places,
+  // and grow. The walk goes in parts: walkUntil(until) walks on until
+  // performance.now() passes `until` (looked at every so many nodes) and
+  // says whether it is done (null when a copy finds no tree); made() then
+  // gives all of the above.
+  function numberedWalker(byId, starts, after, old, spare, room) {
     const nodes = nodeParts();
     const stack = tripleStack();
     const out = placeLists(room, spare);
     const walkedOne = []; // the places of the nodes read one by one, when copying
-    let tree = starts.length === 1;
-    for (const start of starts) {
-      if (!isNumber(start)) continue;
-      stack.push(start, -1, -1);
-      while (stack.top > 0) {
+    let tree = true;
+    let nextStart = 0;
+    const nodesBetweenClocks = 4096;
+    function walkUntil(until) {
+      let untilClock = nodesBetweenClocks;
+      for (;;) {
+        if (stack.top === 0) {
+          if (nextStart === starts.length) return true;
+          const start = starts[nextStart++];
+          if (isNumber(start)) stack.push(start, -1, -1);
+          continue;
+        }
+        if (--untilClock === 0) {
+          untilClock = nodesBetweenClocks;
+          if (performance.now() > until) return false;
+        }
         const slot = stack.items[--stack.top];
         const from = stack.items[--stack.top];
         const id = stack.items[--stack.top];
         if (id < out.places.length && out.places[id] !== -1) {
-          // Reached before: the slot leads to it where it is drawn. A copy
-          // takes a start reached before (a loose node), no other.
-          if (old !== null && from !== -1) return null;
+          // Reached before: the slot leads to it where it is drawn. A start
+          // reached before (a loose node drawn after its node's subtree)
+          // leaves the walk a tree; a copy takes no other.
+          if (from === -1) continue;
+          if (old !== null) return null;
           tree = false;
-          if (from !== -1) out.slotChild[3 * from + slot] = out.places[id];
+          out.slotChild[3 * from + slot] = out.places[id];
           continue;
         }
         const place = nodes.count;
@@ -474,19 +533,22 @@
         }
       }
     }
-    const count = nodes.count;
-    makeAhead(count);
-    if (tree) subtreeSizes(out, count, old === null ? null : walkedOne);
-    let leaves = 0;
-    let records = 0;
-    for (let i = 0; i < count; i++) {
-      leaves += out.info[i] & 1;
-      records += out.info[i] >> 1;
+    function made() {
+      const count = nodes.count;
+      makeAhead(count);
+      if (tree) subtreeSizes(out, count, old === null ? null : walkedOne);
+      let leaves = 0;
+      let records = 0;
+      for (let i = 0; i < count; i++) {
+        leaves += out.info[i] & 1;
+        records += out.info[i] >> 1;
+      }
+      return { nodes: nodes.joined(), ids: out.ids.subarray(0, count), places: out.places,
+        slotChild: out.slotChild.subarray(0, 3 * count), kept: out.kept.subarray(0, 4 * count),
+        leaves, records, tree, copied: old !== null,
+        info: out.info.subarray(0, count), inner: { up: out.up, sizes: out.sizes } };
     }
-    return { nodes: nodes.joined(), ids: out.ids.subarray(0, count), places: out.places,
-      slotChild: out.slotChild.subarray(0, 3 * count), kept: out.kept.subarray(0, 4 * count),
-      leaves, records, tree, copied: old !== null,
-      info: out.info.subarray(0, count), inner: { up: out.up, sizes: out.sizes } };
+    return { walkUntil, made };
   }
 
   // Puts into `out` from place nodes.count the subtree at place `at` of the
@@ -564,7 +626,7 @@
     if (countsByList.has(nodes)) countsByList.set(copy, countsByList.get(nodes));
   };
 
-  // What the walk found of the list `nodes` (numberedWalk's ids, places and
+  // What the walk found of the list `nodes` (numberedWalker's ids, places and
   // slotChild, its own list `nodes`, and whether it was the latest walk),
   // when it is one the walk made lately or a copy of it with some nodes
   // replaced by others of the same ids and child slots (as a state's marked

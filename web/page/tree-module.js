@@ -142,15 +142,22 @@
   }
 
   // The same in parts, the state's own answer, the rest of its changed
-  // nodes 16,384 at a time, and then the nodes drawn of them, for the end
-  // of a build: each call of readUntil(until) reads on until
-  // performance.now() passes `until`, and says whether the state is whole,
-  // which state() then gives. Its frames are read when asked for, as in
-  // stateOfParts.
+  // nodes 16,384 at a time, and then the walk that puts the nodes drawn in
+  // order, for the end of a build: each call of readUntil(until) reads on
+  // until performance.now() passes `until`, and says whether the state is
+  // whole, which state() then gives. Its frames are read when asked for, as
+  // in stateOfParts.
   function stateReader(module, known, moves) {
     let answer = null;
     let read = 0; // moves() when the state's answer was read
+    let walk = null; // the walk of the state's nodes, in parts
     let whole = false;
+    const unmoved = (what) => {
+      if (moves() !== read) {
+        throw new Error(`the tree has moved on from step ${answer.step}: its ${what} ` +
+          "read again with its state");
+      }
+    };
     const stages = {
       answer() {
         answer = jsonAt(module, module._explorer_state(), "the tree's state");
@@ -158,14 +165,16 @@
         return "changed";
       },
       changed() {
-        if (moves() !== read) {
-          throw new Error(`the tree has moved on from step ${answer.step}: its nodes are ` +
-            "read again with its state");
-        }
-        return readNodesPart(module, answer) ? "nodes" : "changed";
+        unmoved("nodes are");
+        return readNodesPart(module, answer) ? "walk" : "changed";
+      },
+      walk(until) {
+        unmoved("nodes are");
+        walk ??= nodesWalk(answer, known);
+        return walk.walkUntil(until) ? "nodes" : "walk";
       },
       nodes() {
-        withNodes(answer, known);
+        walk.marked();
         module._explorer_state_read();
         framesWhenAsked(module, answer, moves);
         whole = true;
@@ -176,7 +185,7 @@
     return {
       readUntil(until) {
         while (!whole) {
-          stage = stages[stage]();
+          stage = stages[stage](until);
           if (performance.now() > until) break;
         }
         return whole;
@@ -429,13 +438,29 @@
   // The walk is told which nodes came, so that it walks only those and
   // the nodes above them, and copies the rest from its walk before.
   function withNodes(answer, known) {
+    const walk = nodesWalk(answer, known);
+    walk.walkUntil(Infinity);
+    return walk.marked();
+  }
+
+  // withNodes in parts: the nodes that came go into `known` at once, then
+  // each call of walkUntil(until) walks on until performance.now() passes
+  // `until` and says whether the walk is done; marked() then gives `answer`
+  // its nodes drawn, with their marks.
+  function nodesWalk(answer, known) {
     const changed = answer.nodes.map((node) => node.id);
     for (const node of answer.nodes) known.set(node.id, node);
     answer.known = known;
     answer.loose = answer.pictures.at(-1)?.loose ?? [];
-    const drawn = vornal.slotWalk.drawnNodes(known, answer.root, answer.loose, changed);
-    answer.nodes = withMarks(drawn, answer.marks, vornal.slotWalk.placesOf(drawn));
-    return answer;
+    const walk = vornal.slotWalk.drawnNodesInParts(known, answer.root, answer.loose, changed);
+    return {
+      walkUntil: (until) => walk.walkUntil(until),
+      marked() {
+        const drawn = walk.nodes();
+        answer.nodes = withMarks(drawn, answer.marks, vornal.slotWalk.placesOf(drawn));
+        return answer;
+      },
+    };
   }
 
   // The nodes `drawn` with a marked copy in place of each node that `marks`
