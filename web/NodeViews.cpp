@@ -164,11 +164,12 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
 }
 
 KeyRange NodeViews::RangeBeside(const Loose& loose) {
-  if (loose.beside == nullptr || !ReachedNow(loose.beside)) {
+  Seen* beside = loose.beside == nullptr ? nullptr : seen_.Find(loose.beside);
+  if (beside == nullptr || !ReachedNow(*beside)) {
     return KeyRange{};
   }
   const int32_t keys = ChoiceKeys(*loose.beside);
-  return ChildRange(*loose.beside, keys, keys, seen_.at(loose.beside).range.View());
+  return ChildRange(*loose.beside, keys, keys, beside->range.View());
 }
 
 bool NodeViews::ReachedNow(const Node* node) {

@@ -250,8 +250,6 @@ class NodeViews {
     // The entry of `node`, made empty if it had none; throws std::bad_alloc,
     // the table as it was, when there is no room for one.
     Seen& operator[](const Node* node);
-    // The entry of `node`, which has one.
-    [[nodiscard]] Seen& at(const Node* node) const { return *Find(node); }
     // Lets every entry go, keeping room for the entries of a step or so.
     void clear();
 
