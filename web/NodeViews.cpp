@@ -154,9 +154,15 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
   // The old root first: the node split from it takes its range from it.
   for (const bool alone : {true, false}) {
     for (const Loose& node : loose) {
-      if ((node.beside == nullptr) == alone && !ReachedNow(node.node)) {
+      if ((node.beside == nullptr) != alone) {
+        continue;
+      }
+      Seen* seen = seen_.Find(node.node);
+      if (seen == nullptr || !ReachedNow(*seen)) {
         refreshed.unlinked.push_back(&node);
-        Walk(*node.node, node.height, RangeBeside(node), named, tree.ids, refreshed.changes);
+        const KeyRange range = RangeBeside(node);
+        Walk(*node.node, seen != nullptr ? *seen : seen_[node.node], node.height, range, named,
+             tree.ids, refreshed.changes);
       }
     }
   }
@@ -164,16 +170,12 @@ NodeViews::Refreshed NodeViews::Refresh(NumberedTree tree,
 }
 
 KeyRange NodeViews::RangeBeside(const Loose& loose) {
-  if (loose.beside == nullptr || !ReachedNow(loose.beside)) {
+  Seen* beside = loose.beside == nullptr ? nullptr : seen_.Find(loose.beside);
+  if (beside == nullptr || !ReachedNow(*beside)) {
     return KeyRange{};
   }
   const int32_t keys = ChoiceKeys(*loose.beside);
-  return ChildRange(*loose.beside, keys, keys, seen_.at(loose.beside).range.View());
-}
-
-bool NodeViews::ReachedNow(const Node* node) {
-  Seen* seen = seen_.Find(node);
-  return seen != nullptr && ReachedNow(*seen);
+  return ChildRange(*loose.beside, keys, keys, beside->range.View());
 }
 
 bool NodeViews::ReachedNow(Seen& seen) {
@@ -237,18 +239,18 @@ void NodeViews::WalkFromRoot(NumberedTree tree, const std::unordered_set<const N
   const Node* root = tree.tree.Root;
   if (root != nullptr) {
     root_ = tree.ids.IdOf(root);
-    Walk(*root, tree.tree.Levels, KeyRange{}, named, tree.ids, changes);
+    Walk(*root, seen_[root], tree.tree.Levels, KeyRange{}, named, tree.ids, changes);
   }
 }
 
-void NodeViews::Walk(const Node& start, int32_t height, KeyRange range,
+void NodeViews::Walk(const Node& start, Seen& startSeen, int32_t height, KeyRange range,
                      const std::unordered_set<const Node*>& named, NodeIds& ids,
                      std::vector<Change>& changes) {
   // Depth first with children in slot order, as WalkDescents goes. `start`
   // is come to whether named or not; below it, only named nodes: every one
   // below a node walked in full, else only those passed.
   stack_.clear();
-  stack_.push_back({&start, height, range, Below{nullptr, nullptr, true}, &seen_[&start], -1});
+  stack_.push_back({&start, height, range, Below{nullptr, nullptr, true}, &startSeen, -1});
   while (!stack_.empty()) {
     const Pending next = stack_.back();
     stack_.pop_back();

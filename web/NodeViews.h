@@ -118,6 +118,7 @@ class NodeViews {
   void Read();
 
  private:
+  struct Seen;  // a node as the walks saw it
   // Starts the walk of a whole view from Root, each node to come once.
   void StartWholeWalk(NumberedTree tree);
   // Walks on in the whole view's walk, coming to at most `count` more nodes
@@ -142,10 +143,10 @@ class NodeViews {
   // the number of Root (none for an empty tree).
   void WalkFromRoot(NumberedTree tree, const std::unordered_set<const Node*>& named,
                     std::vector<Change>& changes);
-  // Views again `start`, of `height` and receiving `range`, and the named
-  // nodes below it whose view can have changed, skipping those the walk
-  // under way came to already.
-  void Walk(const Node& start, int32_t height, KeyRange range,
+  // Views again `start` (whose entry is `startSeen`), of `height` and
+  // receiving `range`, and the named nodes below it whose view can have
+  // changed, skipping those the walk under way came to already.
+  void Walk(const Node& start, Seen& startSeen, int32_t height, KeyRange range,
             const std::unordered_set<const Node*>& named, NodeIds& ids,
             std::vector<Change>& changes);
 
@@ -230,8 +231,6 @@ class NodeViews {
   // not go, reaches the node of `seen`: it came to it, or to a node above it
   // that the walks found as before, by links still whole.
   bool ReachedNow(Seen& seen);
-  // The same for `node`, false when no walk came to it.
-  bool ReachedNow(const Node* node);
   // Whether `seen.jump` still leads up to where it led when it was made.
   [[nodiscard]] bool JumpHolds(const Seen& seen) const {
     return seen.jump != nullptr && seen.jumpRelinks == relinks_ &&
@@ -250,8 +249,6 @@ class NodeViews {
     // The entry of `node`, made empty if it had none; throws std::bad_alloc,
     // the table as it was, when there is no room for one.
     Seen& operator[](const Node* node);
-    // The entry of `node`, which has one.
-    [[nodiscard]] Seen& at(const Node* node) const { return *Find(node); }
     // Lets every entry go, keeping room for the entries of a step or so.
     void clear();
 

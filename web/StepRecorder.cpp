@@ -321,13 +321,20 @@ Picture StepRecorder::TakePicture() {
 }
 
 LooseNode StepRecorder::LooseOf(const NodeViews::Loose& loose) {
-  LooseNode node{Id(*loose.node), std::nullopt, false};
-  if (loose.beside != nullptr) {
-    node.beside = Id(*loose.beside);
+  const auto index = static_cast<std::size_t>(&loose - made_.data());
+  if (index >= looseIds_.size()) {
+    looseIds_.resize(index + 1);
   }
+  std::optional<LooseIds>& ids = looseIds_[index];
+  if (!ids.has_value()) {
+    ids = LooseIds{Id(*loose.node), std::nullopt};
+    if (loose.beside != nullptr) {
+      ids->beside = Id(*loose.beside);
+    }
+  }
+  LooseNode node{ids->id, ids->beside, false};
   // Only a node that the insertion changed since it made the loose node
   // (or, for the old root, grew the new one) can have come to lead to it.
-  const auto index = static_cast<std::size_t>(&loose - made_.data());
   // (After a lack of memory the lists may not match: then all of them.)
   const std::size_t from = index < linkersFrom_.size() ? linkersFrom_[index] : 0;
   for (std::size_t at = from; at < changedInStep_.size(); ++at) {

@@ -170,6 +170,13 @@ class StepRecorder : private TreeObserver {
   // For each of made_, where in changedInStep_ the nodes changed since it
   // came start: only they can lead to it.
   std::vector<std::size_t> linkersFrom_;
+  // For each of made_ that a picture showed unlinked, the numbers it showed
+  // it by: a tall tree's pictures show the same loose nodes over and over.
+  struct LooseIds {
+    std::size_t id;
+    std::optional<std::size_t> beside;
+  };
+  std::vector<std::optional<LooseIds>> looseIds_;
   std::unordered_set<const Node*> named_;  // the nodes the calls named
   // By height, the node a descent last passed or ended at there, named.
   std::vector<const Node*> namedAt_;
