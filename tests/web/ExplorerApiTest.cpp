@@ -430,6 +430,19 @@ void SamplesAndAStepAhead() {
 // the pictures of its sub-steps.
 std::string ReadAgain() { return page.Read(ReadState()); }
 
+// A jump to `step` as the page makes one: the tree taken toward it, the
+// whole view in parts if it waits (a part that runs out of memory leaves
+// the rest to the step shown), then the step shown; 1, or 0 when memory ran out.
+int32_t JumpInParts(int32_t step) {
+  const int32_t views = explorer_go_toward(step);
+  if (views == -1) {
+    return 0;
+  }
+  for (int32_t part = views; part == 0; part = explorer_view_part()) {
+  }
+  return explorer_go_to(step);
+}
+
 TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
   const std::string notStored = R"({"stored":false,"kind":"outOfMemory","reason":"out of memory"})";
   // An insertion made again after one that ran out of memory part way
@@ -452,6 +465,11 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
         EachAllocationFailing(
             "go_to", SamplesAndAStepAhead, [step] { return explorer_go_to(step); }, ReadAgain, "0"),
         0u)
+        << "to step " << step;
+    EXPECT_GT(EachAllocationFailing(
+                  "go_toward, then go_to", SamplesAndAStepAhead,
+                  [step] { return JumpInParts(step); }, ReadAgain, "0"),
+              0u)
         << "to step " << step;
   }
   for (const int32_t samples : {0, 1}) {
