@@ -200,8 +200,9 @@ int32_t explorer_go_to(int32_t step) {
 }
 
 int32_t explorer_go_toward(int32_t step) {
+  // Move answers above 0: 2 for views current, 1 for a whole view waiting.
   const int32_t views = vornal::Move(step, [](vornal::Explorer& explorer, std::size_t to) {
-    return explorer.GoToward(to) ? 1 : 2;
+    return explorer.GoToward(to) ? 2 : 1;
   });
   return views - 1;
 }

@@ -512,6 +512,41 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
             0u);
 }
 
+// explorer_go_toward says whether the step's whole view waits for the
+// parts: it does after a jump across many insertions of a tall tree, not
+// after a move by one, nor at the step shown. Either way, what the page
+// reads once the step is shown is what it reads after explorer_go_to alone.
+TEST(ExplorerApi, AMoveTowardAStepSaysWhetherItsWholeViewWaitsForTheParts) {
+  struct MoveCase {
+    const char* what;
+    int32_t from;
+    int32_t to;
+    int32_t views;  // what explorer_go_toward answers
+  };
+  const MoveCase cases[] = {
+      {"a jump across half the insertions", kTallKeys / 2, kTallKeys, 0},
+      {"a jump back to the start", kTallKeys, 0, 0},
+      {"a move back by one", kTallKeys, kTallKeys - 1, 1},
+      {"to the step shown", kTallKeys, kTallKeys, 1},
+  };
+  for (const MoveCase& c : cases) {
+    const auto atFrom = [&c] {
+      TallStep();
+      explorer_go_to(c.from);
+      static_cast<void>(ReadState());
+    };
+    atFrom();
+    explorer_go_to(c.to);
+    const std::string inOneCall = ReadState();
+    atFrom();
+    EXPECT_EQ(explorer_go_toward(c.to), c.views) << c.what;
+    // The tree of 200 descending keys, about 10,000 nodes, is one part.
+    EXPECT_EQ(explorer_view_part(), 1) << c.what;
+    EXPECT_EQ(explorer_go_to(c.to), 1) << c.what;
+    EXPECT_EQ(ReadState(), inOneCall) << c.what;
+  }
+}
+
 // A build of descending keys from the samples as the page makes it, read by
 // a page opened on the samples: every record but the last appended, then
 // the whole view in parts (the first made by `firstPart`, the others until

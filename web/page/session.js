@@ -56,6 +56,7 @@
   let pendingStep = null; // {step, at}: the step to go to and its sub-step at(state)
   let framePending = false; // whether a frame told to the listener is not on screen yet
   let unshownAction = null; // the action of the moves not yet shown
+  let jump = null; // the move whose whole view of the tree comes in parts (viewOn)
   let shows = 0; // the frames told to the listener
 
   // `handler` with any failure it throws told to the listener; Replay stops.
@@ -172,13 +173,64 @@
     if (!framePending) setTimeout(guarded(showPendingMoves), 0);
   }
 
-  // Makes and shows the moves not yet shown, unless a frame is on its way.
+  // Makes and shows the moves not yet shown, unless a frame is on its way
+  // or a jump views the tree. A move whose step would have the module view
+  // the whole tree in one long call (a jump across many insertions in a
+  // tall tree) goes toward its step first, and the view comes in parts
+  // between paints (viewOn) before the step is shown.
   function showPendingMoves() {
-    if (framePending || unshownAction === null) return;
-    const action = unshownAction;
+    if (framePending || jump !== null || unshownAction === null) return;
     const started = performance.now();
+    if (pendingStep !== null && !goneToward(pendingStep.step)) {
+      const running = { started, treeMs: performance.now() - started };
+      jump = running;
+      vornal.dom.afterPaint(guarded(() => viewOn(running)));
+      return;
+    }
     const treeMs = goToPendingStep();
-    show(action, treeMs, started);
+    show(unshownAction, treeMs, started);
+  }
+
+  // Takes the tree toward `target` (tree.goToward); whether its views are
+  // current. A failure forgets the step, as goToPendingStep() does.
+  function goneToward(target) {
+    try {
+      return tree.goToward(target);
+    } catch (error) {
+      pendingStep = null;
+      throw error;
+    }
+  }
+
+  // Views the tree of `running` in parts of about a chunk of a build each,
+  // a paint between two, then shows the step the moves point at, in a task
+  // of its own. While it runs, moves merge as while a frame is on its way;
+  // an action that reads the state (goToPendingStep()) ends the jump at
+  // once, its step made with the rest of the view in one call.
+  function viewOn(running) {
+    if (jump !== running) return;
+    if (pendingStep === null) {
+      jump = null; // made and shown by another action meanwhile
+      showPendingMoves();
+      return;
+    }
+    const began = performance.now();
+    const whole = tree.viewUntil(began + chunkBudget());
+    running.treeMs += performance.now() - began;
+    vornal.dom.afterPaint(guarded(() => (whole ? arrive(running) : viewOn(running))));
+  }
+
+  // Shows the step the moves point at, once the jump of `running` viewed
+  // the tree whole.
+  function arrive(running) {
+    if (jump !== running) return;
+    jump = null;
+    if (pendingStep === null) {
+      showPendingMoves();
+      return;
+    }
+    const treeMs = running.treeMs + goToPendingStep();
+    show(unshownAction ?? "go to", treeMs, running.started);
   }
 
   const pointedStep = () => (pendingStep === null ? state.step : pendingStep.step);
