@@ -203,34 +203,83 @@
   }
 
   // Views the tree of `running` in parts of about a chunk of a build each,
-  // a paint between two, then shows the step the moves point at, in a task
-  // of its own. While it runs, moves merge as while a frame is on its way;
-  // an action that reads the state (goToPendingStep()) ends the jump at
-  // once, its step made with the rest of the view in one call.
+  // a paint between two, then goes to the step the moves point at and
+  // reads its state in parts too (readJump), before it shows it. While it
+  // runs, moves merge as while a frame is on its way; an action that reads
+  // the state (goToPendingStep()) ends the jump at once, its step made and
+  // read with the rest of the view in one call.
   function viewOn(running) {
-    if (jump !== running) return;
-    if (pendingStep === null) {
-      jump = null; // made and shown by another action meanwhile
-      showPendingMoves();
-      return;
-    }
+    if (!jumpGoesOn(running)) return;
     const began = performance.now();
     const whole = tree.viewUntil(began + chunkBudget());
     running.treeMs += performance.now() - began;
     vornal.dom.afterPaint(guarded(() => (whole ? arrive(running) : viewOn(running))));
   }
 
-  // Shows the step the moves point at, once the jump of `running` viewed
-  // the tree whole.
+  // Whether the jump of `running` goes on: it is the jump under way and the
+  // moves still point at a step that no other action went to meanwhile
+  // (else the jump ends, and the moves go on from where the tree is).
+  function jumpGoesOn(running) {
+    if (jump !== running) return false;
+    if (pendingStep !== null && (running.target ?? pendingStep) === pendingStep) return true;
+    jump = null;
+    showPendingMoves();
+    return false;
+  }
+
+  // Once the tree of `running` is viewed whole: goes to the step the moves
+  // point at, and reads its state in parts.
   function arrive(running) {
+    if (!jumpGoesOn(running)) return;
+    const began = performance.now();
+    running.target = pendingStep;
+    try {
+      tree.goTo(pendingStep.step);
+    } catch (error) {
+      jump = null;
+      pendingStep = null;
+      throw error;
+    }
+    running.reader = tree.stateReader();
+    running.treeMs += performance.now() - began;
+    vornal.dom.afterPaint(guarded(() => readJump(running)));
+  }
+
+  // Reads on in the state of the step that `running` went to, about a chunk
+  // at a time, a paint between two; once it is whole, shows it. Should a
+  // part fail, the jump ends with the failure told, and the next action
+  // reads the state whole first (the moves still point at the step).
+  function readJump(running) {
+    if (!jumpGoesOn(running)) return;
+    const began = performance.now();
+    let whole;
+    try {
+      whole = running.reader.readUntil(began + chunkBudget());
+    } catch (error) {
+      jump = null;
+      throw error;
+    } finally {
+      running.treeMs += performance.now() - began;
+    }
+    // The step is shown in a task of its own, after the last part read.
+    vornal.dom.afterPaint(guarded(() => (whole ? showJump(running) : readJump(running))));
+  }
+
+  // Shows the step that `running` went to, its state read whole (the
+  // module counts it read): moves made meanwhile go on after it.
+  function showJump(running) {
     if (jump !== running) return;
     jump = null;
     if (pendingStep === null) {
-      showPendingMoves();
+      showPendingMoves(); // another action read the state and showed it
       return;
     }
-    const treeMs = running.treeMs + goToPendingStep();
-    show(unshownAction ?? "go to", treeMs, running.started);
+    if (pendingStep === running.target) pendingStep = null;
+    state = running.reader.state();
+    lookup = null;
+    position = running.target.at(state);
+    tell({ kind: "remade" });
+    show(unshownAction ?? "go to", running.treeMs, running.started);
   }
 
   const pointedStep = () => (pendingStep === null ? state.step : pendingStep.step);
