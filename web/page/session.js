@@ -174,14 +174,17 @@
   }
 
   // Makes and shows the moves not yet shown, unless a frame is on its way
-  // or a jump views the tree. A move whose step would have the module view
-  // the whole tree in one long call (a jump across many insertions in a
-  // tall tree) goes toward its step first, and the view comes in parts
-  // between paints (viewOn) before the step is shown.
+  // or a jump views the tree. A move whose step waits for a whole view of
+  // the tree (a jump across many insertions) goes toward its step first
+  // and views the tree for about a chunk of a build; should the view not
+  // be whole by then (a tall tree's, which one call would make in hundreds
+  // of milliseconds), the rest comes in parts between paints (viewOn)
+  // before the step is shown.
   function showPendingMoves() {
     if (framePending || jump !== null || unshownAction === null) return;
     const started = performance.now();
-    if (pendingStep !== null && !goneToward(pendingStep.step)) {
+    if (pendingStep !== null && !goneToward(pendingStep.step) &&
+      !tree.viewUntil(started + chunkBudget())) {
       const running = { started, treeMs: performance.now() - started };
       jump = running;
       vornal.dom.afterPaint(guarded(() => viewOn(running)));
@@ -216,12 +219,12 @@
     vornal.dom.afterPaint(guarded(() => (whole ? arrive(running) : viewOn(running))));
   }
 
-  // Whether the jump of `running` goes on: it is the jump under way and the
-  // moves still point at a step that no other action went to meanwhile
-  // (else the jump ends, and the moves go on from where the tree is).
+  // Whether the jump of `running` goes on: it is the jump under way and no
+  // other action went to the step the moves point at meanwhile (else the
+  // jump ends, and the moves go on from where the tree is).
   function jumpGoesOn(running) {
     if (jump !== running) return false;
-    if (pendingStep !== null && (running.target ?? pendingStep) === pendingStep) return true;
+    if (pendingStep !== null) return true;
     jump = null;
     showPendingMoves();
     return false;
@@ -246,7 +249,8 @@
   }
 
   // Reads on in the state of the step that `running` went to, about a chunk
-  // at a time, a paint between two; once it is whole, shows it. Should a
+  // at a time, a paint between two, though the moves point elsewhere
+  // meanwhile; once it is whole, shows it. Should a
   // part fail, the jump ends with the failure told, and the next action
   // reads the state whole first (the moves still point at the step).
   function readJump(running) {
@@ -266,14 +270,10 @@
   }
 
   // Shows the step that `running` went to, its state read whole (the
-  // module counts it read): moves made meanwhile go on after it.
+  // module counts it read): moves made since it went there go on after it.
   function showJump(running) {
-    if (jump !== running) return;
+    if (!jumpGoesOn(running)) return;
     jump = null;
-    if (pendingStep === null) {
-      showPendingMoves(); // another action read the state and showed it
-      return;
-    }
     if (pendingStep === running.target) pendingStep = null;
     state = running.reader.state();
     lookup = null;
