@@ -124,8 +124,11 @@ void BM_JumpInDescendingKeys(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(std::string(back ? "from the middle back to the end" : "from the end to the middle") +
-                 (parts == 0 ? "" : parts == 1 ? ", the view in parts" : ", toward it alone"));
+  state.SetLabel(
+      std::string(back ? "from the middle back to the end" : "from the end to the middle") +
+      (parts == 0   ? ""
+       : parts == 1 ? ", the view in parts"
+                    : ", toward it alone"));
 }
 
 BENCHMARK(BM_JumpInDescendingKeys)

@@ -247,7 +247,6 @@ TEST(WatchedSteps, AWholeViewInPartsGivesThePageWhatOneWholeViewGave) {
   }
 }
 
-
 // What jumps through a history give the page, as the page makes them:
 // every record inserted watched, then each jump to a step of `jumps` in
 // turn, with what the page reads after each. With `part` 0 a jump is one

@@ -190,7 +190,8 @@
       vornal.dom.afterPaint(guarded(() => viewOn(running)));
       return;
     }
-    const treeMs = goToPendingStep();
+    const towardMs = performance.now() - started;
+    const treeMs = towardMs + goToPendingStep();
     show(unshownAction, treeMs, started);
   }
 
