@@ -73,14 +73,21 @@ class Explorer : private History::Drawer {
   }
   // Shows the tree after `step` insertions (History::GoTo).
   void GoTo(std::size_t step) { history_.GoTo(step, *this); }
-  // After insertions made unwatched, views up to `count` nodes more of the
-  // whole tree, for the next step shown to need no whole view of its own,
+  // The same up to showing it, which the next GoTo(step) does; whether the
+  // views are current, or the whole view waits for ViewPart
+  // (History::GoToward). Until then the marks, sub-steps and views are
+  // those of the step shown before.
+  bool GoToward(std::size_t step) { return history_.GoToward(step, *this); }
+  // After insertions made unwatched or GoToward, views up to `count` nodes
+  // more of the whole tree, for the next step shown to need no whole view of its own,
   // and says whether the views are current (History::ViewPart).
   bool ViewPart(std::size_t count) { return history_.ViewPart(*this, count); }
   // Looks `key` up in the tree as it is now.
   Lookup Find(const AnsiString& key);
 
   [[nodiscard]] std::size_t Step() const { return history_.Step(); }
+  // The step whose marks and sub-steps it shows (History::StepShown).
+  [[nodiscard]] std::size_t StepShown() const { return history_.StepShown(); }
   [[nodiscard]] std::size_t Steps() const { return history_.Steps(); }
   [[nodiscard]] int32_t Levels() const { return history_.Levels(); }
   // The records the tree stores (History::Stored).

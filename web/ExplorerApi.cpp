@@ -52,6 +52,27 @@ void ShowAgain(Explorer& explorer, std::size_t step) {
   }
 }
 
+// Moves the explorer toward `step` by `move`, which returns what the call
+// answers (above 0); returns 0 when memory ran out, the step shown before
+// shown again.
+template <typename MoveBy>
+int32_t Move(int32_t step, MoveBy move) {
+  Explorer* explorer = nullptr;
+  try {
+    explorer = &TheExplorer();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  const std::size_t before = explorer->StepShown();
+  try {
+    const LimitedMemory action;
+    return move(*explorer, step < 0 ? 0 : static_cast<std::size_t>(step));
+  } catch (const std::bad_alloc&) {
+    ShowAgain(*explorer, before);
+    return 0;
+  }
+}
+
 // Adds a record as the next step by `add`, and answers its outcome. The
 // answer's room is taken first, so that a step made is always answered.
 template <typename Add>
@@ -172,21 +193,18 @@ int32_t explorer_view_part() {
 }
 
 int32_t explorer_go_to(int32_t step) {
-  vornal::Explorer* explorer = nullptr;
-  try {
-    explorer = &vornal::TheExplorer();
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  const std::size_t before = explorer->Step();
-  try {
-    const vornal::LimitedMemory action;
-    explorer->GoTo(step < 0 ? 0 : static_cast<std::size_t>(step));
-  } catch (const std::bad_alloc&) {
-    vornal::ShowAgain(*explorer, before);
-    return 0;
-  }
-  return 1;
+  return vornal::Move(step, [](vornal::Explorer& explorer, std::size_t to) {
+    explorer.GoTo(to);
+    return 1;
+  });
+}
+
+int32_t explorer_go_toward(int32_t step) {
+  // Move answers above 0: 2 for views current, 1 for a whole view waiting.
+  const int32_t views = vornal::Move(step, [](vornal::Explorer& explorer, std::size_t to) {
+    return explorer.GoToward(to) ? 2 : 1;
+  });
+  return views - 1;
 }
 
 const char* explorer_state() {

@@ -38,9 +38,10 @@ int32_t explorer_reset(int32_t samples);
 const char* explorer_insert(const char* key, int32_t length, int32_t data);
 // The same without showing it, for all but the last of many insertions.
 const char* explorer_append(const char* key, int32_t length, int32_t data);
-// After insertions made by explorer_append, views the next kViewedAtOnce
-// nodes of the whole tree as it is now, which the next explorer_insert or
-// explorer_go_to would otherwise view in one call: returns 1 once the views
+// After insertions made by explorer_append or a call of explorer_go_toward,
+// views the next kViewedAtOnce nodes of the whole tree as it is now, which
+// the next explorer_insert or explorer_go_to would otherwise view in one
+// call: returns 1 once the views
 // are current (at once when nothing is to be viewed), 0 when parts are
 // left, each call going on from the last while the tree stays as it is,
 // and -1 when memory ran out (the next call starts the view anew). The
@@ -49,6 +50,14 @@ int32_t explorer_view_part();
 // Shows the tree after `step` insertions; returns 0 when memory ran out on
 // the way, and then the step shown is the one before, 1 otherwise.
 int32_t explorer_go_to(int32_t step);
+// The same up to showing it, for a move whose whole view of the tree would
+// hold one call for hundreds of milliseconds: takes the tree to the step
+// before `step` and returns 1 when the views are current, 0 when the
+// whole view waits (explorer_view_part, until it returns 1), and -1 when
+// memory ran out on the way, the step shown then as by explorer_go_to.
+// Then explorer_go_to(step) shows `step`; until then the state is not
+// read. What the page reads after it is the same either way.
+int32_t explorer_go_toward(int32_t step);
 // The tree as it is now, as the nodes changed since the state was last read,
 // with the marks, text and sub-steps of the step shown (JSON), of which at
 // most the first kFramesAtOnce frames and the first kNodesAtOnce nodes. The

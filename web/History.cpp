@@ -120,10 +120,11 @@ History::Outcome History::InsertUnwatched(AnsiString key, int32_t data, Drawer& 
 void History::GoTo(std::size_t step, Drawer& drawer) {
   step = std::min(step, records_.size());
   try {
-    if (step < step_ || (step == step_ && viewsBehind_)) {
-      Back(step, drawer);
-    } else if (step > step_) {
-      Forward(step, drawer);
+    // After GoToward(step) the tree is at the step before: only the
+    // arrival is left, and the whole view if the parts did not end it.
+    if (!Shown(step)) {
+      Approach(step, drawer);
+      Arrive(step, drawer);
     }
   } catch (const std::bad_alloc&) {
     // An insertion that failed may have changed the tree with no record of
@@ -133,8 +134,25 @@ void History::GoTo(std::size_t step, Drawer& drawer) {
   }
 }
 
+bool History::GoToward(std::size_t step, Drawer& drawer) {
+  step = std::min(step, records_.size());
+  if (Shown(step)) {
+    return true;
+  }
+  if (!arriving_) {
+    left_ = step_;
+  }
+  try {
+    Approach(step, drawer);
+  } catch (const std::bad_alloc&) {
+    Rebuild(step_, drawer);
+    throw;
+  }
+  return !viewsBehind_;
+}
+
 bool History::MakeShownAgain(Drawer& drawer) {
-  if (step_ == 0 || viewsBehind_) {
+  if (step_ == 0 || viewsBehind_ || arriving_) {
     return false;
   }
   const std::size_t shown = step_;
@@ -163,6 +181,15 @@ bool History::ViewPart(Drawer& drawer, std::size_t count) {
   return whole;
 }
 
+void History::Approach(std::size_t step, Drawer& drawer) {
+  arriving_ = true;
+  if (step <= step_) {
+    Back(step, drawer);
+  } else {
+    Forward(step, drawer);
+  }
+}
+
 void History::Back(std::size_t step, Drawer& drawer) {
   const std::size_t before = step == 0 ? 0 : step - 1;
   Moves moves(true);
@@ -170,7 +197,6 @@ void History::Back(std::size_t step, Drawer& drawer) {
     TakeBackOne(moves);
   }
   ViewAfter(moves, drawer);
-  Arrive(step, drawer);
 }
 
 void History::Forward(std::size_t step, Drawer& drawer) {
@@ -185,7 +211,6 @@ void History::Forward(std::size_t step, Drawer& drawer) {
   for (; step_ + 1 < step; ++step_) {
     MakeUnwatched(records_[step_]);  // never made in this tree: after a Rebuild
   }
-  Arrive(step, drawer);
 }
 
 void History::TakeBackOne(Moves& moves) {
@@ -285,6 +310,7 @@ void History::Arrive(std::size_t step, Drawer& drawer) {
     text_ = startText_;
     textEnds_ = startTextEnds_;
     drawer.ShowStart();
+    arriving_ = false;
     return;
   }
   MakeWatched(records_[step_], drawer);
@@ -326,6 +352,7 @@ void History::MakeWatched(const Record& record, Drawer& drawer, bool again) {
     drawer.Show(WatchedStep{NumberedNow(), undo, written_, record, Stored(), again});
   });
   viewsBehind_ = false;
+  arriving_ = false;
 }
 
 void History::MakeUnwatched(const Record& record) {

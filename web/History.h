@@ -47,8 +47,10 @@ namespace vornal {
 // passed, kept or made few nodes beside those the tree numbers (at most one
 // in kNodesPerNodeViewedAgain), those nodes (StepUndo::Name,
 // NodeViews::Restore); after one that touched more, or after insertions made
-// unwatched, the whole tree (viewsBehind_), which after insertions made
-// unwatched may come in parts before the next step is shown (ViewPart).
+// unwatched, the whole tree (viewsBehind_), which may come in parts
+// (ViewPart) before the next step is shown: after insertions made
+// unwatched, or after GoToward took the tree to the step before the one a
+// move goes to.
 // The count of nodes, not of steps, tells the cost: a long jump back in a
 // tall tree may touch only the few nodes along its descents.
 //
@@ -126,6 +128,14 @@ class History {
   // the last is taken as the last. When memory runs out on the way, it
   // shows a step between the two and throws std::bad_alloc.
   void GoTo(std::size_t step, Drawer& drawer);
+  // The same up to showing it: takes the tree to the step before `step`
+  // (to the start for 0), as GoTo would, and says whether the views are
+  // current. When not, the whole view waits for ViewPart, in parts between
+  // paints, instead of coming in the one call of GoTo(step), which then
+  // shows `step` (or goes on from here to wherever it is asked). Until
+  // then the Drawer shows what it showed before. When memory runs out on
+  // the way, it shows a step between the two and throws std::bad_alloc.
+  bool GoToward(std::size_t step, Drawer& drawer);
   // Takes the step shown back and makes it again, watched, for the Drawer
   // to see its sub-steps once more, the views left as they are: they show
   // the tree after it, which making it again gives back (the copy's nodes
@@ -150,6 +160,9 @@ class History {
   }
 
   [[nodiscard]] std::size_t Step() const { return step_; }
+  // The step the Drawer was last shown: Step(), but after GoToward the
+  // step it left until the next is shown.
+  [[nodiscard]] std::size_t StepShown() const { return arriving_ ? left_ : step_; }
   [[nodiscard]] std::size_t Steps() const { return records_.size(); }
   [[nodiscard]] int32_t Levels() const { return tree_->Levels; }
   // The records the tree stores, those of the start included: also the
@@ -193,13 +206,23 @@ class History {
   // Builds the tree anew from its start, repeats the first `step`
   // insertions and shows the last of them.
   void Rebuild(std::size_t step, Drawer& drawer);
-  // Takes the insertions back down to the one before `step` and shows
-  // `step`; `step` is at most Step().
+  // Takes the tree to the step before `step`, leaving it to be shown
+  // (arriving_): by Back when `step` is at most Step() (or the views are
+  // behind at Step()), else by Forward.
+  void Approach(std::size_t step, Drawer& drawer);
+  // Takes the insertions back down to the one before `step`, and has the
+  // Drawer view again what they touched or marks the views behind; `step`
+  // is at most Step().
   void Back(std::size_t step, Drawer& drawer);
-  // Makes the insertions taken back again up to the one before `step`,
-  // repeats those never made in this tree, and shows `step`; `step` is
-  // past Step().
+  // Makes the insertions taken back again up to the one before `step` (the
+  // Drawer told as by Back) and repeats those never made in this tree;
+  // `step` is past Step().
   void Forward(std::size_t step, Drawer& drawer);
+  // Whether `step` is the step shown, with the views current: going there
+  // does nothing.
+  [[nodiscard]] bool Shown(std::size_t step) const {
+    return step == step_ && !viewsBehind_ && !arriving_;
+  }
   // Takes the last step back: a first making goes to redo_.
   void TakeBackOne(Moves& moves);
   // Makes the next step taken back again.
@@ -230,6 +253,10 @@ class History {
   StepUndo::Room undoRoom_;   // where the insertion being made records what it changes
   bool shownIsCopy_ = false;  // the step shown was made again to be watched; see above
   bool viewsBehind_ = true;   // the tree changed since the Drawer last viewed it
+  // GoToward took the tree to the step before the one to show, which the
+  // Drawer has not been shown yet: the step the tree is at is not shown.
+  bool arriving_ = false;
+  std::size_t left_ = 0;  // the step shown when GoToward began (StepShown)
   // How many times the tree changed, and how many it had when the whole
   // view in parts (ViewPart) under way began; 0: none is.
   std::uint64_t changes_ = 1;

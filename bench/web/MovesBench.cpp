@@ -84,12 +84,32 @@ BENCHMARK(BM_MovesInDescendingKeys)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Goes to `step` as the page makes a jump: toward it, the whole view of the
+// tree in parts if it waits, then the step shown and read. With
+// `towardAlone`, only the call that goes toward it is timed.
+void JumpInParts(benchmark::State& state, int32_t step, bool towardAlone) {
+  const int32_t views = explorer_go_toward(step);
+  if (towardAlone) {
+    state.PauseTiming();
+  }
+  for (int32_t part = views; part == 0; part = explorer_view_part()) {
+  }
+  MoveTo(step);
+  if (towardAlone) {
+    state.ResumeTiming();
+  }
+}
+
 // One move of the jump alone: each iteration goes from the last step to
 // the middle (`back` 0), or from the middle to the last step (`back` 1),
-// the move the other way between iterations not timed.
+// the move the other way between iterations not timed; in one call
+// (`parts` 0), as the page makes it with the whole view in parts (1), or
+// that making's call toward the step alone (2), the steps taken back or
+// made again.
 void BM_JumpInDescendingKeys(benchmark::State& state) {
   const auto count = static_cast<int32_t>(state.range(0));
   const bool back = state.range(1) != 0;
+  const auto parts = state.range(2);
   const int32_t from = back ? count / 2 : count;
   const int32_t to = back ? count : count / 2;
   BuildDescending(count);
@@ -97,16 +117,26 @@ void BM_JumpInDescendingKeys(benchmark::State& state) {
     state.PauseTiming();
     MoveTo(from);
     state.ResumeTiming();
-    MoveTo(to);
+    if (parts == 0) {
+      MoveTo(to);
+    } else {
+      JumpInParts(state, to, parts == 2);
+    }
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(back ? "from the middle back to the end" : "from the end to the middle");
+  state.SetLabel(
+      std::string(back ? "from the middle back to the end" : "from the end to the middle") +
+      (parts == 0   ? ""
+       : parts == 1 ? ", the view in parts"
+                    : ", toward it alone"));
 }
 
 BENCHMARK(BM_JumpInDescendingKeys)
-    ->ArgNames({"keys", "back"})
-    ->Args({1600, 0})
-    ->Args({1600, 1})
+    ->ArgNames({"keys", "back", "parts"})
+    ->Args({1600, 0, 0})
+    ->Args({1600, 1, 0})
+    ->Args({1600, 1, 1})
+    ->Args({1600, 1, 2})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -430,6 +430,19 @@ void SamplesAndAStepAhead() {
 // the pictures of its sub-steps.
 std::string ReadAgain() { return page.Read(ReadState()); }
 
+// A jump to `step` as the page makes one: the tree taken toward it, the
+// whole view in parts if it waits (a part that runs out of memory leaves
+// the rest to the step shown), then the step shown; 1, or 0 when memory ran out.
+int32_t JumpInParts(int32_t step) {
+  const int32_t views = explorer_go_toward(step);
+  if (views == -1) {
+    return 0;
+  }
+  for (int32_t part = views; part == 0; part = explorer_view_part()) {
+  }
+  return explorer_go_to(step);
+}
+
 TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
   const std::string notStored = R"({"stored":false,"kind":"outOfMemory","reason":"out of memory"})";
   // An insertion made again after one that ran out of memory part way
@@ -452,6 +465,11 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
         EachAllocationFailing(
             "go_to", SamplesAndAStepAhead, [step] { return explorer_go_to(step); }, ReadAgain, "0"),
         0u)
+        << "to step " << step;
+    EXPECT_GT(EachAllocationFailing(
+                  "go_toward, then go_to", SamplesAndAStepAhead,
+                  [step] { return JumpInParts(step); }, ReadAgain, "0"),
+              0u)
         << "to step " << step;
   }
   for (const int32_t samples : {0, 1}) {
@@ -492,6 +510,41 @@ TEST(ExplorerApi, ACallThatRunsOutOfMemoryChangesNothingAndTheNextWorks) {
                 "shown_key", SamplesAndAStepAhead,
                 [&longKey] { return explorer_shown_key(longKey.data(), 1000); }, ReadAgain, "null"),
             0u);
+}
+
+// explorer_go_toward says whether the step's whole view waits for the
+// parts: it does after a jump across many insertions of a tall tree, not
+// after a move by one, nor at the step shown. Either way, what the page
+// reads once the step is shown is what it reads after explorer_go_to alone.
+TEST(ExplorerApi, AMoveTowardAStepSaysWhetherItsWholeViewWaitsForTheParts) {
+  struct MoveCase {
+    const char* what;
+    int32_t from;
+    int32_t to;
+    int32_t views;  // what explorer_go_toward answers
+  };
+  const MoveCase cases[] = {
+      {"a jump across half the insertions", kTallKeys / 2, kTallKeys, 0},
+      {"a jump back to the start", kTallKeys, 0, 0},
+      {"a move back by one", kTallKeys, kTallKeys - 1, 1},
+      {"to the step shown", kTallKeys, kTallKeys, 1},
+  };
+  for (const MoveCase& c : cases) {
+    const auto atFrom = [&c] {
+      TallStep();
+      explorer_go_to(c.from);
+      static_cast<void>(ReadState());
+    };
+    atFrom();
+    explorer_go_to(c.to);
+    const std::string inOneCall = ReadState();
+    atFrom();
+    EXPECT_EQ(explorer_go_toward(c.to), c.views) << c.what;
+    // The tree of 200 descending keys, about 10,000 nodes, is one part.
+    EXPECT_EQ(explorer_view_part(), 1) << c.what;
+    EXPECT_EQ(explorer_go_to(c.to), 1) << c.what;
+    EXPECT_EQ(ReadState(), inOneCall) << c.what;
+  }
 }
 
 // A build of descending keys from the samples as the page makes it, read by

@@ -247,6 +247,68 @@ TEST(WatchedSteps, AWholeViewInPartsGivesThePageWhatOneWholeViewGave) {
   }
 }
 
+// What jumps through a history give the page, as the page makes them:
+// every record inserted watched, then each jump to a step of `jumps` in
+// turn, with what the page reads after each. With `part` 0 a jump is one
+// GoTo; else the tree goes first to the step before the target
+// (GoToward), the whole view, if it waits, comes in parts of `part` nodes
+// (`parts` counts those that left more to view), and GoTo shows the target.
+std::string JumpHash(Explorer::Start start, const std::vector<std::string>& keys,
+                     const std::vector<std::size_t>& jumps, std::size_t part, std::size_t& parts) {
+  Explorer explorer(start);
+  StepText text(true);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    explorer.Insert(AnsiString(keys[i]), static_cast<int32_t>(i));
+  }
+  text.Add(explorer);
+  explorer.ViewsRead();
+  for (const std::size_t to : jumps) {
+    if (part > 0) {
+      for (bool whole = explorer.GoToward(to); !whole; whole = explorer.ViewPart(part)) {
+        ++parts;
+      }
+    }
+    explorer.GoTo(to);
+    text.Add(explorer);
+    explorer.ViewsRead();
+  }
+  return text.Hash();
+}
+
+// A jump whose whole view of the tree comes in parts between paints gives
+// the page what the jump in one call gave (the hashes were taken from the
+// jumps made in one call, before the parts): each view, the changed nodes,
+// and every frame, picture and mark of the step it shows. The jumps go
+// back and forward far enough to view the whole tree, to the start, to the
+// step shown and by one.
+TEST(WatchedSteps, AJumpWithItsWholeViewInPartsGivesThePageWhatOneCallGave) {
+  struct JumpCase {
+    const char* what;
+    Explorer::Start start;
+    std::vector<std::string> keys;
+    const char* hash;
+  };
+  const JumpCase cases[] = {
+      {"descending", Explorer::Start::kEmpty, SortedKeys(60, false), "bba33fc563d402d6"},
+      {"one key repeated", Explorer::Start::kEmpty, std::vector<std::string>(50, "same"),
+       "71c3f68b8feccf3a"},
+      {"random", Explorer::Start::kEmpty, MixedKeys(200, 5000), "6203c0c27f60123d"},
+      {"the samples", Explorer::Start::kSamples, MixedKeys(40, 60), "af5fdab86cb78320"},
+  };
+  for (const JumpCase& c : cases) {
+    const std::size_t n = c.keys.size();
+    const std::vector<std::size_t> jumps = {n / 2, n, 0, n, n / 3, n / 4, n - 1, n, n};
+    std::size_t parts = 0;
+    EXPECT_EQ(JumpHash(c.start, c.keys, jumps, 0, parts), c.hash) << c.what << ", in one call";
+    for (const std::size_t part : {1u, 7u, 64u}) {
+      parts = 0;
+      EXPECT_EQ(JumpHash(c.start, c.keys, jumps, part, parts), c.hash)
+          << c.what << ", parts of " << part;
+      EXPECT_GT(parts, 0u) << c.what << ", parts of " << part << ": a whole view came in parts";
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace vornal

@@ -292,6 +292,7 @@ MODULES = {
         page, checks, at.url),
     "tall": plain("browser_tall"),
     "view_parts": plain("browser_view_parts"),
+    "jumps": plain("browser_jumps"),
     "layout": plain("browser_layout"),
     "walk": plain("browser_walk"),
     "address": plain("browser_address"),

@@ -56,6 +56,7 @@
   let pendingStep = null; // {step, at}: the step to go to and its sub-step at(state)
   let framePending = false; // whether a frame told to the listener is not on screen yet
   let unshownAction = null; // the action of the moves not yet shown
+  let jump = null; // the move whose whole view of the tree comes in parts (viewOn)
   let shows = 0; // the frames told to the listener
 
   // `handler` with any failure it throws told to the listener; Replay stops.
@@ -172,13 +173,114 @@
     if (!framePending) setTimeout(guarded(showPendingMoves), 0);
   }
 
-  // Makes and shows the moves not yet shown, unless a frame is on its way.
+  // Makes and shows the moves not yet shown, unless a frame is on its way
+  // or a jump views the tree. A move whose step waits for a whole view of
+  // the tree (a jump across many insertions) goes toward its step first
+  // and views the tree for about a chunk of a build; should the view not
+  // be whole by then (a tall tree's, which one call would make in hundreds
+  // of milliseconds), the rest comes in parts between paints (viewOn)
+  // before the step is shown.
   function showPendingMoves() {
-    if (framePending || unshownAction === null) return;
-    const action = unshownAction;
+    if (framePending || jump !== null || unshownAction === null) return;
     const started = performance.now();
-    const treeMs = goToPendingStep();
-    show(action, treeMs, started);
+    if (pendingStep !== null && !goneToward(pendingStep.step) &&
+      !tree.viewUntil(started + chunkBudget())) {
+      const running = { started, treeMs: performance.now() - started };
+      jump = running;
+      vornal.dom.afterPaint(guarded(() => viewOn(running)));
+      return;
+    }
+    const towardMs = performance.now() - started;
+    const treeMs = towardMs + goToPendingStep();
+    show(unshownAction, treeMs, started);
+  }
+
+  // Takes the tree toward `target` (tree.goToward); whether its views are
+  // current. A failure forgets the step, as goToPendingStep() does.
+  function goneToward(target) {
+    try {
+      return tree.goToward(target);
+    } catch (error) {
+      pendingStep = null;
+      throw error;
+    }
+  }
+
+  // Views the tree of `running` in parts of about a chunk of a build each,
+  // a paint between two, then goes to the step the moves point at and
+  // reads its state in parts too (readJump), before it shows it. While it
+  // runs, moves merge as while a frame is on its way; an action that reads
+  // the state (goToPendingStep()) ends the jump at once, its step made and
+  // read with the rest of the view in one call.
+  function viewOn(running) {
+    if (!jumpGoesOn(running)) return;
+    const began = performance.now();
+    const whole = tree.viewUntil(began + chunkBudget());
+    running.treeMs += performance.now() - began;
+    vornal.dom.afterPaint(guarded(() => (whole ? arrive(running) : viewOn(running))));
+  }
+
+  // Whether the jump of `running` goes on: it is the jump under way and no
+  // other action went to the step the moves point at meanwhile (else the
+  // jump ends, and the moves go on from where the tree is).
+  function jumpGoesOn(running) {
+    if (jump !== running) return false;
+    if (pendingStep !== null) return true;
+    jump = null;
+    showPendingMoves();
+    return false;
+  }
+
+  // Once the tree of `running` is viewed whole: goes to the step the moves
+  // point at, and reads its state in parts.
+  function arrive(running) {
+    if (!jumpGoesOn(running)) return;
+    const began = performance.now();
+    running.target = pendingStep;
+    try {
+      tree.goTo(pendingStep.step);
+    } catch (error) {
+      jump = null;
+      pendingStep = null;
+      throw error;
+    }
+    running.reader = tree.stateReader();
+    running.treeMs += performance.now() - began;
+    vornal.dom.afterPaint(guarded(() => readJump(running)));
+  }
+
+  // Reads on in the state of the step that `running` went to, about a chunk
+  // at a time, a paint between two, though the moves point elsewhere
+  // meanwhile; once it is whole, shows it. Should a
+  // part fail, the jump ends with the failure told, and the next action
+  // reads the state whole first (the moves still point at the step).
+  function readJump(running) {
+    if (!jumpGoesOn(running)) return;
+    const began = performance.now();
+    let whole;
+    try {
+      whole = running.reader.readUntil(began + chunkBudget());
+    } catch (error) {
+      jump = null;
+      throw error;
+    } finally {
+      running.treeMs += performance.now() - began;
+    }
+    // The step is shown in a task of its own, after the last part read.
+    vornal.dom.afterPaint(guarded(() => (whole ? showJump(running) : readJump(running))));
+  }
+
+  // Shows the step that `running` went to, its state read whole (the
+  // module counts it read): moves made since it went there go on after it.
+  function showJump(running) {
+    if (!jumpGoesOn(running)) return;
+    jump = null;
+    if (pendingStep === running.target) pendingStep = null;
+    state = running.reader.state();
+    lookup = null;
+    position = running.target.at(state);
+    tell({ kind: "remade" });
+    show(unshownAction ?? "go to", running.treeMs, running.started);
   }
 
   const pointedStep = () => (pendingStep === null ? state.step : pendingStep.step);

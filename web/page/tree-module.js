@@ -531,6 +531,15 @@
         }
       },
       goTo: moving((step) => checked(module._explorer_go_to(step), `the move to step ${step}`)),
+      // The same up to showing it: takes the tree to the step before `step`
+      // and says whether its views are current; when not, viewUntil views
+      // the tree whole in parts, which goTo(step) would otherwise do in one
+      // call. goTo(step) then shows it; no state is read before.
+      goToward: moving((step) => {
+        const views = module._explorer_go_toward(step);
+        if (views === -1) throw new OutOfMemory(`the move to step ${step}`);
+        return views === 1;
+      }),
       state: () => {
         const reader = wholeStateReader(module, known);
         reader.readUntil(Infinity);
