@@ -15,6 +15,7 @@ while the parts come ends the jump as it ends a move waiting to be shown.
 
 from browser_driver import each_part, wait_until
 from browser_share import SharePage, address
+from browser_view_parts import WATCH_VIEW_PARTS
 
 COUNT = 400
 RECORDS = [(f"m{i:05d}", i) for i in range(COUNT, 0, -1)]
@@ -23,17 +24,7 @@ RECORDS = [(f"m{i:05d}", i) for i in range(COUNT, 0, -1)]
 # with the animation frame it ran in, in chunks of 5 ms; with arguments[0],
 # goToward answers that the views are current, leaving the whole view to
 # goTo.
-WATCH = """
-const tree = vornal.session.tree();
-const watch = window.watch = { calls: [], frame: 0 };
-(function tick() { watch.frame++; requestAnimationFrame(tick); })();
-tree.module._explorer_view_part(); // puts the module's own function in place
-const part = tree.module._explorer_view_part;
-tree.module._explorer_view_part = () => {
-  const whole = part();
-  watch.calls.push({ call: 'view', frame: watch.frame, whole });
-  return whole;
-};
+WATCH = WATCH_VIEW_PARTS + """
 for (const name of ['goToward', 'goTo']) {
   const call = tree[name];
   tree[name] = (...args) => {

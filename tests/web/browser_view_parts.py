@@ -18,21 +18,27 @@ from browser_share import SharePage, address
 COUNT = 400
 RECORDS = [(f"m{i:05d}", i) for i in range(COUNT, 0, -1)]
 
-# Notes each call of the module's view parts and of the tree's append and
-# insert, with the animation frame it ran in (a build's chunks run in
-# frames of their own), then opens the address arguments[0] in chunks of
-# 5 ms; with arguments[1], the page's view in parts answers at once.
-WATCH = """
+# Notes each call of the module's view parts in window.watch.calls, with
+# the animation frame it ran in; the watch scripts of the page's builds
+# and jumps go on from it.
+WATCH_VIEW_PARTS = """
 const tree = vornal.session.tree();
 const watch = window.watch = { calls: [], frame: 0 };
 (function tick() { watch.frame++; requestAnimationFrame(tick); })();
-tree.module._explorer_view_part(); // puts the module's own function in place; nothing to view
+tree.module._explorer_view_part(); // puts the module's own function in place
 const part = tree.module._explorer_view_part;
 tree.module._explorer_view_part = () => {
   const whole = part();
   watch.calls.push({ call: 'view', frame: watch.frame, whole });
   return whole;
 };
+"""
+
+# Notes each call of the module's view parts and of the tree's append and
+# insert, with the animation frame it ran in (a build's chunks run in
+# frames of their own), then opens the address arguments[0] in chunks of
+# 5 ms; with arguments[1], the page's view in parts answers at once.
+WATCH = WATCH_VIEW_PARTS + """
 for (const name of ['append', 'insert']) {
   const call = tree[name];
   tree[name] = (...args) => {

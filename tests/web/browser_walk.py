@@ -26,13 +26,31 @@ many slices, and its list is still a plain walk's.
 from browser_driver import each_part
 from browser_layout import PICTURE
 
+# Defines plainOrder(byId, state): the nodes of `state` (its root and loose
+# nodes) in the order of the drawing, found by the plain walk over the nodes
+# by id, each loose node after the subtree of the node it split from.
+PLAIN_ORDER = """
+const plainOrder = (byId, state) => {
+  const after = new Map();
+  const starts = state.root === null ? [] : [state.root];
+  for (const { id, beside } of state.loose) {
+    if (beside === null) starts.push(id);
+    else after.set(beside, (after.get(beside) ?? []).concat(id));
+  }
+  for (const { id } of state.loose) starts.push(id);
+  const order = [];
+  vornal.slotWalk.walk(byId, starts, (node) => order.push(node), vornal.slotWalk.idSet(), after);
+  return order;
+};
+"""
+
 # The picture shown against a plain walk over the nodes the page holds:
 # the first difference found in each of the walk's lists, or null, and
 # whether the walk copied from the walk before. A step's result is its
 # state, which this keeps (walkState) for its sub-steps; a sub-step's
 # picture holds those nodes with the nodes of each later picture's
 # "earlier" put back and those of its "added" taken away.
-WALK = """
+WALK = PLAIN_ORDER + """
 const shown = vornal.session.shown();
 const state = shown.picture;
 const sw = vornal.slotWalk;
@@ -49,15 +67,7 @@ if (shown.position < shown.frames) {
 } else {
   window.walkState = state;
 }
-const after = new Map();
-const starts = state.root === null ? [] : [state.root];
-for (const { id, beside } of state.loose) {
-  if (beside === null) starts.push(id);
-  else after.set(beside, (after.get(beside) ?? []).concat(id));
-}
-for (const { id } of state.loose) starts.push(id);
-const order = [];
-sw.walk(byId, starts, (node) => order.push(node), sw.idSet(), after);
+const order = plainOrder(byId, state);
 const placeOf = new Map(order.map((node, i) => [node.id, i]));
 const first = (count, differs) => {
   for (let i = 0; i < count; i++) if (differs(i)) return i;
@@ -270,23 +280,14 @@ def check_history(page, checks, url, name, records, start, moves, copies, loose)
 # page shows: nearly every node comes new. Returns the slices taken, the
 # nodes drawn, and the first place where they differ from a plain walk over
 # the nodes the page holds (null for none).
-SLICED_READ = """
+SLICED_READ = PLAIN_ORDER + """
 const tree = vornal.session.tree();
 tree.goTo(arguments[0]);
 const reader = tree.stateReader();
 let slices = 1;
 while (!reader.readUntil(0)) slices++;
 const state = reader.state();
-const after = new Map();
-const starts = state.root === null ? [] : [state.root];
-for (const { id, beside } of state.loose) {
-  if (beside === null) starts.push(id);
-  else after.set(beside, (after.get(beside) ?? []).concat(id));
-}
-for (const { id } of state.loose) starts.push(id);
-const order = [];
-vornal.slotWalk.walk(state.known, starts, (node) => order.push(node), vornal.slotWalk.idSet(),
-  after);
+const order = plainOrder(state.known, state);
 let differs = null;
 for (let i = 0; i < Math.max(order.length, state.nodes.length) && differs === null; i++) {
   if (state.nodes[i]?.id !== order[i]?.id) differs = i;
